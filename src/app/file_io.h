@@ -1,0 +1,17 @@
+// Whole-file writes that never leave a truncated file behind.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace nx::app {
+
+// Writes to a temporary file beside `path`, then renames it over `path`.
+// On failure `error` holds the system's reason and `path` is untouched.
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
+                         std::string& error);
+bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error);
+
+}  // namespace nx::app

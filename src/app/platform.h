@@ -1,0 +1,23 @@
+// Operating-system services the core asks for, so tests can fix them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace nx::app {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  // Serial ports that may hold a programmer, in the order they are searched.
+  virtual std::vector<std::string> CandidatePorts() = 0;
+  virtual std::string CurrentDir() = 0;
+  virtual std::string ShortDate() = 0;  // today, e.g. 2026-12-15
+  virtual std::string LongTime() = 0;   // time of day, e.g. 14:05:09
+  virtual void RandomBytes(std::span<uint8_t> out) = 0;
+  virtual void Sleep50ms() = 0;  // the pause of the device search
+};
+
+}  // namespace nx::app

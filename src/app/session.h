@@ -1,0 +1,90 @@
+// The one record of the run: options, flags and counters, the chip descriptor,
+// the data buffer, both channels, the information log and the window controls.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/info_log.h"
+#include "app/main_controls.h"
+#include "app/platform.h"
+#include "app/ui.h"
+#include "chips/chip_controls.h"
+#include "chips/chip_descriptor.h"
+#include "data/data_state.h"
+#include "data/view_controls.h"
+#include "link/channel_state.h"
+#include "link/serial_port.h"
+
+namespace nx::app {
+
+struct Controls : MainControls, chips::ChipControls, data::ViewControls {};
+
+inline constexpr int kChannels = 2;
+
+struct Session {
+  Session(Ui& u, Platform& p, link::SerialPort& comm1, link::SerialPort& comm2)
+      : ui(u), platform(p), Ports{&comm1, &comm2} {}
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Options, flags and counters of the run.
+  uint8_t ChipSelected = 0;
+  uint8_t DataLoaded = 0;
+  uint8_t FirmwareLoaded = 0;
+  uint8_t BulkDownload = 0;
+  uint8_t BurstHalf = 0;
+  uint8_t OpFlags = 0;
+  uint8_t StepFlags = 0;
+  uint8_t FlashClass = 0;
+  uint8_t AutoDetect = 0;
+  uint8_t ClockCode = 0;
+  uint8_t PowerOnTime = 0;
+  uint16_t InsertTime = 0;
+  uint16_t RemoveTime = 0;
+  uint8_t EepromProtect = 0;
+  uint8_t CountLimitOn = 0;
+  int32_t CountLimit = 0;
+  uint8_t SnOn = 0;
+  uint8_t SnLength = 0;
+  uint16_t SnIncrement = 0;
+  uint32_t SnValue = 0;
+  int32_t SnAddress = 0;
+  uint16_t AdrWriteAddress = 0;
+  uint16_t AdrWriteLength = 0;
+  std::vector<uint8_t> AdrWriteData;
+  uint32_t ReadLen = 0;
+  std::string WorkDir;
+  int32_t OkTotal = 0;
+  int32_t NgTotal = 0;
+  std::array<int32_t, kChannels> ChannelOk{};
+  std::array<int32_t, kChannels> ChannelNg{};
+  // Only carried through project files.
+  int32_t SpareWord = 0;
+  uint8_t SpareByte2 = 0;
+
+  chips::ChipDescriptor Chip;
+  data::DataState Data;
+
+  std::array<link::ChannelState, kChannels> Ch;
+  // Channel 1's raw-read mode.
+  uint8_t RawRead = 0;
+  uint32_t RawCount = 0;
+  // Device discovery.
+  int ConnectedCount = 0;
+  std::string RememberedPort;
+
+  InfoLog Log;
+  Controls Ctl;
+
+  Ui& ui;
+  Platform& platform;
+  std::array<link::SerialPort*, kChannels> Ports;
+};
+
+// Sets the session to its start values; runs once, when the main window is first shown.
+void ResetSession(Session& s);
+
+}  // namespace nx::app

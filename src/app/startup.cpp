@@ -1,0 +1,64 @@
+#include "app/startup.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/log_files.h"
+#include "app/log_lines.h"
+#include "data/firmware.h"
+#include "link/discovery.h"
+
+namespace nx::app {
+
+namespace {
+
+void ClosePorts(Session& s) {
+  for (auto* port : s.Ports) {
+    if (port->IsOpen()) port->Close();
+  }
+}
+
+}  // namespace
+
+void FormShow(Session& s) {
+  namespace fs = std::filesystem;
+  s.WorkDir = s.platform.CurrentDir();
+
+  s.Ctl.TabChipSet.TabVisible = false;
+  s.Ctl.TabSheetFlash.TabVisible = false;
+  s.Ctl.TabSheetRdData.TabVisible = false;
+  s.Ctl.ViewPageIndex = 0;
+
+  std::error_code ec;
+  fs::path work(s.WorkDir);
+  if (!fs::is_directory(work / "Log", ec)) fs::create_directory(work / "Log", ec);
+
+  ResetSession(s);
+
+  if (fs::exists(work / kFirmwareFileName, ec)) {
+    data::LoadFirmwareImage(s, (work / kFirmwareFileName).string());
+  } else {
+    s.FirmwareLoaded = 0;
+    AddInfoLine(s, "File of \"VRxNXPlus.VFR\" not Found!");
+    s.ui.InfoBox("文件\"VRxNXPlus.VFR\"没有找到，请确认！");
+  }
+
+  AddInfoLine(s, "Hello VarnixNX-Plus User! ----- " + s.platform.ShortDate());
+  AddInfoLine(s, "3.3V Interface is selected!");
+
+  link::BitBtnFreshClick(s);
+  link::BitBtnFindCOMClick(s);
+  s.ui.Changed();
+}
+
+void SpdBtnExitClick(Session& s) {
+  ClosePorts(s);
+  s.ui.CloseMainWindow();
+}
+
+void FormClose(Session& s) {
+  ClosePorts(s);
+  WriteLogFile(s);
+}
+
+}  // namespace nx::app

@@ -1,0 +1,63 @@
+// Protocol state of one channel: its fixed buffers, the awaited step, the transfer position.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "app/widgets.h"
+#include "link/serial_port.h"
+
+namespace nx::link {
+
+// The step whose reply a channel awaits.
+enum CurCmdValue : uint8_t {
+  kCmdReadBlock = 0x00,
+  kCmdDownloadConfig = 0x03,
+  kCmdDownloadBlock = 0x05,
+  kCmdBulkDownload = 0x07,
+  kCmdBlankCheck = 0x10,
+  kCmdErase = 0x13,
+  kCmdProgramBlock = 0x15,
+  kCmdBulkProgram = 0x17,
+  kCmdVerify = 0x19,
+  kCmdBulkRead = 0x20,
+  kCmdStoredImage = 0x25,
+  kCmdAddressWrite = 0x2A,
+  kCmdChipId = 0x30,
+  kCmdFirmwareBlock = 0xA0,
+  kCmdIdle = 0xF0,
+};
+
+struct ChannelState {
+  static constexpr size_t kRxSize = 16384;
+  static constexpr size_t kLongestReply = 4234;  // a family-32 read block
+  static constexpr size_t kFrameSize = 2 * kLongestReply + 2;
+  static constexpr size_t kPktSize = 8192;
+  static constexpr size_t kTxSize = 8571;
+  static constexpr size_t kBurstSize = 32768;
+
+  std::array<uint8_t, kRxSize> RxBuf{};
+  uint16_t RxCount = 0;
+  std::array<uint8_t, kFrameSize> FrameBuf{};
+  std::array<uint8_t, kPktSize> PktBuf{};
+  std::array<uint8_t, kTxSize> TxBuf{};
+  std::array<uint8_t, kBurstSize> BurstBuf{};
+  uint8_t CurCmd = 0;
+  int32_t TimeOut = 0;
+  uint32_t CurAdr = 0;
+  uint32_t EndAdr = 0;
+  app::Gauge* Gauge = nullptr;
+  SerialPort* Comm = nullptr;
+  uint8_t FwUpgrade = 0;
+  uint8_t Connected = 0;
+  uint8_t BulkStart = 0;
+  uint8_t RawPush = 0;
+  uint8_t AutoSeq = 0;
+  uint8_t Busy = 0;
+  uint8_t GaugeTick = 0;
+  uint32_t BurstSum = 0;
+  int32_t ReportTotal = 0;
+  int32_t ReportPos = 0;
+};
+
+}  // namespace nx::link

@@ -1,0 +1,115 @@
+// Fakes of the core's seams: they record what the core asked for.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/platform.h"
+#include "app/session.h"
+#include "app/ui.h"
+#include "link/serial_port.h"
+
+namespace nxtest {
+
+using namespace nx;
+
+class FakeUi : public app::Ui {
+ public:
+  void InfoBox(std::string_view text) override { info_boxes.emplace_back(text); }
+  void ErrorBox(std::string_view text) override { error_boxes.emplace_back(text); }
+  bool ShowModal(app::Dialog which) override {
+    shown.push_back(which);
+    if (on_modal) return on_modal(which);
+    return modal_result;
+  }
+  std::optional<std::string> OpenFile(const app::FileFilter& f) override {
+    filters.push_back(f);
+    return next_file;
+  }
+  std::optional<std::string> SaveFile(const app::FileFilter& f) override {
+    filters.push_back(f);
+    return next_file;
+  }
+  void SetClipboard(std::string_view text) override { clipboard = text; }
+  void BusyCursor(bool on) override { busy = on; }
+  void CloseMainWindow() override { ++close_requests; }
+  void Changed() override { ++changes; }
+
+  std::vector<std::string> info_boxes;
+  std::vector<std::string> error_boxes;
+  std::vector<app::Dialog> shown;
+  std::function<bool(app::Dialog)> on_modal;
+  bool modal_result = true;
+  std::vector<app::FileFilter> filters;
+  std::optional<std::string> next_file;
+  std::string clipboard;
+  bool busy = false;
+  int close_requests = 0;
+  int changes = 0;
+};
+
+class FakePlatform : public app::Platform {
+ public:
+  std::vector<std::string> CandidatePorts() override { return ports; }
+  std::string CurrentDir() override { return current_dir; }
+  std::string ShortDate() override { return date; }
+  std::string LongTime() override { return time; }
+  void RandomBytes(std::span<uint8_t> out) override {
+    for (auto& b : out) b = static_cast<uint8_t>(seed = seed * 1103515245u + 12345u);
+  }
+  void Sleep50ms() override { ++sleeps; }
+
+  std::vector<std::string> ports;
+  std::string current_dir = ".";
+  std::string date = "2026-12-15";
+  std::string time = "14:05:09";
+  uint32_t seed = 1;
+  int sleeps = 0;
+};
+
+class FakeSerialPort : public link::SerialPort {
+ public:
+  bool Open(std::string_view name, std::string& error) override {
+    opened.emplace_back(name);
+    if (fail_open) {
+      error = open_error;
+      return false;
+    }
+    open = true;
+    return true;
+  }
+  bool IsOpen() const override { return open; }
+  void Close() override {
+    open = false;
+    ++closes;
+  }
+  int Write(std::span<const uint8_t> bytes) override {
+    if (!open) return 0;
+    written.emplace_back(bytes.begin(), bytes.end());
+    return 1;
+  }
+
+  bool open = false;
+  bool fail_open = false;
+  std::string open_error = "No such file or directory";
+  std::vector<std::string> opened;
+  std::vector<std::vector<uint8_t>> written;
+  int closes = 0;
+};
+
+// A fresh session with fakes on every seam; the session is large, so it lives on the heap.
+struct Harness {
+  FakeUi ui;
+  FakePlatform platform;
+  FakeSerialPort port1, port2;
+  std::unique_ptr<app::Session> session =
+      std::make_unique<app::Session>(ui, platform, port1, port2);
+  app::Session& s = *session;
+};
+
+}  // namespace nxtest
