@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang under ASan/UBSan and runs each one
+# from its seed corpus for a short time. Usage: scripts/fuzz.sh [seconds per target]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DNX_FUZZ=ON -DNX_BUILD_GUI=OFF -DNX_BUILD_TESTS=OFF -DNX_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz
+
+status=0
+for target in build-fuzz/fuzz/*_fuzz; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target" _fuzz)
+  work=$(mktemp -d)
+  [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/"
+  echo "fuzzing $name for ${seconds}s"
+  if ! "$target" -max_total_time="$seconds" -print_final_stats=0 "$work" >"$work.log" 2>&1; then
+    tail -n 40 "$work.log"
+    status=1
+  fi
+  rm -rf "$work" "$work.log"
+done
+exit $status
