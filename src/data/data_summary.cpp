@@ -1,0 +1,7 @@
+#include "data/data_summary.h"
+
+namespace nx::data {
+
+void ShowDataSummary(app::Session&) {}
+
+}  // namespace nx::data
