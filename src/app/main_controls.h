@@ -39,13 +39,19 @@ struct MainControls {
   CheckBox ChkBoxNumb;
   SpinEdit SpinEditNumb;
   CheckBox CheckBoxAut;
-  SpinEdit SpinEditIn, SpinEditOut, SpinEditPTM, SpinPowDown;
-  CheckBox ChkBoxNotBLK;
+  SpinEdit SpinEditIn{{}, 500};
+  SpinEdit SpinEditOut{{}, 500};
+  SpinEdit SpinEditPTM{{}, 100};
+  SpinEdit SpinPowDown{{}, 100};
 
-  // Serial numbers on the production control tab.
+  // Serial numbers on the production control tab; their boxes follow CheckBoxSN.
   CheckBox CheckBoxSN;
-  TextBox SNEdit, GainEdit, AddrEdit;
-  CheckBox SNOrderChk;
+  TextBox SNEdit{{true, false}, "0x00000000"};
+  TextBox GainEdit{{true, false}, "0x01"};
+  TextBox AddrEdit{{true, false}, "0x0000FFF0"};
+  CheckBox SNOrderChk{{true, false}, false};
+  CheckBox ChkBoxPCSN{{true, false}, false};
+  CheckBox ChkBoxStrSN{{false, false}, false};
   Button BitBtnFixSN;
 
   // Device group.

@@ -61,4 +61,6 @@ void FormClose(Session& s) {
   WriteLogFile(s);
 }
 
+void About1Click(Session& s) { s.ui.ShowModal(Dialog::About); }
+
 }  // namespace nx::app

@@ -13,5 +13,7 @@ void FormShow(Session& s);
 void SpdBtnExitClick(Session& s);
 // Runs whenever the main window closes: ports first, then the log file.
 void FormClose(Session& s);
+// "&Help" > "About".
+void About1Click(Session& s);
 
 }  // namespace nx::app

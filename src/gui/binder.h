@@ -1,0 +1,48 @@
+// Ties widgets to the fields of the controls record: the core changes a field and
+// says Changed(); Refresh() puts every field back into its widget. Operator input
+// goes the other way, into the field, before the handler runs.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "app/widgets.h"
+
+class QAbstractButton;
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QSpinBox;
+class QTabWidget;
+class QWidget;
+
+namespace nx::gui {
+
+class Binder {
+ public:
+  using Handler = std::function<void()>;
+
+  void Refresh() const;
+  void Custom(std::function<void()> refresh) { refreshers_.push_back(std::move(refresh)); }
+
+  void Bind(QWidget* w, app::Control& c);
+  void Bind(QAbstractButton* w, app::Button& c, Handler on_click = {});
+  void Bind(QAbstractButton* w, app::CheckBox& c, Handler on_click = {});
+  void Bind(QLineEdit* w, app::TextBox& c, Handler on_change = {});
+  void Bind(QLabel* w, app::Label& c);
+  // `box` is the group's frame, shown and hidden with it.
+  void Bind(QWidget* box, QButtonGroup* group, app::RadioGroup& c, Handler on_click = {});
+  void Bind(QComboBox* w, app::ComboBox& c, Handler on_change = {});
+  void Bind(QSpinBox* w, app::SpinEdit& c, Handler on_change = {});
+  void Bind(QProgressBar* w, app::Gauge& c);
+  void Bind(QAction* w, app::MenuEntry& c);
+  void Bind(QTabWidget* tabs, QWidget* page, app::TabSheet& c);
+
+ private:
+  std::vector<std::function<void()>> refreshers_;
+};
+
+}  // namespace nx::gui

@@ -1,0 +1,79 @@
+// nxprog: wires the shell together and runs the event loop.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFontDatabase>
+#include <QTimer>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <unistd.h>
+
+#include "gui/shell.h"
+
+namespace {
+
+// Milliseconds since this process started, from the kernel's record of it.
+double MsSinceProcessStart() {
+  std::ifstream stat("/proc/self/stat");
+  std::string field;
+  for (int i = 0; i < 22 && stat >> field; ++i) {
+  }
+  const auto ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const double now_s = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  return (now_s - std::stod(field) / ticks) * 1000.0;
+}
+
+void UseCjkFont(QApplication& app) {
+  for (const char* family : {"Noto Sans CJK SC", "Noto Sans SC", "WenQuanYi Micro Hei"}) {
+    if (QFontDatabase::hasFamily(family)) {
+      QFont f(family);
+      f.setPixelSize(12);
+      app.setFont(f);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("VarnixNX-Plus  Flash Programmer");
+  UseCjkFont(app);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Control program of the VarnixNX-Plus serial-memory programmer");
+  parser.addHelpOption();
+  QCommandLineOption port("port", "Also search serial port PATH for a programmer (repeatable).",
+                          "PATH");
+  QCommandLineOption screenshot("screenshot", "Save a picture of the main window to FILE once it is shown, then exit.", "FILE");
+  QCommandLineOption exit_shown("exit-when-shown",
+                                "Print the start-up time once the main window is shown, then exit.");
+  parser.addOptions({port, screenshot, exit_shown});
+  parser.process(app);
+
+  nx::gui::ShellOptions options;
+  for (const auto& p : parser.values(port)) options.ports.push_back(p.toStdString());
+  nx::gui::Shell shell(options);
+  auto& window = shell.MainWindow();
+
+  if (parser.isSet(exit_shown)) {
+    window.OnShown([] {
+      std::printf("main window shown %.1f ms after process start\n", MsSinceProcessStart());
+      std::fflush(stdout);
+      QTimer::singleShot(0, [] { QApplication::exit(0); });
+    });
+  } else if (parser.isSet(screenshot)) {
+    QString file = parser.value(screenshot);
+    window.OnShown([&window, file] {
+      QTimer::singleShot(300, &window, [&window, file] {
+        window.grab().save(file);
+        QApplication::exit(0);
+      });
+    });
+  }
+  window.show();
+  return app.exec();
+}

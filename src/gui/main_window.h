@@ -1,0 +1,53 @@
+// The main window: toolbar, chip page with the information log, data grids,
+// status bar and menus. Widgets carry the control names as object names.
+#pragma once
+
+#include <QMainWindow>
+
+#include "gui/shell_context.h"
+
+class QAction;
+class QPlainTextEdit;
+class QTabWidget;
+
+namespace nx::gui {
+
+class TNXProgrammer : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TNXProgrammer(ShellContext& ctx);
+
+  // Pages whose content other subsystems build: "TabChipSet", "TabProCtrl",
+  // "TabSheetDP", "TabSheetFlash", "TabSheetRdData".
+  QWidget* Page(const char* name) const;
+  QAction* Action(const char* name) const;
+  // Runs once the window is on screen (after FormShow); the start-up timing uses it.
+  void OnShown(std::function<void()> f) { on_shown_ = std::move(f); }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenus();
+  QWidget* BuildToolbar();
+  QWidget* BuildChipPage();
+  QWidget* BuildChipGroup();
+  QWidget* BuildDeviceGroup();
+  QWidget* BuildLogSide();
+  void BuildProductionTab(QWidget* page);
+  void BuildStatusBar();
+  void RefreshLog();
+
+  ShellContext& ctx_;
+  QTabWidget* view_page_ctrl_ = nullptr;
+  QTabWidget* page_control1_ = nullptr;
+  QPlainTextEdit* info_memo_ = nullptr;
+  size_t shown_lines_ = 0;
+  uint64_t shown_clears_ = 0;
+  bool shown_once_ = false;
+  bool closed_ = false;
+  std::function<void()> on_shown_;
+};
+
+}  // namespace nx::gui

@@ -1,0 +1,100 @@
+#include "gui/qt_ui.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+namespace nx::gui {
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+}  // namespace
+
+QString QtFilter(const std::string& filter) {
+  QStringList parts = Q(filter).split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    QString desc = parts[i];
+    // Qt reads the patterns from the brackets of the description.
+    if (!desc.contains('(')) desc += " (" + patterns + ")";
+    out << desc;
+  }
+  return out.join(";;");
+}
+
+void QtUi::RefreshNow() {
+  refresh_pending_ = false;
+  if (refresh_) refresh_();
+}
+
+void QtUi::Box(std::string_view text, bool error) {
+  auto* box = new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Information,
+                              QApplication::applicationName(), Q(text), QMessageBox::Ok,
+                              main_window_);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setObjectName(error ? "ErrorBox" : "InfoBox");
+  // open() is window-modal and returns at once: no nested event loop, so no
+  // receive event or timer tick is ever handled inside another.
+  box->open();
+}
+
+void QtUi::InfoBox(std::string_view text) { Box(text, false); }
+void QtUi::ErrorBox(std::string_view text) { Box(text, true); }
+
+bool QtUi::ShowModal(app::Dialog which) {
+  auto it = dialogs_.find(which);
+  if (it == dialogs_.end() || !it->second) return false;
+  RefreshNow();
+  return it->second->exec() == QDialog::Accepted;
+}
+
+std::optional<std::string> QtUi::OpenFile(const app::FileFilter& filter) {
+  QFileDialog dialog(main_window_, Q(filter.Title), QString(), QtFilter(filter.Filter));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first().toStdString();
+}
+
+std::optional<std::string> QtUi::SaveFile(const app::FileFilter& filter) {
+  QFileDialog dialog(main_window_, Q(filter.Title), QString(), QtFilter(filter.Filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(Q(filter.DefaultExt));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first().toStdString();
+}
+
+void QtUi::SetClipboard(std::string_view text) { QApplication::clipboard()->setText(Q(text)); }
+
+void QtUi::BusyCursor(bool on) {
+  if (on == busy_) return;
+  busy_ = on;
+  if (on) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+void QtUi::CloseMainWindow() {
+  if (main_window_) QTimer::singleShot(0, main_window_, [w = main_window_] { w->close(); });
+}
+
+void QtUi::Changed() {
+  // Many changes in one event (thousands of log lines in a transfer) cost one refresh.
+  if (refresh_pending_) return;
+  refresh_pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (refresh_pending_) RefreshNow();
+  });
+}
+
+}  // namespace nx::gui

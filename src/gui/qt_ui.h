@@ -1,0 +1,50 @@
+// The core's Ui seam in Qt: message boxes that never nest an event loop,
+// the modal dialogs of operator commands, file dialogs, clipboard, refresh.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <map>
+
+#include "app/ui.h"
+
+class QDialog;
+class QWidget;
+
+namespace nx::gui {
+
+class QtUi : public QObject, public app::Ui {
+  Q_OBJECT
+ public:
+  void SetMainWindow(QWidget* w) { main_window_ = w; }
+  void RegisterDialog(app::Dialog which, QDialog* dialog) { dialogs_[which] = dialog; }
+  // Called once per batch of changes, after the core has said Changed().
+  void SetRefresh(std::function<void()> refresh) { refresh_ = std::move(refresh); }
+  // Refreshes at once instead of at the next turn of the event loop.
+  void RefreshNow();
+
+  void InfoBox(std::string_view text) override;
+  void ErrorBox(std::string_view text) override;
+  bool ShowModal(app::Dialog which) override;
+  std::optional<std::string> OpenFile(const app::FileFilter& filter) override;
+  std::optional<std::string> SaveFile(const app::FileFilter& filter) override;
+  void SetClipboard(std::string_view text) override;
+  void BusyCursor(bool on) override;
+  void CloseMainWindow() override;
+  void Changed() override;
+
+ private:
+  void Box(std::string_view text, bool error);
+
+  QPointer<QWidget> main_window_;
+  std::map<app::Dialog, QDialog*> dialogs_;
+  std::function<void()> refresh_;
+  bool refresh_pending_ = false;
+  bool busy_ = false;
+};
+
+// "Desc(*.a)|*.a|Desc2(*.b)|*.b" into Qt's "Desc(*.a);;Desc2(*.b)".
+QString QtFilter(const std::string& filter);
+
+}  // namespace nx::gui

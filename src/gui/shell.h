@@ -1,0 +1,43 @@
+// The whole shell of one run: the core's session, its seams in Qt, the windows.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "gui/binder.h"
+#include "gui/main_window.h"
+#include "gui/qt_platform.h"
+#include "gui/qt_serial_port.h"
+#include "gui/qt_ui.h"
+#include "gui/shell_context.h"
+
+class QTimer;
+
+namespace nx::gui {
+
+struct ShellOptions {
+  std::vector<std::string> ports;  // --port PATH, searched after the USB serial ports
+};
+
+class Shell {
+ public:
+  explicit Shell(const ShellOptions& options);
+  ~Shell();
+  TNXProgrammer& MainWindow() { return *main_window_; }
+  app::Session& Session() { return *session_; }
+
+ private:
+  QtUi ui_;
+  QtPlatform platform_;
+  QtSerialPort comm1_, comm2_;
+  std::unique_ptr<app::Session> session_;
+  Binder binder_;
+  ShellContext ctx_;
+  std::unique_ptr<TNXProgrammer> main_window_;
+  QTimer* timer1_ = nullptr;
+  QTimer* timer2_ = nullptr;
+};
+
+}  // namespace nx::gui
