@@ -2,7 +2,12 @@
 
 namespace nx::data {
 
-// Reading and checking the image arrives with the firmware upgrade.
+// Reading and checking the image, and the upgrade itself, arrive with the
+// firmware upgrade; until then no image is ever loaded.
 void LoadFirmwareImage(app::Session&, const std::string&) {}
+
+bool FirmwareIsOlder(const app::Session&, std::string_view) { return false; }
+
+void StartFirmwareUpgrade(app::Session&, int) {}
 
 }  // namespace nx::data

@@ -4,19 +4,36 @@
 #include <QDir>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QThread>
 #include <QTime>
 
 namespace nx::gui {
 
+namespace {
+
+// A port another program holds open cannot be opened exclusively: leave it out.
+bool CanOpen(const QString& path) {
+  QSerialPort port(path);
+  if (!port.open(QIODevice::ReadWrite)) return false;
+  port.close();
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::string> QtPlatform::CandidatePorts() {
-  std::vector<std::string> ports;
+  QStringList paths;
   for (const auto& info : QSerialPortInfo::availablePorts()) {
     // Programmers are USB virtual serial ports; on-board UARTs are never searched.
-    if (info.hasVendorIdentifier()) ports.push_back(info.systemLocation().toStdString());
+    if (info.hasVendorIdentifier()) paths << info.systemLocation();
   }
-  ports.insert(ports.end(), extra_ports_.begin(), extra_ports_.end());
+  for (const auto& p : extra_ports_) paths << QString::fromStdString(p);
+  std::vector<std::string> ports;
+  for (const auto& p : paths) {
+    if (CanOpen(p)) ports.push_back(p.toStdString());
+  }
   return ports;
 }
 

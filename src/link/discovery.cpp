@@ -1,9 +1,99 @@
 #include "link/discovery.h"
 
+#include <array>
+#include <string>
+
+#include "app/log_lines.h"
+
 namespace nx::link {
 
-// The port list and the device search arrive with the serial-port layer.
-void BitBtnFreshClick(app::Session&) {}
-void BitBtnFindCOMClick(app::Session&) {}
+namespace {
+
+constexpr std::array<uint8_t, 10> kHelloFrame = {0xC0, 0xA3, 0xA5, 0x35, 0xC0,
+                                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+void ClearPortList(app::Session& s) {
+  s.Ctl.ComboBoxCOM.Items.clear();
+  s.Ctl.ComboBoxCOM.ItemIndex = -1;
+}
+
+}  // namespace
+
+void ListSerialPorts(app::Session& s) {
+  auto& combo = s.Ctl.ComboBoxCOM;
+  ClearPortList(s);
+  // The platform lists only ports it could open and close again: ports another
+  // program holds are left out.
+  for (auto& name : s.platform.CandidatePorts()) combo.Items.push_back(std::move(name));
+  combo.Text = combo.Items.empty() ? "No Device Avalible" : combo.Items.back();
+  s.ui.Changed();
+}
+
+void BitBtnFreshClick(app::Session& s) {
+  ClearPortList(s);
+  s.ConnectedCount = 0;
+  for (int n = 0; n < app::kChannels; ++n) {
+    if (s.Ports[n]->IsOpen()) s.Ports[n]->Close();
+    s.Ch[n].Connected = 0;
+    s.Ch[n].Busy = 0;
+  }
+  ListSerialPorts(s);
+}
+
+void BitBtnFindCOMClick(app::Session& s) {
+  s.ConnectedCount = 0;
+  ClearPortList(s);
+  for (int n = 0; n < app::kChannels; ++n) {
+    auto& ch = s.Ch[n];
+    ch.RxCount = 0;
+    ch.RawPush = 0;
+    ch.Busy = 0;
+    ch.Gauge->Enabled = false;
+    ch.Gauge->Position = 0;
+    ch.Gauge->Red = false;
+    if (s.Ports[n]->IsOpen()) s.Ports[n]->Close();
+  }
+  ListSerialPorts(s);
+
+  const auto& ports = s.Ctl.ComboBoxCOM.Items;
+  for (int n = 0; n < app::kChannels && n < static_cast<int>(ports.size()); ++n) {
+    s.Ch[n].TimeOut = 500;
+    s.Ch[n].Connected = 0;
+    s.Ctl.InfoPanel.Caption = "Searching Devices............";
+    const std::string name = ports[n];
+    app::AddInfoLine(s, "Checking Device " + std::to_string(n + 1) + " In " + name +
+                            "............");
+    std::string reason;
+    if (!s.Ports[n]->Open(name, reason)) {
+      // The search ends at the port that failed; the other channel is not tried.
+      s.ui.ErrorBox("Error opening serial port:" + name);
+      return;
+    }
+    s.platform.Sleep50ms();
+    if (s.Ports[n]->IsOpen()) SendHelloFrame(s, n);
+  }
+}
+
+void SendHelloFrame(app::Session& s, int n) { s.Ports[n]->Write(kHelloFrame); }
+
+void ReceiveError(app::Session& s, int n) { s.Ch[n].Busy = 0; }
+void SPxComm1ReceiveError(app::Session& s) { ReceiveError(s, 0); }
+void SPxComm2ReceiveError(app::Session& s) { ReceiveError(s, 1); }
+
+void RequestHangup(app::Session& s, int n) {
+  if (s.Ports[n]->IsOpen()) s.Ports[n]->Close();
+  s.Ch[n].Connected = 0;
+  s.Ch[n].Gauge->Enabled = false;
+  // The list loses its first entry whichever channel hung up.
+  auto& combo = s.Ctl.ComboBoxCOM;
+  if (!combo.Items.empty()) combo.Items.erase(combo.Items.begin());
+  if (combo.ItemIndex >= static_cast<int>(combo.Items.size())) combo.ItemIndex = -1;
+  if (combo.Items.empty()) combo.Text = app::kPortPrompt;
+  s.ui.Changed();
+}
+void SPxComm1RequestHangup(app::Session& s) { RequestHangup(s, 0); }
+void SPxComm2RequestHangup(app::Session& s) { RequestHangup(s, 1); }
+
+void ComboBoxCOMChange(app::Session& s) { s.RememberedPort = s.Ctl.ComboBoxCOM.Text; }
 
 }  // namespace nx::link

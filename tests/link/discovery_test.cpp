@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "app/session.h"
+#include "link/discovery.h"
+#include "support/fakes.h"
+
+using namespace nx;
+
+namespace {
+
+const std::vector<uint8_t> kHello = {0xC0, 0xA3, 0xA5, 0x35, 0xC0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+struct Discovery : ::testing::Test {
+  nxtest::Harness h;
+  void SetUp() override { app::ResetSession(h.s); }
+};
+
+TEST_F(Discovery, SearchOpensAndGreetsTheFirstTwoPortsOnly) {
+  h.platform.ports = {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2"};
+  link::BitBtnFindCOMClick(h.s);
+
+  EXPECT_EQ(h.s.Ctl.ComboBoxCOM.Items, h.platform.ports);
+  EXPECT_EQ(h.s.Ctl.ComboBoxCOM.Text, "/dev/ttyUSB2");
+  EXPECT_EQ(h.port1.opened, std::vector<std::string>{"/dev/ttyUSB0"});
+  EXPECT_EQ(h.port2.opened, std::vector<std::string>{"/dev/ttyUSB1"});
+  ASSERT_EQ(h.port1.written.size(), 1u);
+  EXPECT_EQ(h.port1.written[0], kHello);
+  EXPECT_EQ(h.port2.written.at(0), kHello);
+  EXPECT_EQ(h.platform.sleeps, 2);
+  EXPECT_EQ(h.s.Ctl.InfoPanel.Caption, "Searching Devices............");
+  EXPECT_EQ(h.s.Log.Lines(), (std::vector<std::string>{
+                                 "> 14:05:09 Checking Device 1 In /dev/ttyUSB0............",
+                                 "> 14:05:09 Checking Device 2 In /dev/ttyUSB1............"}));
+  for (int n = 0; n < 2; ++n) {
+    EXPECT_EQ(h.s.Ch[n].TimeOut, 500);
+    EXPECT_EQ(h.s.Ch[n].Busy, 0);  // nothing supervises the answer
+  }
+}
+
+TEST_F(Discovery, WithOnePortChannelTwoStaysClosed) {
+  h.platform.ports = {"/dev/ttyUSB0"};
+  link::BitBtnFindCOMClick(h.s);
+  EXPECT_TRUE(h.port1.IsOpen());
+  EXPECT_FALSE(h.port2.IsOpen());
+  EXPECT_TRUE(h.port2.opened.empty());
+}
+
+TEST_F(Discovery, WithoutPortsTheListSaysSoAndNothingIsTried) {
+  link::BitBtnFindCOMClick(h.s);
+  EXPECT_EQ(h.s.Ctl.ComboBoxCOM.Text, "No Device Avalible");
+  EXPECT_TRUE(h.port1.opened.empty());
+  EXPECT_TRUE(h.s.Log.Lines().empty());
+}
+
+TEST_F(Discovery, APortThatFailsToOpenEndsTheSearchThere) {
+  h.platform.ports = {"/dev/ttyUSB0", "/dev/ttyUSB1"};
+  h.port1.fail_open = true;
+  link::BitBtnFindCOMClick(h.s);
+  EXPECT_EQ(h.ui.error_boxes, std::vector<std::string>{"Error opening serial port:/dev/ttyUSB0"});
+  EXPECT_TRUE(h.port2.opened.empty());
+  EXPECT_TRUE(h.port1.written.empty());
+}
+
+TEST_F(Discovery, SearchClosesOpenPortsAndResetsTheChannelsFirst) {
+  std::string err;
+  h.port1.Open("/dev/old", err);
+  h.s.Ch[0].Busy = 1;
+  h.s.Ch[0].RawPush = 1;
+  h.s.Ch[0].RxCount = 12;
+  h.s.Ctl.GaugeBar1.Red = true;
+  h.s.Ctl.GaugeBar1.Position = 40;
+  h.s.ConnectedCount = 2;
+  link::BitBtnFindCOMClick(h.s);
+  EXPECT_EQ(h.port1.closes, 1);
+  EXPECT_EQ(h.s.Ch[0].Busy, 0);
+  EXPECT_EQ(h.s.Ch[0].RawPush, 0);
+  EXPECT_EQ(h.s.Ch[0].RxCount, 0);
+  EXPECT_FALSE(h.s.Ctl.GaugeBar1.Red);
+  EXPECT_FALSE(h.s.Ctl.GaugeBar1.Enabled);
+  EXPECT_EQ(h.s.Ctl.GaugeBar1.Position, 0);
+  EXPECT_EQ(h.s.ConnectedCount, 0);
+}
+
+TEST_F(Discovery, RefreshClosesPortsAndOnlyLists) {
+  h.platform.ports = {"/dev/ttyUSB0"};
+  std::string err;
+  h.port2.Open("/dev/old", err);
+  h.s.Ch[1].Connected = 1;
+  h.s.ConnectedCount = 1;
+  link::BitBtnFreshClick(h.s);
+  EXPECT_FALSE(h.port2.IsOpen());
+  EXPECT_EQ(h.s.Ch[1].Connected, 0);
+  EXPECT_EQ(h.s.ConnectedCount, 0);
+  EXPECT_EQ(h.s.Ctl.ComboBoxCOM.Items, h.platform.ports);
+  EXPECT_TRUE(h.port1.opened.empty());
+}
+
+TEST_F(Discovery, HangupOnEitherChannelDropsTheFirstListEntry) {
+  h.platform.ports = {"/dev/ttyUSB0", "/dev/ttyUSB1"};
+  link::BitBtnFindCOMClick(h.s);
+  h.s.Ch[1].Connected = 1;
+  h.s.ConnectedCount = 2;
+  link::SPxComm2RequestHangup(h.s);
+  EXPECT_FALSE(h.port2.IsOpen());
+  EXPECT_TRUE(h.port1.IsOpen());
+  EXPECT_EQ(h.s.Ch[1].Connected, 0);
+  EXPECT_FALSE(h.s.Ctl.GaugeBar2.Enabled);
+  EXPECT_EQ(h.s.Ctl.ComboBoxCOM.Items, std::vector<std::string>{"/dev/ttyUSB1"});
+  EXPECT_EQ(h.s.ConnectedCount, 2);  // a hang-up does not lower it
+
+  link::SPxComm1RequestHangup(h.s);
+  EXPECT_TRUE(h.s.Ctl.ComboBoxCOM.Items.empty());
+  EXPECT_EQ(h.s.Ctl.ComboBoxCOM.Text, "请选择通讯口......");
+}
+
+TEST_F(Discovery, AReceiveErrorOnlyStopsSupervision) {
+  h.s.Ch[0].Busy = 1;
+  h.s.Ch[0].CurCmd = 0x15;
+  link::SPxComm1ReceiveError(h.s);
+  EXPECT_EQ(h.s.Ch[0].Busy, 0);
+  EXPECT_EQ(h.s.Ch[0].CurCmd, 0x15);
+  EXPECT_TRUE(h.s.Log.Lines().empty());
+}
+
+TEST_F(Discovery, ChoosingAPortOnlyRemembersItsName) {
+  h.s.Ctl.ComboBoxCOM.Text = "/dev/ttyUSB1";
+  link::ComboBoxCOMChange(h.s);
+  EXPECT_EQ(h.s.RememberedPort, "/dev/ttyUSB1");
+}
+
+}  // namespace
