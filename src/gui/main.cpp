@@ -8,6 +8,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "gui/demo_units.h"
 #include "gui/shell.h"
 
 namespace {
@@ -51,11 +52,21 @@ int main(int argc, char** argv) {
   QCommandLineOption screenshot("screenshot", "Save a picture of the main window to FILE once it is shown, then exit.", "FILE");
   QCommandLineOption exit_shown("exit-when-shown",
                                 "Print the start-up time once the main window is shown, then exit.");
-  parser.addOptions({port, screenshot, exit_shown});
+  QCommandLineOption demo("demo", "Start two programmer units in software (nxsim) and use them.");
+  parser.addOptions({port, screenshot, exit_shown, demo});
   parser.process(app);
 
   nx::gui::ShellOptions options;
   for (const auto& p : parser.values(port)) options.ports.push_back(p.toStdString());
+  nx::gui::DemoUnits demo_units;
+  if (parser.isSet(demo)) {
+    std::string error;
+    if (!demo_units.Start(QCoreApplication::applicationDirPath(), error)) {
+      std::fprintf(stderr, "nxprog: demo mode: %s\n", error.c_str());
+      return 1;
+    }
+    options.ports.insert(options.ports.end(), demo_units.Ports().begin(), demo_units.Ports().end());
+  }
   nx::gui::Shell shell(options);
   auto& window = shell.MainWindow();
 

@@ -366,7 +366,7 @@ QWidget* TNXProgrammer::BuildDeviceGroup() {
   ports->lineEdit()->setReadOnly(true);
   ports->setMinimumWidth(120);
   row->addWidget(ports, 1);
-  b.Bind(ports, c.ComboBoxCOM);
+  b.Bind(ports, c.ComboBoxCOM, [this] { link::ComboBoxCOMChange(ctx_.s); });
   auto* fresh = Named(new QPushButton(QString::fromUtf8("刷新列表"), group), "BitBtnFresh");
   row->addWidget(fresh);
   b.Bind(fresh, c.BitBtnFresh, [this] { link::BitBtnFreshClick(ctx_.s); });

@@ -4,7 +4,11 @@
 #include <QTimer>
 
 #include "app/startup.h"
+#include "app/supervision.h"
 #include "gui/about_form.h"
+#include "link/discovery.h"
+#include "link/receive_path.h"
+#include "gui/chip_windows.h"
 
 namespace nx::gui {
 
@@ -14,6 +18,10 @@ Shell::Shell(const ShellOptions& options)
       ctx_{*session_, binder_, ui_} {
   comm1_.setObjectName("SPxComm1");
   comm2_.setObjectName("SPxComm2");
+  comm1_.OnData([this](std::span<const uint8_t> chunk) { link::SPxComm1ReceiveData(*session_, chunk); });
+  comm2_.OnData([this](std::span<const uint8_t> chunk) { link::SPxComm2ReceiveData(*session_, chunk); });
+  comm1_.OnHangup([this] { link::SPxComm1RequestHangup(*session_); });
+  comm2_.OnHangup([this] { link::SPxComm2RequestHangup(*session_); });
 
   // Windows in their order of creation; only the main window is shown.
   main_window_ = std::make_unique<TNXProgrammer>(ctx_);
@@ -24,6 +32,7 @@ Shell::Shell(const ShellOptions& options)
   ui_.RegisterDialog(app::Dialog::About, new TAboutForm(w));
 
   // Windows and pages of the subsystems (one line each).
+  BuildChipWindows(ctx_, *w);
 
   QObject::connect(w->Action("About1"), &QAction::triggered, w,
                    [this] { app::About1Click(*session_); });
@@ -36,6 +45,10 @@ Shell::Shell(const ShellOptions& options)
   timer2_->setObjectName("Timer2");
   timer2_->setTimerType(Qt::PreciseTimer);
   timer2_->setInterval(170);
+  QObject::connect(timer1_, &QTimer::timeout, w, [this] { app::Timer1Timer(*session_); });
+  QObject::connect(timer2_, &QTimer::timeout, w, [this] { app::Timer2Timer(*session_); });
+  timer1_->start();
+  timer2_->start();
 
   binder_.Refresh();
 }

@@ -1,0 +1,237 @@
+// nxsim: one or two programmer units on pseudo-terminals.
+#include <getopt.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nxsim/pty_unit.h"
+
+namespace {
+
+using nx::sim::PtyUnit;
+
+int g_signal_pipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] auto n = write(g_signal_pipe[1], &c, 1);
+}
+
+const char kUsage[] =
+    "Usage: nxsim [options]\n"
+    "Serves programmer units on pseudo-terminals, as the hardware answers on its\n"
+    "USB serial port. Each unit's port path is printed as 'unit N: PATH'.\n"
+    "\n"
+    "  --units N            number of units, 1 or 2 (default 1)\n"
+    "  --link PATH          make a symlink PATH to the unit's port; %d in PATH\n"
+    "                       becomes the unit number (needed for two units)\n"
+    "  --version V          firmware version in the identification (default 3.05)\n"
+    "  --model TEXT         model text of the identification (default VarnixNX-Plus)\n"
+    "  --ok-code C          success code of the replies, 0 or 6 (default 0)\n"
+    "  --load FILE          chip memory of the unit at start (%d: unit number)\n"
+    "  --dump FILE          write the unit's chip memory to FILE at exit (%d: unit number)\n"
+    "  --line-rate          pace both directions as a 2,000,000-baud 8N2 line does\n"
+    "\n"
+    "Misbehaviour (replies are counted from 0, the identification included):\n"
+    "  --fault-unit N       apply the options below to unit N only (default: every unit)\n"
+    "  --silent-from K      send nothing from reply K on\n"
+    "  --error-at K         reply K is a result reply with the code of --error-code\n"
+    "  --error-code C       the code for --error-at (default 0x2D)\n"
+    "  --bad-check-at K     reply K carries a wrong check value\n"
+    "  --noise-at K         noise bytes go out just before reply K\n"
+    "  --split N            send replies in chunks of at most N bytes\n"
+    "  --merge              send pending replies together in one chunk\n"
+    "  --raw-stop-after N   end a raw chip stream after N bytes\n"
+    "  --bad-sum-at K       acknowledge burst pair K of a bulk download with a wrong sum\n"
+    "\n"
+    "Ends cleanly on SIGTERM or SIGINT: memory dumped, links removed.\n"
+    "  -h, --help           this text\n";
+
+std::string ForUnit(std::string pattern, int unit) {
+  auto at = pattern.find("%d");
+  if (at != std::string::npos) pattern.replace(at, 2, std::to_string(unit));
+  return pattern;
+}
+
+long Number(const char* text, const char* option) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text, &end, 0);
+  if (errno != 0 || end == text || *end != '\0') {
+    std::fprintf(stderr, "nxsim: %s needs a number, not '%s'\n", option, text);
+    std::exit(2);
+  }
+  return v;
+}
+
+bool LoadMemory(nx::sim::Unit& unit, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  bytes.resize(std::min<size_t>(bytes.size(), nx::sim::Unit::kMaxMemory));
+  unit.SetChip(0, static_cast<uint32_t>(bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), unit.Memory().begin());
+  return true;
+}
+
+bool DumpMemory(const nx::sim::Unit& unit, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const auto& m = unit.Memory();
+  const size_t n = std::min<size_t>(m.size(), unit.ChipSize() ? unit.ChipSize() : m.size());
+  out.write(reinterpret_cast<const char*>(m.data()), static_cast<std::streamsize>(n));
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int units = 1;
+  bool line_rate = false;
+  int fault_unit = 0;
+  std::string link_pattern, load_pattern, dump_pattern;
+  nx::sim::UnitOptions options;
+  nx::sim::UnitFaults faults;
+
+  enum {
+    kUnits = 256, kLink, kVersion, kModel, kOkCode, kLoad, kDump, kLineRate, kFaultUnit,
+    kSilentFrom, kErrorAt, kErrorCode, kBadCheckAt, kNoiseAt, kSplit, kMerge, kRawStop, kBadSum
+  };
+  const option long_options[] = {
+      {"units", required_argument, nullptr, kUnits},
+      {"link", required_argument, nullptr, kLink},
+      {"version", required_argument, nullptr, kVersion},
+      {"model", required_argument, nullptr, kModel},
+      {"ok-code", required_argument, nullptr, kOkCode},
+      {"load", required_argument, nullptr, kLoad},
+      {"dump", required_argument, nullptr, kDump},
+      {"line-rate", no_argument, nullptr, kLineRate},
+      {"fault-unit", required_argument, nullptr, kFaultUnit},
+      {"silent-from", required_argument, nullptr, kSilentFrom},
+      {"error-at", required_argument, nullptr, kErrorAt},
+      {"error-code", required_argument, nullptr, kErrorCode},
+      {"bad-check-at", required_argument, nullptr, kBadCheckAt},
+      {"noise-at", required_argument, nullptr, kNoiseAt},
+      {"split", required_argument, nullptr, kSplit},
+      {"merge", no_argument, nullptr, kMerge},
+      {"raw-stop-after", required_argument, nullptr, kRawStop},
+      {"bad-sum-at", required_argument, nullptr, kBadSum},
+      {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0}};
+  for (int c; (c = getopt_long(argc, argv, "h", long_options, nullptr)) != -1;) {
+    const char* name = optind > 0 && optind <= argc ? argv[optind - 1] : "option";
+    switch (c) {
+      case kUnits: units = static_cast<int>(Number(optarg, name)); break;
+      case kLink: link_pattern = optarg; break;
+      case kVersion: options.version = optarg; break;
+      case kModel: options.model = optarg; break;
+      case kOkCode: options.ok_code = static_cast<uint8_t>(Number(optarg, name)); break;
+      case kLoad: load_pattern = optarg; break;
+      case kDump: dump_pattern = optarg; break;
+      case kLineRate: line_rate = true; break;
+      case kFaultUnit: fault_unit = static_cast<int>(Number(optarg, name)); break;
+      case kSilentFrom: faults.silent_from = static_cast<int>(Number(optarg, name)); break;
+      case kErrorAt: faults.error_at = static_cast<int>(Number(optarg, name)); break;
+      case kErrorCode: faults.error_code = static_cast<uint8_t>(Number(optarg, name)); break;
+      case kBadCheckAt: faults.bad_check_at = static_cast<int>(Number(optarg, name)); break;
+      case kNoiseAt: faults.noise_at = static_cast<int>(Number(optarg, name)); break;
+      case kSplit: faults.split = static_cast<size_t>(Number(optarg, name)); break;
+      case kMerge: faults.merge = true; break;
+      case kRawStop: faults.raw_stop_after = Number(optarg, name); break;
+      case kBadSum: faults.bad_sum_at = static_cast<int>(Number(optarg, name)); break;
+      case 'h': std::fputs(kUsage, stdout); return 0;
+      default: std::fputs(kUsage, stderr); return 2;
+    }
+  }
+  if (units < 1 || units > 2) {
+    std::fprintf(stderr, "nxsim: --units is 1 or 2\n");
+    return 2;
+  }
+  if (units == 2 && !link_pattern.empty() && link_pattern.find("%d") == std::string::npos) {
+    std::fprintf(stderr, "nxsim: with two units --link needs %%d in its path\n");
+    return 2;
+  }
+
+  if (pipe(g_signal_pipe) != 0) return 1;
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  std::vector<std::unique_ptr<PtyUnit>> served;
+  std::vector<std::string> links;
+  for (int u = 1; u <= units; ++u) {
+    const bool faulty = fault_unit == 0 || fault_unit == u;
+    auto unit = std::make_unique<PtyUnit>(options, faulty ? faults : nx::sim::UnitFaults{},
+                                          line_rate);
+    if (!unit->ok()) {
+      std::fprintf(stderr, "nxsim: %s\n", unit->error().c_str());
+      return 1;
+    }
+    if (!load_pattern.empty() && !LoadMemory(unit->unit(), ForUnit(load_pattern, u))) {
+      std::fprintf(stderr, "nxsim: cannot read %s\n", ForUnit(load_pattern, u).c_str());
+      return 1;
+    }
+    if (!link_pattern.empty()) {
+      std::string link = ForUnit(link_pattern, u);
+      unlink(link.c_str());
+      if (symlink(unit->path().c_str(), link.c_str()) != 0) {
+        std::fprintf(stderr, "nxsim: cannot link %s: %s\n", link.c_str(), std::strerror(errno));
+        return 1;
+      }
+      links.push_back(link);
+    }
+    std::printf("unit %d: %s\n", u, unit->path().c_str());
+    served.push_back(std::move(unit));
+  }
+  std::fflush(stdout);
+
+  for (bool running = true; running;) {
+    auto now = PtyUnit::Clock::now();
+    auto wake = now + std::chrono::seconds(1);
+    std::vector<pollfd> fds{{g_signal_pipe[0], POLLIN, 0}};
+    for (auto& u : served) {
+      wake = std::min(wake, u->WakeAt(now));
+      // A master without a program on the far side reports a hang-up at every poll.
+      fds.push_back({u->peer() ? u->fd() : -1, u->Events(), 0});
+    }
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
+    poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(ms, 0, 1000)));
+    if (fds[0].revents & POLLIN) running = false;
+    now = PtyUnit::Clock::now();
+    for (size_t i = 0; i < served.size(); ++i) {
+      auto& u = *served[i];
+      short revents = fds[i + 1].revents;
+      if (!u.peer()) {
+        pollfd probe{u.fd(), POLLIN, 0};
+        poll(&probe, 1, 0);
+        revents = probe.revents;
+      }
+      u.Service(revents, now);
+    }
+  }
+
+  int status = 0;
+  for (size_t i = 0; i < served.size(); ++i) {
+    if (!dump_pattern.empty()) {
+      std::string path = ForUnit(dump_pattern, static_cast<int>(i + 1));
+      if (!DumpMemory(served[i]->unit(), path)) {
+        std::fprintf(stderr, "nxsim: cannot write %s\n", path.c_str());
+        status = 1;
+      }
+    }
+  }
+  for (const auto& link : links) unlink(link.c_str());
+  return status;
+}

@@ -1,0 +1,128 @@
+#include "nxsim/pty_unit.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace nx::sim {
+
+namespace {
+
+PtyUnit::Clock::duration LineTime(size_t bytes) {
+  return std::chrono::duration_cast<PtyUnit::Clock::duration>(
+      std::chrono::duration<double>(kByteSeconds * static_cast<double>(bytes)));
+}
+
+}  // namespace
+
+PtyUnit::PtyUnit(UnitOptions options, UnitFaults faults, bool line_rate)
+    : unit_(std::move(options)), line_rate_(line_rate) {
+  unit_.faults = std::move(faults);
+  fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd_ < 0 || grantpt(fd_) != 0 || unlockpt(fd_) != 0) {
+    error_ = std::string("cannot open a pseudo-terminal: ") + std::strerror(errno);
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    return;
+  }
+  // Bytes written before raw mode would be mangled by the line discipline.
+  termios tio{};
+  tcgetattr(fd_, &tio);
+  cfmakeraw(&tio);
+  tcsetattr(fd_, TCSANOW, &tio);
+  const char* name = ptsname(fd_);
+  path_ = name ? name : "";
+}
+
+PtyUnit::~PtyUnit() {
+  if (fd_ >= 0) close(fd_);
+}
+
+short PtyUnit::Events() const {
+  short ev = POLLIN;
+  if (!out_.empty() && peer_) ev |= POLLOUT;
+  return ev;
+}
+
+PtyUnit::Clock::time_point PtyUnit::WakeAt(Clock::time_point now) const {
+  // Without a program on the other side the master reports a hang-up at once:
+  // look again a little later instead of spinning.
+  if (!peer_) return now + std::chrono::milliseconds(20);
+  if (!out_.empty() && out_.front().not_before > now) return out_.front().not_before;
+  if (!out_.empty() || unit_.HasOutput()) return now + std::chrono::milliseconds(1);
+  return now + std::chrono::seconds(1);
+}
+
+void PtyUnit::Service(short revents, Clock::time_point now) {
+  if (revents & (POLLHUP | POLLERR)) {
+    if (peer_) {
+      // The program closed the port: what was on its way is lost, as on a real line.
+      out_.clear();
+      out_offset_ = 0;
+      pending_bytes_ = 0;
+    }
+    peer_ = false;
+    return;
+  }
+  peer_ = true;
+  if (revents & POLLIN) ReadInput(now);
+  Collect(line_rate_ ? std::max(line_in_free_, now) : now);
+  Flush(now);
+}
+
+void PtyUnit::ReadInput(Clock::time_point now) {
+  uint8_t buf[4096];
+  for (;;) {
+    ssize_t n = read(fd_, buf, sizeof buf);
+    if (n <= 0) {
+      if (n < 0 && errno == EIO) peer_ = false;
+      break;
+    }
+    if (line_rate_) {
+      line_in_free_ = std::max(line_in_free_, now) + LineTime(static_cast<size_t>(n));
+    }
+    unit_.Receive({buf, static_cast<size_t>(n)});
+    Collect(line_rate_ ? line_in_free_ : now);
+  }
+}
+
+void PtyUnit::Collect(Clock::time_point ready_at) {
+  // A raw chip stream is taken from the unit only as fast as it drains.
+  std::vector<uint8_t> chunk;
+  while (pending_bytes_ < kMaxPending && unit_.NextChunk(chunk)) {
+    pending_bytes_ += chunk.size();
+    out_.push_back({chunk, ready_at});
+  }
+}
+
+void PtyUnit::Flush(Clock::time_point now) {
+  while (!out_.empty()) {
+    auto& front = out_.front();
+    if (front.not_before > now) return;
+    if (line_rate_ && line_out_free_ > now) {
+      front.not_before = line_out_free_;
+      return;
+    }
+    const size_t left = front.bytes.size() - out_offset_;
+    ssize_t n = write(fd_, front.bytes.data() + out_offset_, left);
+    if (n < 0) {
+      if (errno == EIO) peer_ = false;
+      return;  // EAGAIN: the program reads slower; poll says when to go on
+    }
+    if (line_rate_) line_out_free_ = std::max(line_out_free_, now) + LineTime(static_cast<size_t>(n));
+    out_offset_ += static_cast<size_t>(n);
+    pending_bytes_ -= static_cast<size_t>(n);
+    if (out_offset_ < front.bytes.size()) return;
+    out_.pop_front();
+    out_offset_ = 0;
+    // A unit that streams (raw read) produces more once the earlier bytes went out.
+    Collect(line_rate_ ? line_out_free_ : now);
+  }
+}
+
+}  // namespace nx::sim

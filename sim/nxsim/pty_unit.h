@@ -1,0 +1,65 @@
+// One programmer unit served on the master side of a pseudo-terminal.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/unit.h"
+
+namespace nx::sim {
+
+class PtyUnit {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Opens the pseudo-terminal and puts it in raw mode before anything is sent.
+  PtyUnit(UnitOptions options, UnitFaults faults, bool line_rate);
+  ~PtyUnit();
+  PtyUnit(const PtyUnit&) = delete;
+  PtyUnit& operator=(const PtyUnit&) = delete;
+
+  bool ok() const { return fd_ >= 0; }
+  const std::string& error() const { return error_; }
+  const std::string& path() const { return path_; }
+  int fd() const { return fd_; }
+  // Whether a program holds the slave side open (as far as the last look told).
+  bool peer() const { return peer_; }
+  Unit& unit() { return unit_; }
+
+  // The events poll() should wait for, and the latest time to wake up.
+  short Events() const;
+  Clock::time_point WakeAt(Clock::time_point now) const;
+  // Handles what poll() reported, and sends what is due.
+  void Service(short revents, Clock::time_point now);
+
+ private:
+  void ReadInput(Clock::time_point now);
+  void Collect(Clock::time_point ready_at);
+  void Flush(Clock::time_point now);
+
+  Unit unit_;
+  bool line_rate_;
+  int fd_ = -1;
+  std::string path_;
+  std::string error_;
+  bool peer_ = false;  // someone holds the slave side open
+  // Chunks for the program, each not to go out before its time.
+  struct Pending {
+    std::vector<uint8_t> bytes;
+    Clock::time_point not_before;
+  };
+  static constexpr size_t kMaxPending = 64 * 1024;
+  std::deque<Pending> out_;
+  size_t out_offset_ = 0;
+  size_t pending_bytes_ = 0;
+  Clock::time_point line_in_free_{};   // when the incoming line has carried what came so far
+  Clock::time_point line_out_free_{};  // when the outgoing line is free again
+};
+
+// Seconds one byte occupies a 2,000,000-baud 8N2 line (start, 8 data, 2 stop bits).
+inline constexpr double kByteSeconds = 11.0 / 2'000'000.0;
+
+}  // namespace nx::sim
