@@ -23,7 +23,7 @@ struct MainControls {
   // Chip group.
   TextBox MCUNameEdit{{}, kChipNamePrompt};
   Button DevButton;
-  Label lbFlashSize;
+  Label lbFlashSize{{}, "xxxxKB"};
   RadioGroup RadioGpVolt;  // 0 = 3.3 V, 1 = 5.0 V, 2 = 1.8 V
   Group GroupBoxCtrl{{false, true}};
   CheckBox EnBlankChk, EnEraseChk;

@@ -9,6 +9,7 @@
 #include "link/discovery.h"
 #include "link/receive_path.h"
 #include "gui/chip_windows.h"
+#include "gui/data_windows.h"
 
 namespace nx::gui {
 
@@ -33,6 +34,7 @@ Shell::Shell(const ShellOptions& options)
 
   // Windows and pages of the subsystems (one line each).
   BuildChipWindows(ctx_, *w);
+  BuildDataWindows(ctx_, *w);
 
   QObject::connect(w->Action("About1"), &QAction::triggered, w,
                    [this] { app::About1Click(*session_); });

@@ -1,0 +1,128 @@
+// Choosing a chip with the window's refresh, and the selection menu, in the Qt shell
+// (offscreen platform).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "chips/chip_catalogue.h"
+#include "chips/chip_selection.h"
+#include "gui/chip_select_form.h"
+#include "gui/shell.h"
+
+using namespace nx;
+
+namespace {
+
+// One application and one shown main window for the whole run.
+struct ShownShell {
+  int argc = 1;
+  char name[16] = "chips_gui_bench";
+  char* argv[2] = {name, nullptr};
+  std::unique_ptr<QApplication> app;
+  QTemporaryDir dir;
+  std::unique_ptr<gui::Shell> shell;
+
+  ShownShell() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QApplication>(argc, argv);
+    QDir::setCurrent(dir.path());
+    shell = std::make_unique<gui::Shell>(gui::ShellOptions{});
+    shell->MainWindow().show();
+    QApplication::processEvents();
+    for (auto* w : QApplication::topLevelWidgets()) {
+      if (w->inherits("QMessageBox")) w->close();
+    }
+    QApplication::processEvents();
+  }
+  gui::TChipSeltForm* Form() {
+    return shell->MainWindow().findChild<gui::TChipSeltForm*>("ChipSeltForm");
+  }
+};
+
+ShownShell& Shell() {
+  static ShownShell shown;
+  return shown;
+}
+
+// A choice as the menu makes it, then the widgets refreshed and the changed parts of the
+// window laid out and painted, as the event loop does after the click. Flash and EEPROM
+// chips alternate, so every choice changes the whole tab. With argument 1 the whole window
+// is repainted as well, an upper bound.
+void BM_ChooseChipWithWindowUpdate(benchmark::State& state) {
+  auto& sh = Shell();
+  auto& s = sh.shell->Session();
+  const chips::ChipEntry* a = chips::FindChipEntry("GD25LQ256D");
+  const chips::ChipEntry* b = chips::FindChipEntry("24xx02");
+  bool flip = false;
+  for (auto _ : state) {
+    chips::ApplyChipEntry(s, (flip = !flip) ? *a : *b);
+    s.Chip.ChipFullSize = s.Chip.ChipSize;
+    QApplication::processEvents();
+    if (state.range(0) == 1) sh.shell->MainWindow().repaint();
+  }
+  s.Log.Clear();
+  QApplication::processEvents();
+}
+BENCHMARK(BM_ChooseChipWithWindowUpdate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The selection window with its 187 entries, created as at start-up and shown with its menu
+// up for the first time.
+void BM_CreateSelectionWindowAndPopUp(benchmark::State& state) {
+  auto& sh = Shell();
+  gui::Binder binder;
+  gui::QtUi ui;
+  gui::ShellContext ctx{sh.shell->Session(), binder, ui};
+  for (auto _ : state) {
+    auto form = std::make_unique<gui::TChipSeltForm>(ctx, &sh.shell->MainWindow());
+    form->PopupMenuNX()->popup(QPoint(400, 150));
+    QApplication::processEvents();
+    state.PauseTiming();
+    form->PopupMenuNX()->hide();
+    form.reset();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CreateSelectionWindowAndPopUp)->Unit(benchmark::kMillisecond);
+
+// Opening the menu of the window that lives for the run, as every press of DevButton does.
+void BM_PopUpSelectionMenu(benchmark::State& state) {
+  auto* menu = Shell().Form()->PopupMenuNX();
+  for (auto _ : state) {
+    menu->popup(QPoint(400, 150));
+    QApplication::processEvents();
+    state.PauseTiming();
+    menu->hide();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PopUpSelectionMenu)->Unit(benchmark::kMillisecond);
+
+// The largest submenu (GigaDevice, 33 entries) opened from the SPI  Flash submenu.
+void BM_OpenLargestSubmenu(benchmark::State& state) {
+  QMenu* spi = Shell().Form()->PopupMenuNX()->actions().front()->menu();
+  QMenu* giga = nullptr;
+  for (QAction* a : spi->actions()) {
+    if (a->text() == "GigaDevice") giga = a->menu();
+  }
+  if (!giga) {
+    state.SkipWithError("no GigaDevice submenu");
+    return;
+  }
+  for (auto _ : state) {
+    giga->popup(QPoint(600, 150));
+    QApplication::processEvents();
+    state.PauseTiming();
+    giga->hide();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenLargestSubmenu)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,18 @@
+// Numbers typed into boxes: signed, decimal, or hexadecimal after "$", "x", "X", "0x" or "0X".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nx::app {
+
+// Leading blanks are skipped and a sign may precede the prefix; any other character, an
+// empty text or a value beyond 64 bits gives no number. Callers keep the bits they need.
+std::optional<int64_t> ParseNumberText(std::string_view text);
+
+// The error message that stops a command when a box does not hold a number.
+std::string NotAnIntegerMessage(std::string_view text);
+
+}  // namespace nx::app

@@ -1,0 +1,194 @@
+#include "chips/chip_change.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/log_lines.h"
+#include "chips/chip_catalogue.h"
+#include "chips/chip_options.h"
+#include "chips/chip_texts.h"
+
+namespace nx::chips {
+
+namespace {
+
+constexpr uint32_t kLargeSizeKB = 1024;
+constexpr uint32_t kMegabyteLineFrom = 0x400000;
+
+// A chip name from a project file may be of any length; the line holds all of it.
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  const int n = std::snprintf(nullptr, 0, format, args...);
+  if (n <= 0) return {};
+  std::string out(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(out.data(), out.size(), format, args...);
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+bool IsQeInStatus1Chip(const app::Session& s) {
+  return s.Ctl.MCUNameEdit.Text == kQeInStatus1Caption;
+}
+
+void HideAndUntickQE(app::Session& s) {
+  s.Ctl.CheckBoxQE.Visible = false;
+  s.Ctl.CheckBoxQE.Checked = false;
+}
+
+void HideProtectionControls(app::Session& s) {
+  s.Ctl.ChkBoxSRWD.Visible = false;
+  s.Ctl.LabelWP.Visible = false;
+  s.Ctl.ComBoxWP8.Visible = false;
+  s.Ctl.ComBoxWPF.Visible = false;
+}
+
+void LogChipSize(app::Session& s) {
+  const uint32_t size = s.Chip.ChipSize;
+  if (size < kMegabyteLineFrom) {
+    app::AddInfoLine(s, Format(text::kSizeBytesFormat, size, size / 1024));
+  } else {
+    app::AddInfoLine(s, Format(text::kSizeMegabytesFormat, size / 1024, size / 1048576));
+  }
+}
+
+}  // namespace
+
+void SetChipNameText(app::Session& s, std::string_view name) {
+  if (s.Ctl.MCUNameEdit.Text != name) {
+    s.Ctl.MCUNameEdit.Text = name;
+    MCUNameEditChange(s);
+  }
+  s.ui.Changed();
+}
+
+void MCUNameEditChange(app::Session& s) {
+  auto& c = s.Ctl;
+  auto& chip = s.Chip;
+  const uint8_t family = chip.ChipFamily;
+
+  c.ReadChipIDandStatus1.Visible = family < kFamilyI2c;
+  chip.ChipName = c.MCUNameEdit.Text;
+  app::AddInfoLine(s, Format(text::kChipSelectedFormat, c.MCUNameEdit.Text.c_str()));
+  if (family < kFamilySpd) LogChipSize(s);
+
+  s.RawRead = 0;
+  chip.LargeFlash = false;
+  s.ChipSelected = 1;
+  s.DataLoaded = 0;  // a file loaded for the previous chip must be loaded again
+
+  SelectVoltage(s, kVoltage33);
+
+  c.ChkBoxNotBLK.Visible = false;
+  c.SpdBtnErase.Visible = true;
+  c.SpdBtnBlkChk.Visible = true;
+  c.TabSheetFlash.TabVisible = true;
+  c.LabelRD.Visible = c.EditRD.Visible = c.ChkBoxCPES.Visible = family < kFamilyI2c;
+  c.EditDevAdrX.Visible = c.LabelDevAdr.Visible = family == kFamilyI2c;
+  c.BitBtnFixSN.Enabled = family < kFamilySpd;
+  c.GroupBoxCtrl.Visible = family < kFamilyI2c;
+  c.RadioGroupSpd.Visible = family >= kFamilyI2c;
+  c.AddressWrite1.Visible = family == kFamilyI2c;
+  c.PageControl1Index = 0;
+
+  if (chip.ChipSize < 1024) {
+    chip.ChipSizeKB = 0;
+    for (auto& ch : s.Ch) ch.EndAdr = 1;
+  } else {
+    chip.ChipSizeKB = chip.ChipSize / 1024;
+    for (auto& ch : s.Ch) ch.EndAdr = chip.ChipSizeKB;
+  }
+
+  if (family < kFamilyI2c) {
+    SetupFlashFamily(s);
+  } else if (family == kFamilyMicrowire) {
+    SetupMicrowireFamily(s);
+  } else if (family == kFamilySpiEeprom) {
+    SetupSpiEepromFamily(s);
+  } else {
+    SetupI2cFamily(s);
+  }
+
+  c.lbFlashSize.Caption = chip.ChipSizeKB == 0 ? Format(text::kFlashSizeBytes, chip.ChipSize)
+                                               : Format(text::kFlashSizeKBytes, chip.ChipSizeKB);
+  app::AddDirectLine(s, text::kDottedLine);
+  s.Data.ChipStartAdr = 0;
+  s.Data.ChipEndAdr = chip.ChipSize - 1;
+
+  if (chip.LowVoltChip) SelectVoltage(s, kVoltage18);
+  s.ui.Changed();
+}
+
+void SetupFlashFamily(app::Session& s) {
+  auto& c = s.Ctl;
+  auto& chip = s.Chip;
+  chip.LargeFlash = chip.ChipSizeKB >= kLargeSizeKB;
+  // Bytes 2 to 7 are cleared too, so that the instruction codes of an SPI EEPROM chosen
+  // before never travel with a flash chip.
+  chip.ChipParams.fill(0);
+
+  ResetProtectionLists(s);
+
+  c.ChkBoxNotBLK.Visible = true;
+  HideProtectionControls(s);
+  c.CheckBoxWRP.Visible = false;
+
+  c.TabChipSet.TabVisible = true;
+  c.TabSheetFlash.TabVisible = false;
+
+  if (!chip.NoProtectOptions) {
+    c.LabelWP.Visible = true;
+    c.ComBoxWP8.Visible = chip.ChipSizeKB < kLargeSizeKB;
+    c.ComBoxWPF.Visible = chip.ChipSizeKB >= kLargeSizeKB;
+    c.ChkBoxSRWD.Visible = !IsQeInStatus1Chip(s);
+  }
+
+  c.CheckBoxQE.Visible = true;
+  c.CheckBoxQE.Checked = false;
+
+  c.EnBlankChk.Visible = true;
+  c.EnEraseChk.Visible = true;
+}
+
+void SetupMicrowireFamily(app::Session& s) {
+  auto& c = s.Ctl;
+  s.Chip.EraseTime = 100;
+  ResetProtectionLists(s);
+  c.ChkBoxNotBLK.Visible = false;
+  HideAndUntickQE(s);
+  HideProtectionControls(s);
+  c.CheckBoxWRP.Visible = false;
+  c.RadioGroupSpd.ItemIndex = 0;  // CLK=100KHz
+  c.TabChipSet.TabVisible = false;
+}
+
+void SetupSpiEepromFamily(app::Session& s) {
+  auto& c = s.Ctl;
+  // Write status, read status, write disable, write enable, 0xC7, 0x83, write, read.
+  s.Chip.ChipParams = {0x01, 0x05, 0x04, 0x06, 0xC7, 0x83, 0x02, 0x03};
+  ResetProtectionLists(s);
+  c.RadioGroupSpd.ItemIndex = 3;  // CLK=1MHz
+  HideAndUntickQE(s);
+  HideProtectionControls(s);
+  c.CheckBoxWRP.Visible = false;
+  c.ChkBoxNotBLK.Visible = true;
+  c.TabChipSet.TabVisible = false;
+  s.Chip.DevAddress = 0xA0;
+  c.EditDevAdrX.Text = text::kDevAddressDefault;
+}
+
+void SetupI2cFamily(app::Session& s) {
+  auto& c = s.Ctl;
+  s.Chip.EraseTime = 100;
+  ResetProtectionLists(s);
+  c.ChkBoxNotBLK.Visible = true;
+  HideAndUntickQE(s);
+  HideProtectionControls(s);
+  c.SpdBtnErase.Visible = false;
+  c.SpdBtnBlkChk.Visible = false;
+  c.TabChipSet.TabVisible = true;
+  c.CheckBoxWRP.Visible = s.Chip.ChipFamily == kFamilySpd;
+  s.Chip.DevAddress = 0xA0;
+  c.EditDevAdrX.Text = text::kDevAddressDefault;
+}
+
+}  // namespace nx::chips

@@ -1,0 +1,168 @@
+#include "chips/chip_options.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/log_lines.h"
+#include "app/number_text.h"
+#include "chips/chip_catalogue.h"
+#include "chips/chip_texts.h"
+
+namespace nx::chips {
+
+namespace {
+
+std::string ProtectText(const char* format, uint8_t value) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, static_cast<unsigned>(value));
+  return buf;
+}
+
+std::vector<std::string> ProtectionLevels(int bits, const char* all) {
+  const int count = 1 << bits;
+  std::vector<std::string> items;
+  items.reserve(count);
+  for (int i = 0; i < count; ++i) {
+    std::string binary;
+    for (int b = bits - 1; b >= 0; --b) binary += ((i >> b) & 1) ? '1' : '0';
+    if (i == 0) {
+      items.push_back(binary + ": No Protection");
+    } else if (i == count - 1) {
+      items.push_back(binary + all);
+    } else {
+      items.push_back(binary + ": Protected Level " + std::to_string(i));
+    }
+  }
+  return items;
+}
+
+void ShowProtectByte(app::Session& s) {
+  s.Ctl.LabelWP.Caption = ProtectText(text::kLabelWPFormat, s.Chip.ProtectByte);
+}
+
+void ComposeProtectByte(app::Session& s, int level) {
+  const uint8_t srwd = s.Ctl.ChkBoxSRWD.Checked ? kProtectSrwd : 0;
+  s.Chip.ProtectByte = static_cast<uint8_t>(srwd + 4 * level);
+  ShowProtectByte(s);
+}
+
+}  // namespace
+
+std::vector<std::string> ProtectionLevels8() {
+  return ProtectionLevels(3, ": Protected All");
+}
+std::vector<std::string> ProtectionLevels16() {
+  return ProtectionLevels(4, ": Protected ALL");
+}
+
+void ComBoxWP8Change(app::Session& s) {
+  ComposeProtectByte(s, s.Ctl.ComBoxWP8.ItemIndex & 0x07);
+  s.ui.Changed();
+}
+
+void ComBoxWPFChange(app::Session& s) {
+  ComposeProtectByte(s, s.Ctl.ComBoxWPF.ItemIndex & 0x0F);
+  s.ui.Changed();
+}
+
+void ChkBoxSRWDClick(app::Session& s) {
+  if (s.Ctl.ChkBoxSRWD.Checked) {
+    s.Chip.ProtectByte |= kProtectSrwd;
+  } else {
+    s.Chip.ProtectByte &= static_cast<uint8_t>(~kProtectSrwd);
+  }
+  ShowProtectByte(s);
+  s.ui.Changed();
+}
+
+void ResetProtectionLists(app::Session& s) {
+  s.Ctl.ComBoxWP8.ItemIndex = 0;
+  s.Ctl.ComBoxWPF.ItemIndex = 0;
+  ComposeProtectByte(s, 0);
+}
+
+void RadioGpVoltClick(app::Session& s) {
+  switch (s.Ctl.RadioGpVolt.ItemIndex) {
+    case kVoltage33:
+      s.OpFlags &= static_cast<uint8_t>(~kOpFlagVoltageMask);
+      app::AddInfoLine(s, text::kVoltage33);
+      break;
+    case kVoltage50:
+      s.OpFlags |= kOpFlag50V;
+      app::AddInfoLine(s, text::kVoltage50);
+      break;
+    case kVoltage18:
+      s.OpFlags |= kOpFlag18V;
+      app::AddInfoLine(s, text::kVoltage18);
+      break;
+    default:
+      break;
+  }
+}
+
+void SelectVoltage(app::Session& s, int item) {
+  if (s.Ctl.RadioGpVolt.ItemIndex == item) return;
+  s.Ctl.RadioGpVolt.ItemIndex = item;
+  RadioGpVoltClick(s);
+}
+
+bool TakeChipOptions(app::Session& s) {
+  auto& chip = s.Chip;
+  auto& c = s.Ctl;
+  const uint8_t family = chip.ChipFamily;
+
+  if (family == kFamilySpiEeprom) {
+    // The protection controls are hidden for this family, so an SRWD tick left from an
+    // earlier flash chip would set the EEPROM's write-protect-enable bit unseen.
+    s.EepromProtect = 0;
+  }
+
+  if (family < kFamilyI2c) {
+    if (c.ChkBoxSRWD.Checked) {
+      chip.ProtectByte |= kProtectSrwd;
+    } else {
+      chip.ProtectByte &= static_cast<uint8_t>(~kProtectSrwd);
+    }
+    chip.ChipParams[0] = chip.ProtectByte;
+    if (c.CheckBoxQE.Checked) {
+      // MX25L3233 keeps its QE bit in the first status register, the others in the second.
+      if (c.MCUNameEdit.Text == kQeInStatus1Caption) {
+        chip.ChipParams[0] |= 0x40;
+        chip.ChipParams[1] = 0;
+      } else {
+        chip.ChipParams[1] = 0x02;
+      }
+    } else {
+      chip.ChipParams[1] = 0;
+    }
+    app::AddInfoLine(s, ProtectText(text::kProtectLogFormat, chip.ChipParams[0]));
+  }
+
+  if (family == kFamilyI2c) {
+    const auto address = app::ParseNumberText(c.EditDevAdrX.Text);
+    if (!address) {
+      s.ui.ErrorBox(app::NotAnIntegerMessage(c.EditDevAdrX.Text));
+      return false;
+    }
+    chip.DevAddress = static_cast<uint8_t>(*address & 0xFF);
+  } else if (family < kFamilyI2c && chip.LargeFlash) {
+    chip.ChipOptions |= 0x40;
+  }
+  return true;
+}
+
+uint8_t ClockCodeFor(int clock_item, uint8_t family) {
+  if (family >= kFamilySpd) return 200;
+  switch (clock_item) {
+    case 0:
+      return 250;  // CLK=100KHz
+    case 1:
+      return 50;  // CLK=200KHz
+    case 2:
+      return 15;  // CLK=400KHz
+    default:
+      return 5;  // CLK=1MHz
+  }
+}
+
+}  // namespace nx::chips

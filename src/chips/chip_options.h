@@ -1,0 +1,46 @@
+// The option controls of the chip-configuration tab, the interface voltage, and the chip
+// options taken at the start of an operation.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "app/session.h"
+
+namespace nx::chips {
+
+// Items of RadioGpVolt.
+inline constexpr int kVoltage33 = 0;
+inline constexpr int kVoltage50 = 1;
+inline constexpr int kVoltage18 = 2;
+
+// Bits of OpFlags this part owns.
+inline constexpr uint8_t kOpFlag50V = 0x01;
+inline constexpr uint8_t kOpFlag18V = 0x04;
+inline constexpr uint8_t kOpFlagVoltageMask = 0x07;
+inline constexpr uint8_t kOpFlagDataFlash = 0x20;  // set by the AT45DB16E entry
+
+// ProtectByte bit 7; ChkBoxSRWD.
+inline constexpr uint8_t kProtectSrwd = 0x80;
+
+// The one chip that keeps its QE bit in the first status register, and shows no SRWD box.
+inline constexpr std::string_view kQeInStatus1Caption = "MX25L3233";
+
+void ComBoxWP8Change(app::Session& s);
+void ComBoxWPFChange(app::Session& s);
+void ChkBoxSRWDClick(app::Session& s);
+// Both lists back to item 0, as if the operator had chosen it.
+void ResetProtectionLists(app::Session& s);
+
+void RadioGpVoltClick(app::Session& s);
+// Selecting an item from code acts as a click only when the selection changes.
+void SelectVoltage(app::Session& s, int item);
+
+// The chip part of the operation set-up. False when the operation must not go on; the
+// error box has then been shown and what was done before stays done.
+bool TakeChipOptions(app::Session& s);
+
+// ClockCode for a RadioGroupSpd item; SPD chips always run at the fixed code 200.
+uint8_t ClockCodeFor(int clock_item, uint8_t family);
+
+}  // namespace nx::chips

@@ -1,0 +1,36 @@
+// Choosing a chip: the selection window's opening and placement, and a chosen entry.
+#pragma once
+
+#include "app/session.h"
+#include "chips/chip_catalogue.h"
+
+namespace nx::chips {
+
+// Positions the opening of the window is computed from: DevButton's inside its parent,
+// GroupBox2's top inside its parent and the main window's on the screen.
+struct DevButtonPlace {
+  int ButtonLeft = 0;
+  int ButtonWidth = 0;
+  int GroupBoxTop = 0;
+  int WindowLeft = 0;
+  int WindowTop = 0;
+};
+
+struct ScreenPoint {
+  int X = 0;
+  int Y = 0;
+};
+
+void SetMenuOrigin(app::Session& s, int x, int y);
+// Where the window itself goes: 5 pixels right of and 10 below the menu's corner.
+ScreenPoint ChipWindowPosition(const app::Session& s);
+
+// Opens the selection window beside DevButton and waits for it; takes the chosen chip's
+// full size only when an entry was chosen.
+void DevButtonClick(app::Session& s, const DevButtonPlace& place);
+
+// Writes the entry's values into the descriptor and its caption into MCUNameEdit.
+// The shell closes the selection window afterwards.
+void ApplyChipEntry(app::Session& s, const ChipEntry& entry);
+
+}  // namespace nx::chips
