@@ -1,9 +1,13 @@
 #include "link/discovery.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
 #include "app/log_lines.h"
+#include "data/firmware.h"
+#include "link/codec.h"
+#include "link/reply_routes.h"
 
 namespace nx::link {
 
@@ -75,6 +79,38 @@ void BitBtnFindCOMClick(app::Session& s) {
 }
 
 void SendHelloFrame(app::Session& s, int n) { s.Ports[n]->Write(kHelloFrame); }
+
+void HandleIdentFrame(app::Session& s, int n, uint16_t frame_len) {
+  auto& ch = s.Ch[n];
+  uint16_t count = std::min<uint16_t>(frame_len, static_cast<uint16_t>(ch.FrameBuf.size()));
+  uint16_t len = 0;
+  if (SlipDecode(ch.FrameBuf, count, ch.PktBuf, len) != kDecodeOk) return;
+  const std::span<const uint8_t> packet(ch.PktBuf.data(), len);
+
+  std::string text = kModelText;
+  if (CheckIdentification(packet, text) == 0) {
+    if (data::FirmwareIsOlder(s, text)) {
+      data::StartFirmwareUpgrade(s, n);
+      return;
+    }
+    ch.Connected = 1;
+    ++s.ConnectedCount;
+    ch.CurCmd = kCmdIdle;
+    ch.TimeOut = 500;
+    ch.Gauge->Enabled = true;
+    if (n == 0) s.Ctl.InfoPanel.Caption = text;
+    app::AddChannelLine(s, n, "找到设备 ：" + text + "!");
+    return;
+  }
+  text = kOlderModelText;
+  if (CheckIdentification(packet, text) == 0) {
+    // A unit of the older model is brought to the current firmware.
+    data::StartFirmwareUpgrade(s, n);
+    return;
+  }
+  ch.Connected = 0;
+  app::AddChannelLine(s, n, "未找到设备!");
+}
 
 void ReceiveError(app::Session& s, int n) { s.Ch[n].Busy = 0; }
 void SPxComm1ReceiveError(app::Session& s) { ReceiveError(s, 0); }

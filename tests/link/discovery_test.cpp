@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/session.h"
+#include "link/codec.h"
 #include "link/discovery.h"
+#include "link/receive_path.h"
 #include "support/fakes.h"
 
 using namespace nx;
@@ -126,6 +128,91 @@ TEST_F(Discovery, ChoosingAPortOnlyRemembersItsName) {
   h.s.Ctl.ComboBoxCOM.Text = "/dev/ttyUSB1";
   link::ComboBoxCOMChange(h.s);
   EXPECT_EQ(h.s.RememberedPort, "/dev/ttyUSB1");
+}
+
+// The identification reply as a unit frames it: the text at offset 24, its length - 1 at byte 3.
+std::vector<uint8_t> IdentFrame(const std::string& text, uint8_t b2 = 0x35) {
+  std::vector<uint8_t> packet(24, 0);
+  packet[0] = 0xA3;
+  packet[1] = 0xA5;
+  packet[2] = b2;
+  packet[3] = static_cast<uint8_t>(text.size());
+  packet.insert(packet.end(), text.begin(), text.end());
+  packet.push_back(0);
+  std::vector<uint8_t> frame(link::EncodedSizeBound(packet.size()));
+  frame.resize(link::SlipEncode(packet, frame));
+  return frame;
+}
+
+struct Identification : Discovery {
+  void Feed(int n, const std::vector<uint8_t>& bytes) { link::ReceiveData(h.s, n, bytes); }
+};
+
+TEST_F(Identification, TheModelTextIdentifiesTheChannel) {
+  h.s.Ctl.GaugeBar1.Enabled = false;
+  h.s.Ch[0].CurCmd = 0x15;
+  Feed(0, IdentFrame("VarnixNX-Plus V3.05"));
+  EXPECT_EQ(h.s.Ch[0].Connected, 1);
+  EXPECT_EQ(h.s.Ch[0].CurCmd, 0xF0);
+  EXPECT_EQ(h.s.ConnectedCount, 1);
+  EXPECT_TRUE(h.s.Ctl.GaugeBar1.Enabled);
+  EXPECT_EQ(h.s.Ctl.InfoPanel.Caption, "VarnixNX-Plus V3.05");
+  EXPECT_EQ(h.s.Log.Lines().back(), "> 14:05:09 C1: 找到设备 ：VarnixNX-Plus V3.05!");
+}
+
+TEST_F(Identification, ChannelTwoLeavesTheBannerAlone) {
+  Feed(1, IdentFrame("VarnixNX-Plus V3.05"));
+  EXPECT_EQ(h.s.Ch[1].Connected, 1);
+  EXPECT_EQ(h.s.Ctl.InfoPanel.Caption, "Device = ??????");
+  EXPECT_EQ(h.s.Log.Lines().back(), "> 14:05:09 C2: 找到设备 ：VarnixNX-Plus V3.05!");
+}
+
+TEST_F(Identification, FramesThatAreNoIdentificationAreLoggedEachTime) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> frame;
+  };
+  const Case cases[] = {
+      {"other model", IdentFrame("SomeOtherBox V1.00")},
+      {"wrong third byte", IdentFrame("VarnixNX-Plus V3.05", 0x36)},
+      {"text shorter than either model", IdentFrame("Varnix")},
+      {"length byte 0", IdentFrame("")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = h.s.Log.Lines().size();
+    Feed(0, c.frame);
+    EXPECT_EQ(h.s.Ch[0].Connected, 0);
+    ASSERT_EQ(h.s.Log.Lines().size(), before + 1);
+    EXPECT_EQ(h.s.Log.Lines().back(), "> 14:05:09 C1: 未找到设备!");
+  }
+  // A good reply after them still identifies the channel.
+  Feed(0, IdentFrame("VarnixNX-Plus V3.05"));
+  EXPECT_EQ(h.s.Ch[0].Connected, 1);
+}
+
+TEST_F(Identification, TheOlderModelWithoutAnImageStaysSilent) {
+  Feed(0, IdentFrame("VarnixNX V2.10"));
+  EXPECT_EQ(h.s.Ch[0].Connected, 0);
+  EXPECT_TRUE(h.s.Log.Lines().empty());
+}
+
+TEST_F(Identification, AShortFrameIsDroppedSilently) {
+  Feed(0, {0xC0, 1, 2, 3, 4, 0xC0});
+  EXPECT_EQ(h.s.Ch[0].Connected, 0);
+  EXPECT_TRUE(h.s.Log.Lines().empty());
+}
+
+TEST_F(Identification, TwoSearchesCountOnlyTheSecondOnesAnswers) {
+  h.platform.ports = {"/dev/ttyUSB0", "/dev/ttyUSB1"};
+  link::BitBtnFindCOMClick(h.s);
+  Feed(0, IdentFrame("VarnixNX-Plus V3.05"));
+  Feed(1, IdentFrame("VarnixNX-Plus V3.05"));
+  EXPECT_EQ(h.s.ConnectedCount, 2);
+  link::BitBtnFindCOMClick(h.s);
+  Feed(1, IdentFrame("VarnixNX-Plus V3.05"));
+  EXPECT_EQ(h.s.ConnectedCount, 1);
+  EXPECT_EQ(h.s.Ch[0].Connected, 0);
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "gui/shell.h"
+#include "sim_process.h"
+#include "support/chains.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using nx::gui::Shell;
+using nxtest::SimProcess;
+
+// The shell as nxprog builds it, in a directory of its own, searching the given ports.
+struct RunningShell {
+  nxtest::TempDir dir;
+  QString old_dir = QDir::currentPath();
+  std::unique_ptr<Shell> shell;
+
+  explicit RunningShell(std::vector<std::string> ports) {
+    QDir::setCurrent(QString::fromStdString(dir.path()));
+    shell = std::make_unique<Shell>(nx::gui::ShellOptions{std::move(ports)});
+    shell->MainWindow().show();
+  }
+  ~RunningShell() {
+    for (auto* w : QApplication::topLevelWidgets()) {
+      if (w->inherits("QMessageBox")) w->close();
+    }
+    shell->MainWindow().close();
+    shell.reset();
+    QDir::setCurrent(old_dir);
+  }
+  nx::app::Session& s() { return shell->Session(); }
+  int CountLines(const std::string& text) {
+    int n = 0;
+    for (const auto& line : s().Log.Lines()) n += line.find(text) != std::string::npos;
+    return n;
+  }
+  bool WaitForLine(const std::string& text, int ms = 5000) {
+    return QTest::qWaitFor([&] { return CountLines(text) > 0; }, ms);
+  }
+  int OpenBoxes() {
+    int n = 0;
+    for (auto* w : QApplication::topLevelWidgets()) n += w->inherits("QMessageBox") && w->isVisible();
+    return n;
+  }
+};
+
+TEST(EndToEnd, StartUpFindsTwoProgrammers) {
+  SimProcess sim({"--units", "2"});
+  ASSERT_EQ(sim.Ports().size(), 2u);
+  RunningShell rs(sim.Ports());
+  ASSERT_TRUE(rs.WaitForLine("C1: 找到设备 ：VarnixNX-Plus V3.05!"));
+  ASSERT_TRUE(rs.WaitForLine("C2: 找到设备 ：VarnixNX-Plus V3.05!"));
+  EXPECT_EQ(rs.s().ConnectedCount, 2);
+  EXPECT_EQ(rs.s().Ch[0].Connected, 1);
+  EXPECT_EQ(rs.s().Ch[1].Connected, 1);
+  QApplication::processEvents();
+  EXPECT_EQ(rs.shell->MainWindow().findChild<QLabel*>("InfoPanel")->text(), "VarnixNX-Plus V3.05");
+  EXPECT_TRUE(rs.shell->MainWindow()
+                  .findChild<QPlainTextEdit*>("InfoMemo")
+                  ->toPlainText()
+                  .contains(QString::fromUtf8("C2: 找到设备 ：VarnixNX-Plus V3.05!")));
+}
+
+TEST(EndToEnd, APortWhereNothingAnswersStaysUnidentifiedWithoutAMessage) {
+  SimProcess quiet({"--silent-from", "0"});
+  SimProcess good({});
+  ASSERT_TRUE(quiet.ok() && good.ok());
+  RunningShell rs({quiet.Ports()[0], good.Ports()[0]});
+  ASSERT_TRUE(rs.WaitForLine("C2: 找到设备 ："));
+  QTest::qWait(300);
+  EXPECT_EQ(rs.s().Ch[0].Connected, 0);
+  EXPECT_EQ(rs.s().ConnectedCount, 1);
+  EXPECT_EQ(rs.CountLines("未找到设备!"), 0);
+  EXPECT_EQ(rs.OpenBoxes(), 1);  // only the missing firmware file's
+}
+
+TEST(EndToEnd, AFrameThatIsNoIdentificationIsLogged) {
+  SimProcess other({"--model", "SomeOtherBox"});
+  ASSERT_TRUE(other.ok());
+  RunningShell rs(other.Ports());
+  ASSERT_TRUE(rs.WaitForLine("C1: 未找到设备!"));
+  EXPECT_EQ(rs.s().Ch[0].Connected, 0);
+}
+
+TEST(EndToEnd, AUnitKilledMidOperationIsAHangUpAndTheOtherChannelGoesOn) {
+  SimProcess one({"--line-rate"});
+  SimProcess two({"--line-rate"});
+  ASSERT_TRUE(one.ok() && two.ok());
+  RunningShell rs({one.Ports()[0], two.Ports()[0]});
+  ASSERT_TRUE(rs.WaitForLine("C2: 找到设备 ："));
+  ASSERT_TRUE(rs.WaitForLine("C1: 找到设备 ："));
+
+  auto& s = rs.s();
+  nxtest::ChooseChip(s, 7, 256 * 1024);
+  nxtest::PrepareDefaults(s);
+  nxtest::LoadPattern(s, 256 * 1024, 7);
+  ASSERT_TRUE(nxtest::StartProgram(s, 0));
+  ASSERT_TRUE(nxtest::StartProgram(s, 1));
+  QTest::qWait(300);
+  two.Kill();
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[1].Connected == 0; }, 3000));
+  EXPECT_FALSE(s.Ports[1]->IsOpen());
+  EXPECT_EQ(s.Ctl.ComboBoxCOM.Items.size(), 1u);  // the hang-up was handled once
+
+  // The event loop is not flooded by the dead port: a queued call runs at once.
+  QElapsedTimer latency;
+  bool ran = false;
+  latency.start();
+  QTimer::singleShot(0, [&] { ran = true; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }, 1000));
+  EXPECT_LT(latency.elapsed(), 200);
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[0].CurCmd == 0xF0; }, 15000));
+  EXPECT_EQ(rs.CountLines("C1: 操作成功！"), 1);
+  EXPECT_TRUE(s.Ports[0]->IsOpen());
+  EXPECT_FALSE(s.Ctl.GaugeBar1.Red);
+}
+
+}  // namespace

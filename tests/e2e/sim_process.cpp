@@ -1,0 +1,36 @@
+#include "sim_process.h"
+
+namespace nxtest {
+
+SimProcess::SimProcess(const QStringList& args) {
+  process_.setProgram(NXSIM_PATH);
+  process_.setArguments(args);
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process_.start();
+  if (!process_.waitForStarted(5000)) return;
+  const int units = args.contains("--units") ? args[args.indexOf("--units") + 1].toInt() : 1;
+  while (static_cast<int>(ports_.size()) < units) {
+    if (!process_.canReadLine() && !process_.waitForReadyRead(5000)) return;
+    while (process_.canReadLine()) {
+      const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+      const auto colon = line.indexOf(": ");
+      if (line.startsWith("unit ") && colon > 0) ports_.push_back(line.mid(colon + 2).toStdString());
+    }
+  }
+}
+
+void SimProcess::Kill() {
+  process_.kill();
+  process_.waitForFinished(2000);
+}
+
+void SimProcess::Terminate() {
+  process_.terminate();
+  process_.waitForFinished(2000);
+}
+
+SimProcess::~SimProcess() {
+  if (process_.state() != QProcess::NotRunning) Kill();
+}
+
+}  // namespace nxtest

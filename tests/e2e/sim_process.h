@@ -1,0 +1,26 @@
+// An nxsim process serving units on pseudo-terminals, for the duration of a test.
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+namespace nxtest {
+
+class SimProcess {
+ public:
+  // Starts nxsim with the given options; Ports() then holds one path per unit.
+  explicit SimProcess(const QStringList& args);
+  ~SimProcess();
+  bool ok() const { return ports_.size() > 0; }
+  const std::vector<std::string>& Ports() const { return ports_; }
+  void Kill();
+  void Terminate();
+
+ private:
+  QProcess process_;
+  std::vector<std::string> ports_;
+};
+
+}  // namespace nxtest
