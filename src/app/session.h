@@ -64,6 +64,7 @@ struct Session {
   // Only carried through project files.
   int32_t SpareWord = 0;
   uint8_t SpareByte2 = 0;
+  uint8_t SpareByte4 = 0;  // sent in every configuration prefix
 
   chips::ChipDescriptor Chip;
   data::DataState Data;
@@ -75,6 +76,8 @@ struct Session {
   // Device discovery.
   int ConnectedCount = 0;
   std::string RememberedPort;
+  // Receive events and timer ticks being handled: one never runs inside another.
+  int EventDepth = 0;
 
   InfoLog Log;
   Controls Ctl;

@@ -6,7 +6,9 @@ namespace nx::data {
 // firmware upgrade; until then no image is ever loaded.
 void LoadFirmwareImage(app::Session&, const std::string&) {}
 
-bool FirmwareIsOlder(const app::Session&, std::string_view) { return false; }
+bool FirmwareIsOlder(const app::Session&, std::string_view) {
+  return false;
+}
 
 void StartFirmwareUpgrade(app::Session&, int) {}
 

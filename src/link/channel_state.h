@@ -40,6 +40,7 @@ struct ChannelState {
   uint16_t RxCount = 0;
   std::array<uint8_t, kFrameSize> FrameBuf{};
   std::array<uint8_t, kPktSize> PktBuf{};
+  uint16_t PktLen = 0;  // length of the decoded reply in PktBuf
   std::array<uint8_t, kTxSize> TxBuf{};
   std::array<uint8_t, kBurstSize> BurstBuf{};
   uint8_t CurCmd = 0;
@@ -58,6 +59,8 @@ struct ChannelState {
   uint32_t BurstSum = 0;
   int32_t ReportTotal = 0;
   int32_t ReportPos = 0;
+  // Bytes that arrived while another event was being handled wait in RxBuf for it to end.
+  uint8_t Deferred = 0;
 };
 
 }  // namespace nx::link

@@ -1,0 +1,129 @@
+// PC-side cost of one 4 KB program block: build the 0x95 packet, frame it, hand it to
+// the port, then take the programmer's short reply back through the receive path and
+// its handler (which builds the next block).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "link/channel_ops.h"
+#include "link/codec.h"
+#include "link/packets.h"
+#include "link/receive_path.h"
+
+namespace {
+
+using namespace nx;
+
+class QuietUi : public app::Ui {
+ public:
+  void InfoBox(std::string_view) override {}
+  void ErrorBox(std::string_view) override {}
+  bool ShowModal(app::Dialog) override { return false; }
+  std::optional<std::string> OpenFile(const app::FileFilter&) override { return std::nullopt; }
+  std::optional<std::string> SaveFile(const app::FileFilter&) override { return std::nullopt; }
+  void SetClipboard(std::string_view) override {}
+  void BusyCursor(bool) override {}
+  void CloseMainWindow() override {}
+  void Changed() override {}
+};
+
+class FixedPlatform : public app::Platform {
+ public:
+  std::vector<std::string> CandidatePorts() override { return {}; }
+  std::string CurrentDir() override { return "."; }
+  std::string ShortDate() override { return ""; }
+  std::string LongTime() override { return ""; }
+  void RandomBytes(std::span<uint8_t> out) override {
+    for (auto& b : out) b = static_cast<uint8_t>(seed = seed * 1103515245u + 12345u);
+  }
+  void Sleep50ms() override {}
+  uint32_t seed = 1;
+};
+
+// Takes the frame as the serial component would (it copies it for its writer).
+class CopyingPort : public link::SerialPort {
+ public:
+  bool Open(std::string_view, std::string&) override { return true; }
+  bool IsOpen() const override { return true; }
+  void Close() override {}
+  int Write(std::span<const uint8_t> bytes) override {
+    queued.assign(bytes.begin(), bytes.end());
+    return 1;
+  }
+  std::vector<uint8_t> queued;
+};
+
+struct Fixture {
+  QuietUi ui;
+  FixedPlatform platform;
+  CopyingPort port1, port2;
+  std::unique_ptr<app::Session> session =
+      std::make_unique<app::Session>(ui, platform, port1, port2);
+  app::Session& s = *session;
+
+  Fixture() {
+    app::ResetSession(s);
+    auto& c = s.Chip;
+    c.ChipFamily = 0;
+    c.ChipSize = 64u * 1024 * 1024;
+    c.ChipSizeKB = 64 * 1024;
+    c.LargeFlash = false;  // block by block, as every chip below 1 MB goes
+    s.FlashClass = 1;
+    s.ClockCode = 5;
+    for (uint32_t a = 0; a < c.ChipSize; a += 4096)
+      s.Data.DataBuf.Fill(a, 4096, static_cast<uint8_t>(a >> 12));
+    s.Ch[0].Connected = 1;
+    s.Ch[0].CurCmd = link::kCmdProgramBlock;
+    link::StartChannelOp(s, 0, 500, static_cast<int32_t>(c.ChipSizeKB));
+  }
+};
+
+// The programmer's reply to a program block: result code 0.
+std::vector<uint8_t> ReplyFrame() {
+  std::vector<uint8_t> p{0x95, 0, 0, 0, 0, 0, 2, 0, 0, 0};
+  const uint16_t check = link::FrameCheck16(p, 0, p.size() - 1);
+  p.push_back(static_cast<uint8_t>(check));
+  p.push_back(static_cast<uint8_t>(check >> 8));
+  std::vector<uint8_t> frame(link::EncodedSizeBound(p.size()));
+  frame.resize(link::SlipEncode(p, frame) - link::kTrailerLen);
+  return frame;
+}
+
+void BM_ProgramBlockRoundTrip(benchmark::State& state) {
+  Fixture f;
+  auto& ch = f.s.Ch[0];
+  const auto reply = ReplyFrame();
+  for (auto _ : state) {
+    // The reply arrives; its handler moves on and sends the next 4 KB block.
+    link::ReceiveData(f.s, 0, reply);
+    if (ch.Busy == 0) {
+      state.PauseTiming();
+      ch.CurCmd = link::kCmdProgramBlock;
+      link::StartChannelOp(f.s, 0, 500, static_cast<int32_t>(f.s.Chip.ChipSizeKB));
+      state.ResumeTiming();
+    }
+  }
+  benchmark::DoNotOptimize(f.port1.queued.data());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4096);
+}
+BENCHMARK(BM_ProgramBlockRoundTrip);
+
+// The send half alone: prefix, 4 KB copy, check value, framing, hand-over.
+void BM_SendProgramBlock(benchmark::State& state) {
+  Fixture f;
+  uint16_t kb = 0;
+  for (auto _ : state) {
+    link::SendProgramBlock(f.s, 0, link::kPktProgramBlock, kb, 0);
+    kb = static_cast<uint16_t>((kb + 4) & 0xFFFC);
+  }
+  benchmark::DoNotOptimize(f.port1.queued.data());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4096);
+}
+BENCHMARK(BM_SendProgramBlock);
+
+}  // namespace

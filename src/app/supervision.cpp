@@ -1,0 +1,98 @@
+#include "app/supervision.h"
+
+#include <cstdio>
+
+#include "app/log_lines.h"
+#include "data/checksums.h"
+#include "link/channel_ops.h"
+#include "link/packets.h"
+#include "link/receive_path.h"
+#include "link/reply_handlers.h"
+
+namespace nx::app {
+
+namespace {
+
+constexpr const char* kRawReadTimedOut = "读取芯片数据操作超时！";
+constexpr const char* kRawReadEndedByPause = "目标芯片数据已读出!";
+constexpr const char* kRawReadComplete = "目标芯片数据已读出。";
+constexpr const char* kProgrammerTimeout[kChannels] = {"编程器1 ：操作超时！",
+                                                       "编程器2 ：操作超时！"};
+constexpr const char* kChipTimeout[kChannels] = {"芯片1 ：操作超时！", "芯片2 ：操作超时！"};
+constexpr uint8_t kFirstChipCmd = 16;
+
+void FillGauge(Session& s, int n) {
+  auto& gauge = link::GaugeOf(s, n);
+  gauge.Position = gauge.Max;
+}
+
+void WatchRawRead(Session& s) {
+  if (s.RawRead != 1) return;
+  if (--s.Ch[0].TimeOut != 0) return;
+  s.RawRead = 0;
+  if (s.RawCount < s.ReadLen) {
+    AddChannelLine(s, 0, kRawReadTimedOut);
+    return;
+  }
+  FillGauge(s, 0);
+  AddChannelLine(s, 0, kRawReadEndedByPause);
+  data::ShowReadSummary(s);
+}
+
+void WatchChannel(Session& s, int n) {
+  auto& ch = s.Ch[n];
+  if (ch.Busy != 1) return;
+  if (ch.GaugeTick == 1) {
+    link::GaugeOf(s, n).Position += 1;
+    s.ui.Changed();
+  }
+  if (--ch.TimeOut != 0) return;
+  AddInfoLine(s, ch.CurCmd < kFirstChipCmd ? kProgrammerTimeout[n] : kChipTimeout[n]);
+  link::ReportChannelResult(s, n, true);
+}
+
+}  // namespace
+
+void Timer1Timer(Session& s) {
+  // A tick never runs inside another event; a missed 10 ms tick costs nothing.
+  if (s.EventDepth > 0) return;
+  link::EventScope scope(s);
+  WatchRawRead(s);
+  for (int n = 0; n < kChannels; ++n) WatchChannel(s, n);
+}
+
+void Timer2Timer(Session& s) {
+  if (s.EventDepth > 0) return;
+  link::EventScope scope(s);
+  for (int n = 0; n < kChannels; ++n) {
+    auto& ch = s.Ch[n];
+    if (ch.RawPush != 1) continue;
+    ch.TimeOut = 0;
+    link::GaugeOf(s, n).Position = static_cast<int>(ch.CurAdr + 32);
+    if (ch.CurAdr < ch.EndAdr) {
+      link::SendRawBurst32K(s, n);
+    } else {
+      link::EndRawPush(s, n);
+    }
+    s.ui.Changed();
+  }
+}
+
+void RawReadProgress(Session& s) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08x", s.RawCount);
+  s.Ctl.EditRD.Text = text;
+  if (s.RawCount < uint64_t{s.Chip.ChipSizeKB} * 1024) {
+    link::GaugeOf(s, 0).Position = static_cast<int>(s.RawCount / 1024);
+    s.ui.Changed();
+    return;
+  }
+  s.Ch[0].TimeOut = 0;
+  s.RawRead = 0;
+  s.DataLoaded = 1;
+  FillGauge(s, 0);
+  AddChannelLine(s, 0, kRawReadComplete);
+  data::ShowReadSummary(s);
+}
+
+}  // namespace nx::app

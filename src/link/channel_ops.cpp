@@ -1,0 +1,91 @@
+#include "link/channel_ops.h"
+
+#include <cstdio>
+
+#include "app/log_lines.h"
+#include "link/link_texts.h"
+
+namespace nx::link {
+
+app::Gauge& GaugeOf(app::Session& s, int n) {
+  if (s.Ch[n].Gauge) return *s.Ch[n].Gauge;
+  return n == 0 ? s.Ctl.GaugeBar1 : s.Ctl.GaugeBar2;
+}
+
+SerialPort* PortOf(app::Session& s, int n) {
+  return s.Ch[n].Comm ? s.Ch[n].Comm : s.Ports[n];
+}
+
+std::string ResultCodeMessage(uint8_t code) {
+  switch (code) {
+    case 0x20:
+      return text::kCodePacketError;
+    case 0x23:
+      return text::kCodeCheckWrong;
+    case 0x25:
+      return text::kCodeUnknownCommand;
+    case 0x2C:
+      return text::kCodeFlashError;
+    case 0x2D:
+      return text::kCodeFlashWriteError;
+    case 0x31:
+      return text::kCodeDataCheckError;
+    case 0x34:
+      return text::kCodeChipSumWrong;
+    case 0x36:
+      return text::kCodeChipTypeWrong;
+    case 0x38:
+      return text::kCodeChipMakerWrong;
+    case 0x40:
+      return text::kCodeCommandTimeout;
+    case 0x43:
+      return text::kCodeLinkTimeout;
+    case 0x45:
+      return text::kCodeCommandError;
+    case 0x60:
+      return text::kCodeNoChip;
+    default: {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, text::kCodeOtherFormat, static_cast<int>(code));
+      return buf;
+    }
+  }
+}
+
+void StartChannelOp(app::Session& s, int n, int32_t timeout, int32_t size_kb) {
+  auto& ch = s.Ch[n];
+  auto& gauge = GaugeOf(s, n);
+  ch.CurAdr = 0;
+  ch.Busy = 1;
+  ch.TimeOut = timeout;
+  if (size_kb != 0) {
+    ch.EndAdr = static_cast<uint32_t>(size_kb);
+    gauge.Max = size_kb;
+  } else {
+    ch.EndAdr = s.Chip.ChipSizeKB;
+    gauge.Max = timeout;
+  }
+  gauge.Position = gauge.Max / 100 + 1;
+  gauge.Red = false;
+  s.ui.Changed();
+}
+
+void ReportChannelResult(app::Session& s, int n, bool failed) {
+  auto& ch = s.Ch[n];
+  ch.Busy = 0;
+  ch.GaugeTick = 0;
+  ch.CurCmd = kCmdIdle;
+  auto& gauge = GaugeOf(s, n);
+  gauge.Red = failed;
+  gauge.Position = gauge.Max;
+  app::AddChannelLine(s, n, failed ? text::kOpFailed : text::kOpSucceeded);
+}
+
+void ReportErrorCode(app::Session& s, int n, uint8_t code) {
+  const std::string message = ResultCodeMessage(code);
+  // The box returns at once (no nested event loop), so the line follows immediately.
+  s.ui.ErrorBox(message);
+  app::AddChannelLine(s, n, message);
+}
+
+}  // namespace nx::link

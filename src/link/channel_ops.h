@@ -1,0 +1,36 @@
+// The start and end of a channel's operation and the device result codes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/session.h"
+
+namespace nx::link {
+
+// Device result codes the handlers act on; 0x00 and 0x06 both mean success.
+inline constexpr uint8_t kResultOk = 0x00;
+inline constexpr uint8_t kResultOkToo = 0x06;
+inline constexpr uint8_t kResultNotBlank = 0x15;
+inline constexpr uint8_t kResultPacketError = 0x20;
+inline constexpr uint8_t kResultDataCheck = 0x31;
+
+constexpr bool IsSuccess(uint8_t code) {
+  return code == kResultOk || code == kResultOkToo;
+}
+
+app::Gauge& GaugeOf(app::Session& s, int n);
+SerialPort* PortOf(app::Session& s, int n);
+
+// The message of a device result code, as the error box and the channel line show it.
+std::string ResultCodeMessage(uint8_t code);
+
+// Arms channel n (0 or 1): time-out in Timer1 ticks, size in KB (0: the chip size,
+// and the gauge counts ticks instead).
+void StartChannelOp(app::Session& s, int n, int32_t timeout, int32_t size_kb);
+// Ends the channel's operation: idle, gauge full, blue or red, and the result line.
+void ReportChannelResult(app::Session& s, int n, bool failed);
+// The error box with the code's message, then the same text on the channel line.
+void ReportErrorCode(app::Session& s, int n, uint8_t code);
+
+}  // namespace nx::link

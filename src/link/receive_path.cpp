@@ -1,0 +1,204 @@
+#include "link/receive_path.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/supervision.h"
+#include "link/channel_ops.h"
+#include "link/codec.h"
+#include "link/reply_handlers.h"
+#include "link/reply_routes.h"
+
+namespace nx::link {
+
+namespace {
+
+inline constexpr uint8_t kReportMark = 0xFD;
+
+void RawReceive(app::Session& s, std::span<const uint8_t> chunk) {
+  s.Ch[0].TimeOut = kRawReadTimeout;
+  s.Data.DataBuf.Write(s.RawCount, chunk);
+  s.RawCount += static_cast<uint32_t>(chunk.size());
+  app::RawReadProgress(s);
+}
+
+// Handles every complete frame in RxBuf and keeps the bytes of an unfinished one.
+void ExtractAll(app::Session& s, int n) {
+  auto& ch = s.Ch[n];
+  uint16_t pos = 0;
+  uint16_t start = 0;
+  uint16_t frame_len = 0;
+  for (;;) {
+    start = pos;
+    if (!ExtractFrame(s, n, pos, frame_len)) break;
+    if (frame_len == 0) continue;
+    const bool was_raw = n == 0 && s.RawRead == 1;
+    if (ch.Connected) {
+      HandleReplyFrame(s, n, frame_len);
+    } else {
+      HandleIdentFrame(s, n, frame_len);
+    }
+    if (n == 0 && !was_raw && s.RawRead == 1) {
+      // The reply that started a raw read may share its chunk with the first raw bytes.
+      const uint16_t end = ch.RxCount;
+      ch.RxCount = 0;
+      if (end > pos) RawReceive(s, std::span<const uint8_t>(ch.RxBuf.data() + pos, end - pos));
+      return;
+    }
+  }
+  if (start >= ch.RxCount) {
+    ch.RxCount = 0;
+    return;
+  }
+  const uint16_t keep = static_cast<uint16_t>(ch.RxCount - start);
+  std::memmove(ch.RxBuf.data(), ch.RxBuf.data() + start, keep);
+  ch.RxCount = keep;
+}
+
+void ReceiveFramed(app::Session& s, int n, std::span<const uint8_t> chunk) {
+  auto& ch = s.Ch[n];
+  ch.TimeOut = kReceiveTimeout;
+  constexpr size_t kCap = ChannelState::kRxSize;
+  while (!chunk.empty()) {
+    size_t room = kCap - ch.RxCount;
+    if (room < chunk.size()) {
+      // A frame that never closes: the oldest bytes give way, so RxBuf stays bounded
+      // and the frames that follow still decode.
+      const size_t drop = std::min<size_t>(ch.RxCount, chunk.size() - room);
+      std::memmove(ch.RxBuf.data(), ch.RxBuf.data() + drop, ch.RxCount - drop);
+      ch.RxCount = static_cast<uint16_t>(ch.RxCount - drop);
+      room += drop;
+    }
+    const size_t piece = std::min(room, chunk.size());
+    std::memcpy(ch.RxBuf.data() + ch.RxCount, chunk.data(), piece);
+    ch.RxCount = static_cast<uint16_t>(ch.RxCount + piece);
+    chunk = chunk.subspan(piece);
+    ExtractAll(s, n);
+    if (n == 0 && s.RawRead == 1) {
+      if (!chunk.empty()) RawReceive(s, chunk);
+      return;
+    }
+  }
+}
+
+void Receive(app::Session& s, int n, std::span<const uint8_t> chunk) {
+  if (n == 0 && s.RawRead == 1) {
+    RawReceive(s, chunk);
+  } else {
+    ReceiveFramed(s, n, chunk);
+  }
+}
+
+// Bytes that arrive inside another event wait in RxBuf; nothing is handled now.
+void Defer(app::Session& s, int n, std::span<const uint8_t> chunk) {
+  if (n == 0 && s.RawRead == 1) {
+    // Raw bytes only go to the data buffer; no reply handler runs for them.
+    RawReceive(s, chunk);
+    return;
+  }
+  auto& ch = s.Ch[n];
+  const size_t count = std::min<size_t>(chunk.size(), ChannelState::kRxSize - ch.RxCount);
+  std::memcpy(ch.RxBuf.data() + ch.RxCount, chunk.data(), count);
+  ch.RxCount = static_cast<uint16_t>(ch.RxCount + count);
+  ch.Deferred = 1;
+}
+
+}  // namespace
+
+EventScope::EventScope(app::Session& s) : s_(s) {
+  ++s_.EventDepth;
+}
+
+EventScope::~EventScope() {
+  if (s_.EventDepth == 1) {
+    for (bool again = true; again;) {
+      again = false;
+      for (int n = 0; n < app::kChannels; ++n) {
+        auto& ch = s_.Ch[n];
+        if (!ch.Deferred) continue;
+        ch.Deferred = 0;
+        again = true;
+        ch.TimeOut = kReceiveTimeout;
+        if (n == 0 && s_.RawRead == 1) {
+          // Raw mode began while the bytes waited: they are stream data.
+          const uint16_t count = ch.RxCount;
+          ch.RxCount = 0;
+          RawReceive(s_, std::span<const uint8_t>(ch.RxBuf.data(), count));
+        } else {
+          ExtractAll(s_, n);
+        }
+      }
+    }
+  }
+  --s_.EventDepth;
+}
+
+void ReceiveData(app::Session& s, int n, std::span<const uint8_t> chunk) {
+  if (n < 0 || n >= app::kChannels || chunk.empty()) return;
+  if (s.EventDepth > 0) {
+    Defer(s, n, chunk);
+    return;
+  }
+  EventScope scope(s);
+  Receive(s, n, chunk);
+}
+
+void SPxComm1ReceiveData(app::Session& s, std::span<const uint8_t> chunk) {
+  ReceiveData(s, 0, chunk);
+}
+
+void SPxComm2ReceiveData(app::Session& s, std::span<const uint8_t> chunk) {
+  ReceiveData(s, 1, chunk);
+}
+
+bool ExtractFrame(app::Session& s, int n, uint16_t& pos, uint16_t& frame_len) {
+  auto& ch = s.Ch[n];
+  const uint16_t end = ch.RxCount;
+  frame_len = 0;
+  while (pos < end && ch.RxBuf[pos] != kFrameEnd) ++pos;
+  if (pos >= end) return false;
+  ++pos;
+  // A doubled delimiter closes nothing: the last one opens the frame.
+  while (pos < end && ch.RxBuf[pos] == kFrameEnd) ++pos;
+  ch.FrameBuf[0] = kFrameEnd;
+  size_t len = 1;
+  bool too_long = false;
+  while (pos < end) {
+    const uint8_t b = ch.RxBuf[pos++];
+    if (len < ch.FrameBuf.size()) {
+      ch.FrameBuf[len++] = b;
+    } else {
+      too_long = true;
+    }
+    if (b == kFrameEnd) {
+      frame_len = too_long ? 0 : static_cast<uint16_t>(len);
+      return true;
+    }
+  }
+  return false;
+}
+
+void HandleReplyFrame(app::Session& s, int n, uint16_t frame_len) {
+  auto& ch = s.Ch[n];
+  uint16_t count = std::min<uint16_t>(frame_len, static_cast<uint16_t>(ch.FrameBuf.size()));
+  uint16_t decoded = 0;
+  if (SlipDecode(ch.FrameBuf, count, ch.PktBuf, decoded) != kDecodeOk) return;
+  ch.PktLen = decoded;
+  if (ch.PktBuf[0] == kReportMark) {
+    HandleOfflineReport(s, n);
+    return;
+  }
+  const uint8_t r = CheckReply(std::span<const uint8_t>(ch.PktBuf.data(), decoded));
+  if (!IsSuccess(r)) {
+    if (ch.CurCmd == kCmdBlankCheck) {
+      BlankCheckDone(s, n, r);
+    } else if (ch.CurCmd != kCmdIdle) {
+      ReportChannelResult(s, n, true);
+      ReportErrorCode(s, n, r);
+    }
+    return;
+  }
+  DispatchReply(s, n, r);
+}
+
+}  // namespace nx::link

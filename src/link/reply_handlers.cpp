@@ -1,0 +1,333 @@
+#include "link/reply_handlers.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "app/log_lines.h"
+#include "app/serial_numbers.h"
+#include "data/data_summary.h"
+#include "link/channel_ops.h"
+#include "link/link_texts.h"
+#include "link/packets.h"
+#include "link/reply_routes.h"
+
+namespace nx::link {
+
+namespace {
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, format, args...);
+  return buf;
+}
+
+const uint8_t* Payload(app::Session& s, int n) {
+  return s.Ch[n].PktBuf.data() + kHeaderLen;
+}
+
+// The payload bytes the reply really carries: its length field, bounded by what arrived.
+size_t PayloadLen(const ChannelState& ch) {
+  if (ch.PktLen < kHeaderLen + 2) return 0;
+  const size_t declared = ch.PktBuf[6] | (ch.PktBuf[7] << 8);
+  return std::min<size_t>(declared, ch.PktLen - kHeaderLen - 2);
+}
+
+// A reply too short for the data it must carry ends the operation rather than letting
+// stale buffer bytes pass for chip data.
+bool Carries(app::Session& s, int n, size_t need, uint8_t code) {
+  if (PayloadLen(s.Ch[n]) >= need) return true;
+  ReportChannelResult(s, n, true);
+  ReportErrorCode(s, n, code);
+  return false;
+}
+
+uint32_t Get32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void SetGauge(app::Session& s, int n, int position) {
+  GaugeOf(s, n).Position = position;
+  s.ui.Changed();
+}
+
+void FillGauge(app::Session& s, int n) {
+  auto& gauge = GaugeOf(s, n);
+  SetGauge(s, n, gauge.Max);
+}
+
+void StartVerification(app::Session& s, int n) {
+  s.Ch[n].CurCmd = kCmdVerify;
+  app::AddChannelLine(s, n, text::kProgramDoneVerifyNext);
+  StartChannelOp(s, n, static_cast<int32_t>(s.Chip.ChipSizeKB / 3 + 500), 0);
+  SendChipCommand(s, n, kPktChipCommand, kSubVerify);
+}
+
+}  // namespace
+
+void DispatchReply(app::Session& s, int n, uint8_t r) {
+  const bool first = n == 0;
+  switch (s.Ch[n].CurCmd) {
+    case kCmdDownloadConfig:
+      return DownloadConfigDone(s, n);
+    case kCmdDownloadBlock:
+      return DownloadBlockDone(s, n);
+    case kCmdBulkDownload:
+      return BulkDownloadStep(s, n);
+    case kCmdBlankCheck:
+      return BlankCheckDone(s, n, r);
+    case kCmdErase:
+      return EraseDone(s, n);
+    case kCmdProgramBlock:
+      return ProgramBlockDone(s, n);
+    case kCmdBulkProgram:
+      return BulkProgramStarted(s, n);
+    case kCmdVerify:
+      return VerifyDone(s, n);
+    case kCmdFirmwareBlock:
+      return ContinueFirmwareUpgrade(s, n);
+    case kCmdReadBlock:
+      if (first) ReadBlockDone(s);
+      return;
+    case kCmdBulkRead:
+      if (first) BulkReadStarted(s);
+      return;
+    case kCmdStoredImage:
+      if (first) StoredImageBlock(s);
+      return;
+    case kCmdAddressWrite:
+      if (first) AddressWriteDone(s);
+      return;
+    case kCmdChipId:
+      if (first) ChipIdDone(s);
+      return;
+    default:
+      return;
+  }
+}
+
+void DownloadConfigDone(app::Session& s, int n) {
+  auto& ch = s.Ch[n];
+  auto& gauge = GaugeOf(s, n);
+  ch.CurAdr = 0;
+  ch.EndAdr = s.Chip.ChipSizeKB == 0 ? 1 : s.Chip.ChipSizeKB;
+  gauge.Max = static_cast<int>(s.Chip.ChipSizeKB + 1);
+  SetGauge(s, n, 4);
+  if (s.BulkDownload == 1) {
+    ch.CurCmd = kCmdBulkDownload;
+    ch.TimeOut = 1000;
+    ch.BulkStart = 1;
+    SendBulkStart(s, n, kPktBulkStart);
+  } else {
+    ch.CurCmd = kCmdDownloadBlock;
+    ch.TimeOut = 500;
+    ch.BulkStart = 0;
+    SendDataBlock(s, n, kPktDataBlock, static_cast<uint16_t>(ch.CurAdr), 0);
+  }
+}
+
+void DownloadBlockDone(app::Session& s, int n) {
+  auto& ch = s.Ch[n];
+  SetGauge(s, n, static_cast<int>(ch.CurAdr + 8));
+  ch.CurAdr += 4;
+  if (ch.CurAdr < ch.EndAdr) {
+    SendDataBlock(s, n, kPktDataBlock, static_cast<uint16_t>(ch.CurAdr), 0);
+    return;
+  }
+  ReportChannelResult(s, n, false);
+  SendResetPacket(s, n, kPktReset);
+}
+
+void BulkDownloadStep(app::Session& s, int n) {
+  auto& ch = s.Ch[n];
+  const uint32_t step = s.BurstHalf == 1 ? 32 : 64;
+  SetGauge(s, n, static_cast<int>(ch.CurAdr + step));
+  if (ch.BulkStart == 1) {
+    ch.BulkStart = 0;
+    app::AddChannelLine(s, n, text::kBulkTransmitStart);
+    SendRawBurst64K(s, n);
+    return;
+  }
+  // An acknowledgement without its four sum bytes cannot match.
+  const bool carried = PayloadLen(ch) >= 4;
+  if (!carried || Get32(Payload(s, n)) != ch.BurstSum) {
+    ReportChannelResult(s, n, true);
+    ReportErrorCode(s, n, kResultDataCheck);
+    return;
+  }
+  ch.CurAdr += step;
+  if (ch.CurAdr < ch.EndAdr) {
+    SendRawBurst64K(s, n);
+    return;
+  }
+  ReportChannelResult(s, n, false);
+  SendResetPacket(s, n, kPktReset);
+}
+
+void BlankCheckDone(app::Session& s, int n, uint8_t r) {
+  if (IsSuccess(r)) {
+    app::AddChannelLine(s, n, text::kChipBlank);
+    ReportChannelResult(s, n, false);
+  } else if (r == kResultNotBlank) {
+    app::AddChannelLine(s, n, text::kChipNotBlank);
+    ReportChannelResult(s, n, false);
+  } else {
+    ReportChannelResult(s, n, true);
+    ReportErrorCode(s, n, r);
+  }
+}
+
+void EraseDone(app::Session& s, int n) {
+  auto& ch = s.Ch[n];
+  FillGauge(s, n);
+  if (ch.AutoSeq == 0) {
+    ReportChannelResult(s, n, false);
+    return;
+  }
+  app::AddChannelLine(s, n, text::kEraseDoneProgramNext);
+  StartChannelOp(s, n, 500, static_cast<int32_t>(s.Chip.ChipSizeKB));
+  if (s.Chip.LargeFlash) {
+    ch.CurCmd = kCmdBulkProgram;
+    SendBulkRangeStart(s, n, kPktBulkProgram);
+  } else {
+    ch.CurCmd = kCmdProgramBlock;
+    SendProgramBlock(s, n, kPktProgramBlock, static_cast<uint16_t>(ch.CurAdr), 0);
+  }
+}
+
+void ProgramBlockDone(app::Session& s, int n) {
+  auto& ch = s.Ch[n];
+  SetGauge(s, n, static_cast<int>(ch.CurAdr + (n == 0 ? 5 : 4)));
+  ch.CurAdr += 4;
+  if (ch.CurAdr < ch.EndAdr) {
+    SendProgramBlock(s, n, kPktProgramBlock, static_cast<uint16_t>(ch.CurAdr), 0);
+  } else if (ch.AutoSeq == 1) {
+    StartVerification(s, n);
+  } else {
+    ReportChannelResult(s, n, false);
+  }
+}
+
+void BulkProgramStarted(app::Session& s, int n) {
+  auto& ch = s.Ch[n];
+  ch.CurAdr = 0;
+  ch.RawPush = 1;
+  ch.TimeOut = 0;
+  ch.Busy = 0;
+  ch.CurCmd = kCmdIdle;
+}
+
+void EndRawPush(app::Session& s, int n) {
+  auto& ch = s.Ch[n];
+  ch.RawPush = 0;
+  if (ch.AutoSeq == 0) {
+    ReportChannelResult(s, n, false);
+  } else {
+    StartVerification(s, n);
+  }
+}
+
+void VerifyDone(app::Session& s, int n) {
+  FillGauge(s, n);
+  if (s.Ctl.ChkBoxPCSN.Checked) app::AdvanceSerialNumber(s);
+  if (s.Ch[n].AutoSeq == 1) {
+    s.OkTotal += 1;
+    s.Ctl.StatusPanels[2] = Format(text::kOkTotalFormat, s.OkTotal);
+    SendResetPacket(s, n, kPktVerifiedReset);
+  }
+  ReportChannelResult(s, n, false);
+}
+
+void ReadBlockDone(app::Session& s) {
+  auto& ch = s.Ch[0];
+  const uint8_t family = s.Chip.ChipFamily;
+  if (!Carries(s, 0, BlockPayloadLen(family), kResultPacketError)) return;
+  const uint8_t* p = Payload(s, 0);
+  auto& buf = s.Data.DataBuf;
+  const uint64_t adr = uint64_t{ch.CurAdr} * 1024;
+  if (family == 32) {
+    for (size_t i = 0; i < kPagesPerBlock; ++i) {
+      const uint8_t* page = p + i * (kPageData + kPageSpare);
+      buf.Write(adr + i * kPageData, std::span<const uint8_t>(page, kPageData));
+      buf.Write(kSpareArea + uint64_t{ch.CurAdr} * 32 + i * kPageSpare,
+                std::span<const uint8_t>(page + kPageData, kPageSpare));
+    }
+  } else {
+    buf.Write(adr, std::span<const uint8_t>(p, kBlockBytes));
+  }
+  ch.CurAdr += 4;
+  SetGauge(s, 0, static_cast<int>(ch.CurAdr + 2));
+  if (ch.CurAdr < ch.EndAdr) {
+    SendChipCommand(s, 0, kPktReadBlock, static_cast<uint16_t>(ch.CurAdr));
+    return;
+  }
+  // Taken before anything else may reuse PktBuf.
+  const std::array<uint8_t, 4> protection{p[512], p[514], p[516], p[518]};
+  s.DataLoaded = 1;
+  app::AddChannelLine(s, 0, text::kChipReadDone);
+  ReportChannelResult(s, 0, false);
+  data::ShowDataSummary(s);
+  if (family == 208) {
+    std::string line = text::kProtectionStatus;
+    for (uint8_t b : protection) line += Format("0x%02x ", b);
+    app::AddChannelLine(s, 0, line);
+  }
+}
+
+void BulkReadStarted(app::Session& s) {
+  auto& ch = s.Ch[0];
+  s.RawCount = 0;
+  ch.CurAdr = 0;
+  ch.TimeOut = 50;
+  s.RawRead = 1;
+  ch.Busy = 0;
+  ch.GaugeTick = 0;
+  ch.CurCmd = kCmdIdle;
+  GaugeOf(s, 0).Max = static_cast<int>((s.ReadLen + 1023) / 1024);
+  s.ui.Changed();
+}
+
+void StoredImageBlock(app::Session& s) {
+  auto& ch = s.Ch[0];
+  if (!Carries(s, 0, kBlockBytes, kResultPacketError)) return;
+  s.Data.DataBuf.Write(uint64_t{ch.CurAdr} * 1024,
+                       std::span<const uint8_t>(Payload(s, 0), kBlockBytes));
+  ch.CurAdr += 4;
+  SetGauge(s, 0, static_cast<int>(ch.CurAdr));
+  // The programmer sends the following blocks by itself.
+  if (ch.CurAdr < ch.EndAdr) return;
+  s.DataLoaded = 1;
+  app::AddChannelLine(s, 0, text::kStoredImageReadDone);
+  ReportChannelResult(s, 0, false);
+  data::ShowDataSummary(s);
+}
+
+void ChipIdDone(app::Session& s) {
+  const bool eeprom = s.Chip.ChipFamily == 176;
+  if (!Carries(s, 0, eeprom ? 130 : 6, kResultPacketError)) return;
+  const uint8_t* p = Payload(s, 0);
+  if (eeprom) {
+    app::AddChannelLine(s, 0, Format(text::kEepromStatusFormat, p[0]));
+    app::AddChannelLine(s, 0, text::kEepromIdHeading);
+    for (int line = 0; line < 8; ++line) {
+      std::string text;
+      for (int i = 0; i < 16; ++i) text += Format("%02x ", p[2 + 16 * line + i]);
+      app::AddChannelLine(s, 0, text);
+    }
+  } else {
+    app::AddChannelLine(s, 0,
+                        std::string(text::kChipIdPrefix) +
+                            Format(text::kChipIdFormat, p[1], p[0], p[4]) + Format("0x%02x", p[5]));
+  }
+  ReportChannelResult(s, 0, false);
+}
+
+void AddressWriteDone(app::Session& s) {
+  app::AddChannelLine(s, 0, text::kAddressWriteDone);
+  ReportChannelResult(s, 0, false);
+}
+
+}  // namespace nx::link

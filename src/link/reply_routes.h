@@ -1,0 +1,18 @@
+// Where the receive path sends frames that the operation handlers do not own:
+// identification (device discovery), off-line reports and firmware-upgrade replies.
+#pragma once
+
+#include <cstdint>
+
+#include "app/session.h"
+
+namespace nx::link {
+
+// A complete frame in FrameBuf[0 .. frame_len) of a channel not yet identified.
+void HandleIdentFrame(app::Session& s, int n, uint16_t frame_len);
+// A decoded 0xFD report in PktBuf.
+void HandleOfflineReport(app::Session& s, int n);
+// A successful reply while CurCmd is 0xA0.
+void ContinueFirmwareUpgrade(app::Session& s, int n);
+
+}  // namespace nx::link

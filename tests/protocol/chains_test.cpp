@@ -1,0 +1,386 @@
+// Every operation chain on the good path, against two units at once: the data end up
+// where they belong and the units find nothing to object to.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "link/channel_state.h"
+#include "link/packets.h"
+#include "rig.h"
+
+namespace nxtest {
+namespace {
+
+using link::kCmdIdle;
+
+class Chains : public ::testing::Test {
+ protected:
+  void Chip(uint8_t family, uint32_t size) {
+    ChooseChip(s, family, size);
+    PrepareDefaults(s);
+  }
+  // Both units hold the same chip with `seed`-distinct contents.
+  void FillUnits(uint32_t size, uint8_t seed) {
+    for (int n = 0; n < 2; ++n) {
+      rig.unit(n).SetChip(s.Chip.ChipFamily, size);
+      auto& m = rig.unit(n).Memory();
+      for (size_t i = 0; i < m.size(); ++i) m[i] = static_cast<uint8_t>(i * 7 + i / 251 + seed + n);
+      auto& spare = rig.unit(n).Spare();
+      for (size_t i = 0; i < spare.size(); ++i) spare[i] = static_cast<uint8_t>(i * 3 + n);
+    }
+  }
+  void ExpectSucceeded(int n) {
+    const auto& ch = s.Ch[n];
+    EXPECT_EQ(ch.CurCmd, kCmdIdle) << "channel " << n + 1;
+    EXPECT_EQ(ch.Busy, 0);
+    const auto& gauge = n == 0 ? s.Ctl.GaugeBar1 : s.Ctl.GaugeBar2;
+    EXPECT_FALSE(gauge.Red);
+    EXPECT_EQ(gauge.Position, gauge.Max);
+    auto lines = rig.ChannelLines(n);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "操作成功！");
+    EXPECT_TRUE(rig.unit(n).Violations().empty())
+        << "channel " << n + 1 << ": " << rig.unit(n).Violations().front();
+    EXPECT_TRUE(rig.ui.error_boxes.empty());
+  }
+  std::vector<uint8_t> Codes(int n) const {
+    std::vector<uint8_t> out;
+    for (const auto& p : rig.unit(n).Received()) out.push_back(p.code);
+    return out;
+  }
+  bool StoredMatchesBuffer(int n, uint32_t size) const {
+    const auto& stored = rig.unit(n).Stored();
+    auto buffer = s.Data.DataBuf.View(0, size);
+    return stored.size() >= size && std::equal(buffer.begin(), buffer.end(), stored.begin());
+  }
+
+  Rig rig;
+  app::Session& s = rig.s;
+};
+
+TEST_F(Chains, DownloadInBlocksOnBothChannels) {
+  Chip(0, 64 * 1024);
+  LoadPattern(s, 64 * 1024, 1);
+  ASSERT_TRUE(StartDownload(s, 0));
+  ASSERT_TRUE(StartDownload(s, 1));
+  ASSERT_GE(rig.Run(), 0);
+  for (int n = 0; n < 2; ++n) {
+    ExpectSucceeded(n);
+    EXPECT_TRUE(StoredMatchesBuffer(n, 64 * 1024));
+    const auto& got = rig.unit(n).Received();
+    ASSERT_EQ(got.size(), 18u);
+    EXPECT_EQ(got.front().code, 0x53);
+    for (int b = 0; b < 16; ++b) {
+      EXPECT_EQ(got[1 + b].code, 0x55);
+      EXPECT_EQ(got[1 + b].index, 4 * b);
+    }
+    EXPECT_EQ(got.back().code, 0x8A);
+  }
+}
+
+TEST_F(Chains, DownloadOfAChipBelowOneKBSendsOneBlock) {
+  Chip(160, 256);
+  LoadPattern(s, 256, 2);
+  ASSERT_TRUE(StartDownload(s, 0));
+  ASSERT_GE(rig.Run(), 0);
+  ExpectSucceeded(0);
+  EXPECT_EQ(Codes(0), (std::vector<uint8_t>{0x53, 0x55, 0x8A}));
+}
+
+TEST_F(Chains, BulkDownloadOnBothChannels) {
+  Chip(0, 1024 * 1024);
+  LoadPattern(s, 1024 * 1024, 3);
+  ASSERT_TRUE(StartDownload(s, 0));
+  ASSERT_TRUE(StartDownload(s, 1));
+  ASSERT_GE(rig.Run(), 0);
+  for (int n = 0; n < 2; ++n) {
+    ExpectSucceeded(n);
+    EXPECT_EQ(Codes(n), (std::vector<uint8_t>{0x53, 0x59, 0x8A}));
+    EXPECT_EQ(rig.unit(n).Received().front().index, 0x0100);
+    EXPECT_EQ(rig.unit(n).RawBytesReceived(), 1024u * 1024);
+    EXPECT_TRUE(StoredMatchesBuffer(n, 1024 * 1024));
+    EXPECT_EQ(rig.ChannelLines(n).front(), "Start Transmitter Data......");
+  }
+}
+
+TEST_F(Chains, BlankCheckTellsBlankFromNotBlank) {
+  Chip(0, 64 * 1024);
+  rig.unit1.SetChip(0, 64 * 1024);
+  rig.unit2.SetChip(0, 64 * 1024);
+  rig.unit2.Memory()[0xFFFF] = 0x7F;
+  ASSERT_TRUE(StartBlankCheck(s, 0));
+  ASSERT_TRUE(StartBlankCheck(s, 1));
+  ASSERT_GE(rig.Run(), 0);
+  EXPECT_EQ(rig.ChannelLines(0), (std::vector<std::string>{"芯片为空！", "操作成功！"}));
+  EXPECT_EQ(rig.ChannelLines(1), (std::vector<std::string>{"芯片不为空！", "操作成功！"}));
+  ExpectSucceeded(0);
+  ExpectSucceeded(1);
+}
+
+TEST_F(Chains, EraseLeavesBothChipsErased) {
+  Chip(0, 64 * 1024);
+  FillUnits(64 * 1024, 9);
+  ASSERT_TRUE(StartErase(s, 0));
+  ASSERT_TRUE(StartErase(s, 1));
+  ASSERT_GE(rig.Run(), 0);
+  for (int n = 0; n < 2; ++n) {
+    ExpectSucceeded(n);
+    const auto& m = rig.unit(n).Memory();
+    EXPECT_TRUE(std::all_of(m.begin(), m.end(), [](uint8_t b) { return b == 0xFF; }));
+  }
+}
+
+TEST_F(Chains, ProgramPutsTheBufferIntoBothChips) {
+  Chip(0, 64 * 1024);
+  LoadPattern(s, 64 * 1024, 4);
+  rig.unit2.options.ok_code = 0x06;  // the other success code
+  ASSERT_TRUE(StartProgram(s, 0));
+  ASSERT_TRUE(StartProgram(s, 1));
+  ASSERT_GE(rig.Run(), 0);
+  for (int n = 0; n < 2; ++n) {
+    ExpectSucceeded(n);
+    EXPECT_TRUE(rig.ChipMatchesBuffer(n, 64 * 1024));
+    EXPECT_EQ(rig.unit(n).Received().size(), 16u);
+  }
+}
+
+TEST_F(Chains, ProgramOfDataFlashCarriesEachPagesSpareBytes) {
+  Chip(32, 64 * 1024);
+  LoadPattern(s, 64 * 1024, 5);
+  ASSERT_TRUE(StartProgram(s, 0));
+  ASSERT_TRUE(StartProgram(s, 1));
+  ASSERT_GE(rig.Run(), 0);
+  for (int n = 0; n < 2; ++n) {
+    ExpectSucceeded(n);
+    EXPECT_TRUE(rig.ChipMatchesBuffer(n, 64 * 1024));
+    auto spare = s.Data.DataBuf.View(link::kSpareArea, 64 * 32);
+    EXPECT_TRUE(std::equal(spare.begin(), spare.end(), rig.unit(n).Spare().begin()));
+  }
+}
+
+TEST_F(Chains, BulkProgrammingIsPacedByTimer2AndAwaitsNoReply) {
+  Chip(0, 1024 * 1024);
+  LoadPattern(s, 1024 * 1024, 6);
+  ASSERT_TRUE(StartProgram(s, 0));
+  ASSERT_TRUE(StartProgram(s, 1));
+  const int ticks = rig.Run();
+  ASSERT_GE(ticks, 0);
+  // 32 bursts and the end, one per 170 ms tick.
+  EXPECT_EQ(ticks / Rig::kTicksPerTimer2, 33);
+  for (int n = 0; n < 2; ++n) {
+    ExpectSucceeded(n);
+    EXPECT_EQ(rig.unit(n).Received().size(), 1u);
+    EXPECT_EQ(rig.unit(n).Received()[0].len, 64);
+    EXPECT_EQ(rig.unit(n).RawBytesReceived(), 1024u * 1024);
+    EXPECT_TRUE(rig.ChipMatchesBuffer(n, 1024 * 1024));
+  }
+}
+
+TEST_F(Chains, VerifyPassesWhenTheChipHoldsTheBuffer) {
+  Chip(0, 64 * 1024);
+  FillUnits(64 * 1024, 10);
+  std::copy_n(rig.unit1.Memory().begin(), 64 * 1024, s.Data.DataBuf.Span(0, 64 * 1024).begin());
+  rig.unit2.Memory() = rig.unit1.Memory();
+  s.DataLoaded = 1;
+  SumChipRange(s);
+  ASSERT_TRUE(StartVerify(s, 0));
+  ASSERT_TRUE(StartVerify(s, 1));
+  ASSERT_GE(rig.Run(), 0);
+  ExpectSucceeded(0);
+  ExpectSucceeded(1);
+  EXPECT_EQ(s.OkTotal, 0);  // only Auto counts
+}
+
+TEST_F(Chains, AutoErasesProgramsVerifiesAndCountsBothChips) {
+  Chip(0, 512 * 1024);
+  s.Ctl.EnEraseChk.Checked = true;
+  PrepareDefaults(s);
+  LoadPattern(s, 512 * 1024, 11);
+  FillUnits(512 * 1024, 12);
+  ASSERT_TRUE(StartAuto(s, 0));
+  ASSERT_TRUE(StartAuto(s, 1));
+  ASSERT_GE(rig.Run(), 0);
+  for (int n = 0; n < 2; ++n) {
+    ExpectSucceeded(n);
+    EXPECT_TRUE(rig.ChipMatchesBuffer(n, 512 * 1024));
+    const auto codes = Codes(n);
+    EXPECT_EQ(codes.front(), 0x93);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 0x95), 128);
+    EXPECT_EQ(codes[codes.size() - 2], 0x93);
+    EXPECT_EQ(rig.unit(n).Received()[codes.size() - 2].index, 0x33);
+    EXPECT_EQ(codes.back(), 0x86);
+    EXPECT_EQ(rig.ChannelLines(n),
+              (std::vector<std::string>{"芯片擦除成功，开始编程......",
+                                        "芯片编程完成，执行校验......", "操作成功！"}));
+  }
+  EXPECT_EQ(s.OkTotal, 2);
+  EXPECT_EQ(s.Ctl.StatusPanels[2], "烧写OK总数: 2");
+}
+
+TEST_F(Chains, AutoOnALargeChipWithoutEraseStartsWithTheBulkStartBlock) {
+  Chip(0, 1024 * 1024);
+  LoadPattern(s, 1024 * 1024, 13);
+  ASSERT_TRUE(StartAuto(s, 0));
+  ASSERT_TRUE(StartAuto(s, 1));
+  ASSERT_GE(rig.Run(), 0);
+  for (int n = 0; n < 2; ++n) {
+    ExpectSucceeded(n);
+    const auto& got = rig.unit(n).Received();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].code, 0x96);
+    EXPECT_EQ(got[0].len, 16);
+    EXPECT_EQ(got[1].code, 0x93);
+    EXPECT_EQ(got[2].code, 0x86);
+    EXPECT_TRUE(rig.ChipMatchesBuffer(n, 1024 * 1024));
+  }
+  EXPECT_EQ(s.OkTotal, 2);
+}
+
+TEST_F(Chains, AutoOnALargeChipWithEraseStartsBulkProgrammingWithItsRange) {
+  Chip(0, 1024 * 1024);
+  s.Ctl.EnEraseChk.Checked = true;
+  PrepareDefaults(s);
+  LoadPattern(s, 1024 * 1024, 14);
+  ASSERT_TRUE(StartAuto(s, 0));
+  ASSERT_GE(rig.Run(), 0);
+  ExpectSucceeded(0);
+  const auto& got = rig.unit1.Received();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[1].code, 0x96);
+  EXPECT_EQ(got[1].len, 64);
+  EXPECT_TRUE(rig.ChipMatchesBuffer(0, 1024 * 1024));
+}
+
+TEST_F(Chains, ReadFillsTheBufferWithTheChip) {
+  Chip(0, 64 * 1024);
+  s.ReadLen = 64 * 1024;
+  FillUnits(64 * 1024, 15);
+  ASSERT_TRUE(StartRead(s));
+  ASSERT_GE(rig.Run(), 0);
+  ExpectSucceeded(0);
+  EXPECT_TRUE(rig.ChipMatchesBuffer(0, 64 * 1024));
+  EXPECT_EQ(s.DataLoaded, 1);
+  EXPECT_EQ(rig.ChannelLines(0), (std::vector<std::string>{"目标芯片数据已读出。", "操作成功！"}));
+}
+
+TEST_F(Chains, ReadOfDataFlashPutsSpareBytesSixteenApart) {
+  Chip(32, 64 * 1024);
+  FillUnits(64 * 1024, 16);
+  ASSERT_TRUE(StartRead(s));
+  ASSERT_GE(rig.Run(), 0);
+  ExpectSucceeded(0);
+  EXPECT_TRUE(rig.ChipMatchesBuffer(0, 64 * 1024));
+  const auto& spare = rig.unit1.Spare();
+  // Page 7 of the block at position 4.
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(s.Data.DataBuf.At(0x200000 + 128 + 112 + i), spare[128 + 112 + i]);
+  }
+  auto area = s.Data.DataBuf.View(0x200000, 64 * 32);
+  EXPECT_TRUE(std::equal(area.begin(), area.end(), spare.begin()));
+}
+
+TEST_F(Chains, ReadOfAnSpdChipEndsWithItsProtectionStatus) {
+  Chip(208, 512);
+  FillUnits(512, 17);
+  rig.unit1.options.protection = {0x11, 0x22, 0x33, 0x44};
+  ASSERT_TRUE(StartRead(s));
+  ASSERT_GE(rig.Run(), 0);
+  EXPECT_EQ(rig.ChannelLines(0),
+            (std::vector<std::string>{"目标芯片数据已读出。", "操作成功！",
+                                      "Chip Protection Statu is : 0x11 0x22 0x33 0x44 "}));
+  EXPECT_TRUE(rig.ChipMatchesBuffer(0, 512));
+  EXPECT_TRUE(rig.unit1.Violations().empty());
+}
+
+TEST_F(Chains, BulkReadStreamsTheChipIntoTheBuffer) {
+  Chip(0, 1024 * 1024);
+  s.ReadLen = 1024 * 1024;
+  FillUnits(1024 * 1024, 18);
+  ASSERT_TRUE(StartRead(s));
+  ASSERT_GE(rig.Run(), 0);
+  EXPECT_EQ(s.RawRead, 0);
+  EXPECT_EQ(s.RawCount, 1024u * 1024);
+  EXPECT_TRUE(rig.ChipMatchesBuffer(0, 1024 * 1024));
+  EXPECT_EQ(s.DataLoaded, 1);
+  EXPECT_EQ(s.Ctl.EditRD.Text, "0x00100000");
+  EXPECT_EQ(rig.ChannelLines(0), (std::vector<std::string>{"目标芯片数据已读出。"}));
+  EXPECT_EQ(s.Ctl.GaugeBar1.Position, s.Ctl.GaugeBar1.Max);
+  EXPECT_TRUE(rig.unit1.Violations().empty());
+}
+
+TEST_F(Chains, StoredImageReadReturnsWhatWasDownloaded) {
+  Chip(0, 64 * 1024);
+  LoadPattern(s, 64 * 1024, 19);
+  ASSERT_TRUE(StartDownload(s, 0));
+  ASSERT_GE(rig.Run(), 0);
+  const std::vector<uint8_t> sent(s.Data.DataBuf.View(0, 64 * 1024).begin(),
+                                  s.Data.DataBuf.View(0, 64 * 1024).end());
+  s.Data.DataBuf.Fill(0, 64 * 1024, 0xFF);
+  s.DataLoaded = 0;
+  ASSERT_TRUE(StartStoredImageRead(s));
+  ASSERT_GE(rig.Run(), 0);
+  ExpectSucceeded(0);
+  auto back = s.Data.DataBuf.View(0, 64 * 1024);
+  EXPECT_TRUE(std::equal(back.begin(), back.end(), sent.begin()));
+  EXPECT_EQ(s.DataLoaded, 1);
+  EXPECT_EQ(rig.ChannelLines(0).end()[-2], "编程器内部数据已读出。");
+}
+
+TEST_F(Chains, ChipIdOfAFlashChipIsOneLine) {
+  Chip(0, 64 * 1024);
+  rig.unit1.options.chip_id = {0xEF, 0x40};
+  rig.unit1.options.status = 0x1C;
+  rig.unit1.options.status2 = 0x02;
+  ASSERT_TRUE(StartChipId(s));
+  ASSERT_GE(rig.Run(), 0);
+  ExpectSucceeded(0);
+  EXPECT_EQ(rig.ChannelLines(0).front(), "读取芯片信息数据成功: ID=0x40,0xef, Statu Reg=0x1c,0x02");
+}
+
+TEST_F(Chains, ChipIdOfAnSpiEepromListsItsIdentificationData) {
+  Chip(176, 8 * 1024);
+  rig.unit1.options.status = 0x8C;
+  ASSERT_TRUE(StartChipId(s));
+  ASSERT_GE(rig.Run(), 0);
+  ExpectSucceeded(0);
+  const auto lines = rig.ChannelLines(0);
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[0], "Read Chip Statu data is : 0x8c.");
+  EXPECT_EQ(lines[1], "Read Chip DID data are : ");
+  // The unit's identification data count up from 0.
+  EXPECT_EQ(lines[2], "00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f ");
+  EXPECT_EQ(lines[9], "70 71 72 73 74 75 76 77 78 79 7a 7b 7c 7d 7e 7f ");
+}
+
+TEST_F(Chains, AddressWritePutsTheBytesAtTheAddress) {
+  Chip(160, 2048);
+  rig.unit1.SetChip(160, 2048);
+  ASSERT_TRUE(StartAddressWrite(s, 0x0123, {'A', 'B', 0xC0, 0xDB}));
+  ASSERT_GE(rig.Run(), 0);
+  ExpectSucceeded(0);
+  const auto& m = rig.unit1.Memory();
+  EXPECT_EQ(std::vector<uint8_t>(m.begin() + 0x123, m.begin() + 0x127),
+            (std::vector<uint8_t>{'A', 'B', 0xC0, 0xDB}));
+  EXPECT_EQ(rig.ChannelLines(0).front(), "Write Specific Address Success!");
+}
+
+TEST_F(Chains, ChannelOneReadsWhileChannelTwoPrograms) {
+  Chip(0, 64 * 1024);
+  s.ReadLen = 64 * 1024;
+  LoadPattern(s, 64 * 1024, 20);
+  // Channel 1 reads back the very bytes channel 2 programs, so the shared buffer
+  // stays the same whichever reply comes first.
+  rig.unit1.SetChip(0, 64 * 1024);
+  auto data = s.Data.DataBuf.View(0, 64 * 1024);
+  std::copy(data.begin(), data.end(), rig.unit1.Memory().begin());
+  ASSERT_TRUE(StartProgram(s, 1));
+  ASSERT_TRUE(StartRead(s));
+  ASSERT_GE(rig.Run(), 0);
+  ExpectSucceeded(0);
+  ExpectSucceeded(1);
+  EXPECT_TRUE(rig.ChipMatchesBuffer(0, 64 * 1024));
+  EXPECT_TRUE(rig.ChipMatchesBuffer(1, 64 * 1024));
+}
+
+}  // namespace
+}  // namespace nxtest

@@ -1,0 +1,337 @@
+// A unit that misbehaves: every fault ends its channel as the operator is meant to see
+// it, leaves the channel idle and usable, and leaves the other channel alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/supervision.h"
+#include "link/channel_state.h"
+#include "link/packets.h"
+#include "link/receive_path.h"
+#include "rig.h"
+
+namespace nxtest {
+namespace {
+
+using link::kCmdIdle;
+
+class Faults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ChooseChip(s, 0, 64 * 1024);
+    PrepareDefaults(s);
+    LoadPattern(s, 64 * 1024, 7);
+  }
+  void ExpectFailed(int n, const std::string& message) {
+    const auto& ch = s.Ch[n];
+    EXPECT_EQ(ch.CurCmd, kCmdIdle);
+    EXPECT_EQ(ch.Busy, 0);
+    const auto& gauge = n == 0 ? s.Ctl.GaugeBar1 : s.Ctl.GaugeBar2;
+    EXPECT_TRUE(gauge.Red);
+    EXPECT_EQ(gauge.Position, gauge.Max);
+    const auto lines = rig.ChannelLines(n);
+    if (message.empty()) {
+      EXPECT_TRUE(rig.ui.error_boxes.empty());
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back(), "操作失败！");
+      return;
+    }
+    ASSERT_EQ(rig.ui.error_boxes.size(), 1u);
+    EXPECT_EQ(rig.ui.error_boxes[0], message);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.end()[-2], "操作失败！");
+    EXPECT_EQ(lines.back(), message);
+  }
+  void ExpectSucceeded(int n) {
+    EXPECT_EQ(s.Ch[n].CurCmd, kCmdIdle);
+    EXPECT_EQ(s.Ch[n].Busy, 0);
+    EXPECT_FALSE((n == 0 ? s.Ctl.GaugeBar1 : s.Ctl.GaugeBar2).Red);
+    const auto lines = rig.ChannelLines(n);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "操作成功！");
+    EXPECT_TRUE(rig.unit(n).Violations().empty()) << rig.unit(n).Violations().front();
+  }
+  // The channel works again once the unit behaves.
+  void ExpectUsable(int n) {
+    rig.unit(n).faults = {};
+    rig.ui.error_boxes.clear();
+    s.Log.Clear();
+    ASSERT_TRUE(StartProgram(s, n));
+    ASSERT_GE(rig.Run(), 0);
+    ExpectSucceeded(n);
+    EXPECT_TRUE(rig.ChipMatchesBuffer(n, 64 * 1024));
+  }
+  void ProgramBoth() {
+    ASSERT_TRUE(StartProgram(s, 0));
+    ASSERT_TRUE(StartProgram(s, 1));
+    ASSERT_GE(rig.Run(), 0);
+  }
+
+  Rig rig;
+  app::Session& s = rig.s;
+};
+
+struct ErrorCase {
+  uint8_t code;
+  const char* message;
+};
+
+class ErrorCodes : public Faults, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(ErrorCodes, EndTheOperationWithTheCodesMessage) {
+  rig.unit1.faults.error_at = 3;
+  rig.unit1.faults.error_code = GetParam().code;
+  ProgramBoth();
+  ExpectFailed(0, GetParam().message);
+  EXPECT_EQ(rig.unit1.Received().size(), 4u);
+  ExpectSucceeded(1);
+  EXPECT_TRUE(rig.ChipMatchesBuffer(1, 64 * 1024));
+  ExpectUsable(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ErrorCodes,
+    ::testing::Values(ErrorCase{0x20, "数据包错误！"}, ErrorCase{0x23, "数据包校验错误！"},
+                      ErrorCase{0x25, "不认识的命令！"}, ErrorCase{0x2C, "Flash Memory错误！"},
+                      ErrorCase{0x2D, "写Flash Memory错误！"}, ErrorCase{0x31, "数据校验错误！"},
+                      ErrorCase{0x34, "芯片校验和不正确！"}, ErrorCase{0x36, "芯片类型不正确！"},
+                      ErrorCase{0x38, "芯片厂家型号不正确！"}, ErrorCase{0x40, "命令执行超时!"},
+                      ErrorCase{0x43, "通讯等待超时!"}, ErrorCase{0x45, "命令执行错误"},
+                      ErrorCase{0x60, "接口错误或芯片未连接！"},
+                      ErrorCase{0x77, "操作失败！错误代码: 0119"},
+                      ErrorCase{0x15, "操作失败！错误代码: 021"}));
+
+TEST_F(Faults, AWrongCheckValueIsAPacketCheckError) {
+  rig.unit2.faults.bad_check_at = 0;
+  ProgramBoth();
+  ExpectFailed(1, "数据包校验错误！");
+  ExpectSucceeded(0);
+  ExpectUsable(1);
+}
+
+TEST_F(Faults, BlankCheckTellsAFailureFromANotBlankChip) {
+  rig.unit1.faults.bad_check_at = 0;
+  rig.unit2.faults.error_at = 0;
+  rig.unit2.faults.error_code = 0x60;
+  ASSERT_TRUE(StartBlankCheck(s, 0));
+  ASSERT_TRUE(StartBlankCheck(s, 1));
+  ASSERT_GE(rig.Run(), 0);
+  EXPECT_EQ(rig.ui.error_boxes,
+            (std::vector<std::string>{"数据包校验错误！", "接口错误或芯片未连接！"}));
+  EXPECT_EQ(rig.ChannelLines(0), (std::vector<std::string>{"操作失败！", "数据包校验错误！"}));
+  EXPECT_EQ(rig.ChannelLines(1),
+            (std::vector<std::string>{"操作失败！", "接口错误或芯片未连接！"}));
+}
+
+struct SilenceCase {
+  const char* name;
+  bool (*start)(app::Session&, int);
+  int silent_from;
+  const char* lapse_line;
+};
+
+class Silence : public Faults, public ::testing::WithParamInterface<SilenceCase> {};
+
+TEST_P(Silence, LapsesAfterFiveSecondsWithTheLineOfItsKind) {
+  rig.unit1.faults.silent_from = GetParam().silent_from;
+  // Channel 2's chip already holds the data, so its verify passes too.
+  rig.unit2.SetChip(0, 64 * 1024);
+  auto data = s.Data.DataBuf.View(0, 64 * 1024);
+  std::copy(data.begin(), data.end(), rig.unit2.Memory().begin());
+  ASSERT_TRUE(GetParam().start(s, 0));
+  ASSERT_TRUE(GetParam().start(s, 1));
+  const int ticks = rig.Run();
+  // Five seconds after the last chunk (a verify waits a little longer).
+  ASSERT_GE(ticks, 500);
+  EXPECT_LE(ticks, 530);
+  const auto lines = rig.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), GetParam().lapse_line), 1);
+  ExpectFailed(0, "");
+  ExpectSucceeded(1);
+  ExpectUsable(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Silence,
+    ::testing::Values(SilenceCase{"Download", StartDownload, 0, "编程器1 ：操作超时！"},
+                      SilenceCase{"DownloadMidway", StartDownload, 5, "编程器1 ：操作超时！"},
+                      SilenceCase{"Program", StartProgram, 0, "芯片1 ：操作超时！"},
+                      SilenceCase{"ProgramMidway", StartProgram, 9, "芯片1 ：操作超时！"},
+                      SilenceCase{"Verify", StartVerify, 0, "芯片1 ：操作超时！"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(Faults, AnEraseLapsesAfterItsOwnTimeOut) {
+  s.Chip.EraseTime = 100;
+  rig.unit2.faults.silent_from = 0;
+  ASSERT_TRUE(StartErase(s, 1));
+  EXPECT_EQ(rig.Run(), 500);
+  EXPECT_EQ(rig.Lines().back(), "C2: 操作失败！");
+  EXPECT_EQ(rig.Lines().end()[-2], "芯片2 ：操作超时！");
+}
+
+TEST_F(Faults, AReplyAfterTheLapseIsIgnored) {
+  rig.unit1.faults.silent_from = 0;
+  ASSERT_TRUE(StartProgram(s, 0));
+  ASSERT_GE(rig.Run(), 0);
+  const auto lines = s.Log.Lines().size();
+  rig.unit1.faults = {};
+  rig.unit1.faults.error_at = rig.unit1.RepliesSent();
+  link::SendChipCommand(s, 0, 0x93, 0x35);  // the unit answers; nobody waits for it
+  rig.Deliver();
+  EXPECT_EQ(s.Log.Lines().size(), lines);
+  EXPECT_TRUE(rig.ui.error_boxes.empty());
+  EXPECT_EQ(s.Ch[0].CurCmd, kCmdIdle);
+}
+
+TEST_F(Faults, NoiseBeforeAFrameIsSkipped) {
+  rig.unit1.faults.noise_at = 0;
+  rig.unit2.faults.noise_at = 7;
+  ProgramBoth();
+  ExpectSucceeded(0);
+  ExpectSucceeded(1);
+  EXPECT_TRUE(rig.ChipMatchesBuffer(0, 64 * 1024));
+}
+
+TEST_F(Faults, RepliesSplitIntoSmallChunksStillDrive) {
+  rig.unit1.faults.split = 3;
+  rig.unit2.faults.split = 7;
+  s.ReadLen = 64 * 1024;
+  rig.unit1.SetChip(0, 64 * 1024);
+  for (size_t i = 0; i < 64 * 1024; ++i) rig.unit1.Memory()[i] = static_cast<uint8_t>(i % 253);
+  ASSERT_TRUE(StartRead(s));
+  ASSERT_TRUE(StartErase(s, 1));
+  ASSERT_GE(rig.Run(), 0);
+  ExpectSucceeded(0);
+  ExpectSucceeded(1);
+  EXPECT_TRUE(rig.ChipMatchesBuffer(0, 64 * 1024));
+}
+
+TEST_F(Faults, MergedRepliesAreHandledInOrder) {
+  ASSERT_TRUE(StartDownload(s, 0));
+  ASSERT_GE(rig.Run(), 0);
+  s.Data.DataBuf.Fill(0, 64 * 1024, 0);
+  rig.unit1.faults.merge = true;
+  ASSERT_TRUE(StartStoredImageRead(s));
+  ASSERT_GE(rig.Run(), 0);
+  ExpectSucceeded(0);
+  EXPECT_EQ(rig.unit1.Stored().size(), 64u * 1024);
+  auto back = s.Data.DataBuf.View(0, 64 * 1024);
+  EXPECT_TRUE(std::equal(back.begin(), back.end(), rig.unit1.Stored().begin()));
+}
+
+TEST_F(Faults, ABulkReadReplySharingItsChunkWithTheStreamLosesNoByte) {
+  ChooseChip(s, 0, 1024 * 1024);
+  PrepareDefaults(s);
+  s.ReadLen = 1024 * 1024;
+  rig.unit1.SetChip(0, 1024 * 1024);
+  for (size_t i = 0; i < 1024 * 1024; ++i) rig.unit1.Memory()[i] = static_cast<uint8_t>(i * 31);
+  rig.unit1.faults.merge = true;
+  ASSERT_TRUE(StartRead(s));
+  ASSERT_GE(rig.Run(), 0);
+  EXPECT_EQ(s.RawCount, 1024u * 1024);
+  EXPECT_TRUE(rig.ChipMatchesBuffer(0, 1024 * 1024));
+  EXPECT_EQ(rig.ChannelLines(0), (std::vector<std::string>{"目标芯片数据已读出。"}));
+}
+
+TEST_F(Faults, ARawStreamThatStopsShortTimesOut) {
+  ChooseChip(s, 0, 1024 * 1024);
+  PrepareDefaults(s);
+  s.ReadLen = 1024 * 1024;
+  rig.unit1.SetChip(0, 1024 * 1024);
+  rig.unit1.faults.raw_stop_after = 300000;
+  s.DataLoaded = 0;
+  ASSERT_TRUE(StartRead(s));
+  const int ticks = rig.Run();
+  EXPECT_EQ(ticks, 100);
+  EXPECT_EQ(s.RawCount, 300000u);
+  EXPECT_EQ(rig.ChannelLines(0), (std::vector<std::string>{"读取芯片数据操作超时！"}));
+  EXPECT_EQ(s.DataLoaded, 0);
+}
+
+TEST_F(Faults, ARawStreamThatStopsAtTheReadLengthEndsAfterItsPause) {
+  ChooseChip(s, 0, 1024 * 1024);
+  PrepareDefaults(s);
+  s.ReadLen = 600000;
+  rig.unit1.SetChip(0, 1024 * 1024);
+  rig.unit1.faults.raw_stop_after = 600000;
+  ASSERT_TRUE(StartRead(s));
+  EXPECT_EQ(rig.Run(), 100);
+  EXPECT_EQ(rig.ChannelLines(0), (std::vector<std::string>{"目标芯片数据已读出!"}));
+  EXPECT_EQ(s.Ctl.GaugeBar1.Position, s.Ctl.GaugeBar1.Max);
+  EXPECT_EQ(s.Ctl.GaugeBar1.Max, 586);
+}
+
+TEST_F(Faults, ABulkDownloadSumThatDisagreesFails) {
+  ChooseChip(s, 0, 1024 * 1024);
+  PrepareDefaults(s);
+  LoadPattern(s, 1024 * 1024, 8);
+  rig.unit1.faults.bad_sum_at = 5;
+  ASSERT_TRUE(StartDownload(s, 0));
+  ASSERT_TRUE(StartDownload(s, 1));
+  ASSERT_GE(rig.Run(), 0);
+  ExpectFailed(0, "数据校验错误！");
+  EXPECT_EQ(rig.unit1.RawBytesReceived(), 6u * 64 * 1024);
+  ExpectSucceeded(1);
+}
+
+TEST_F(Faults, AVerifyThatFindsOtherDataFails) {
+  rig.unit1.SetChip(0, 64 * 1024);
+  rig.unit2.SetChip(0, 64 * 1024);
+  auto data = s.Data.DataBuf.View(0, 64 * 1024);
+  std::copy(data.begin(), data.end(), rig.unit1.Memory().begin());
+  std::copy(data.begin(), data.end(), rig.unit2.Memory().begin());
+  rig.unit1.Memory()[4000] ^= 1;
+  ASSERT_TRUE(StartVerify(s, 0));
+  ASSERT_TRUE(StartVerify(s, 1));
+  ASSERT_GE(rig.Run(), 0);
+  ExpectFailed(0, "芯片校验和不正确！");
+  ExpectSucceeded(1);
+}
+
+TEST_F(Faults, AFrameThatNeverClosesCannotOverrunTheReceiveBuffer) {
+  ASSERT_TRUE(StartProgram(s, 0));
+  ASSERT_TRUE(StartProgram(s, 1));
+  std::vector<uint8_t> junk(2048, 0x41);
+  junk[0] = 0xC0;
+  link::ReceiveData(s, 0, junk);
+  junk[0] = 0x41;
+  for (int i = 0; i < 12; ++i) {
+    link::ReceiveData(s, 0, junk);
+    EXPECT_LE(s.Ch[0].RxCount, link::ChannelState::kRxSize);
+  }
+  EXPECT_EQ(s.Ch[0].RxCount, link::ChannelState::kRxSize);
+  ASSERT_GE(rig.Run(), 0);
+  ExpectSucceeded(0);
+  ExpectSucceeded(1);
+  EXPECT_TRUE(rig.ChipMatchesBuffer(0, 64 * 1024));
+}
+
+TEST_F(Faults, AnErrorBoxRunsNoOtherEventInsideIt) {
+  rig.unit1.faults.error_at = 2;
+  ASSERT_TRUE(StartProgram(s, 0));
+  ASSERT_TRUE(StartProgram(s, 1));
+  uint32_t channel2_at_box = 0;
+  int channel1_busy_at_box = -1;
+  int chunks_inside = 0;
+  rig.ui.while_error_box_open = [&] {
+    // A shell that ran an event loop here would hand over channel 2's reply and a tick.
+    channel1_busy_at_box = s.Ch[0].Busy;
+    channel2_at_box = s.Ch[1].CurAdr;
+    std::vector<uint8_t> chunk;
+    while (rig.unit2.NextChunk(chunk)) {
+      link::ReceiveData(s, 1, chunk);
+      ++chunks_inside;
+    }
+    app::Timer1Timer(s);
+    EXPECT_EQ(s.Ch[1].CurAdr, channel2_at_box) << "a reply was handled inside the box";
+  };
+  ASSERT_GE(rig.Run(), 0);
+  EXPECT_EQ(channel1_busy_at_box, 0);  // the channel had ended before the box opened
+  EXPECT_GT(chunks_inside, 0);
+  ExpectFailed(0, "写Flash Memory错误！");
+  ExpectSucceeded(1);
+  EXPECT_TRUE(rig.ChipMatchesBuffer(1, 64 * 1024));
+}
+
+}  // namespace
+}  // namespace nxtest

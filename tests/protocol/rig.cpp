@@ -1,0 +1,76 @@
+#include "rig.h"
+
+#include <algorithm>
+
+#include "app/supervision.h"
+#include "link/receive_path.h"
+
+namespace nxtest {
+
+Rig::Rig() : session(std::make_unique<app::Session>(ui, platform, port1, port2)), s(*session) {
+  app::ResetSession(s);
+  for (auto& ch : s.Ch) ch.Connected = 1;
+  s.ConnectedCount = 2;
+}
+
+void Rig::Deliver() {
+  std::vector<uint8_t> chunk;
+  for (bool any = true; any;) {
+    any = false;
+    for (int n = 0; n < app::kChannels; ++n) {
+      if (!unit(n).NextChunk(chunk)) continue;
+      any = true;
+      link::ReceiveData(s, n, chunk);
+    }
+  }
+}
+
+void Rig::Tick() {
+  app::Timer1Timer(s);
+  if (++ticks_ % kTicksPerTimer2 == 0) app::Timer2Timer(s);
+}
+
+bool Rig::AtRest() const {
+  for (int n = 0; n < app::kChannels; ++n) {
+    const auto& ch = s.Ch[n];
+    if (ch.Busy || ch.RawPush) return false;
+  }
+  return s.RawRead == 0 && !unit1.HasOutput() && !unit2.HasOutput();
+}
+
+int Rig::Run(int max_ticks) {
+  for (int t = 0; t < max_ticks; ++t) {
+    Deliver();
+    if (AtRest()) return t;
+    Tick();
+  }
+  return -1;
+}
+
+std::vector<std::string> Rig::ChannelLines(int n) const {
+  const std::string mark = n == 0 ? " C1: " : " C2: ";
+  std::vector<std::string> out;
+  for (const auto& line : s.Log.Lines()) {
+    const auto at = line.find(mark);
+    if (line.rfind("> ", 0) == 0 && at != std::string::npos) out.push_back(line.substr(at + 5));
+  }
+  return out;
+}
+
+std::vector<std::string> Rig::Lines() const {
+  std::vector<std::string> out;
+  for (const auto& line : s.Log.Lines()) {
+    const auto at = line.find(' ', 2);
+    out.push_back(line.rfind("> ", 0) == 0 && at != std::string::npos ? line.substr(at + 1) : line);
+  }
+  return out;
+}
+
+bool Rig::ChipMatchesBuffer(int n, uint32_t size) const {
+  const auto& memory = unit(n).Memory();
+  if (memory.size() < size) return false;
+  auto buffer = s.Data.DataBuf.View(0, size);
+  return std::equal(buffer.begin(), buffer.end(), memory.begin());
+}
+
+}  // namespace nxtest
