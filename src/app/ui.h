@@ -22,6 +22,7 @@ struct FileFilter {
   std::string Filter;      // "Description(*.a)|*.a|..." as the dialogs list it
   std::string DefaultExt;  // without the dot; empty for none
   std::string Title;
+  int FilterIndex = 1;  // the entry chosen at first, counted from 1
 };
 
 class Ui {

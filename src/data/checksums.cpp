@@ -1,8 +1,59 @@
 #include "data/checksums.h"
 
+#include "app/log_lines.h"
+#include "data/chip_range.h"
+#include "data/data_texts.h"
+#include "data/hex_viewer.h"
+#include "data/range_sums.h"
+#include "data/text_format.h"
+
 namespace nx::data {
 
-void UpdateChecksums(app::Session&) {}
-void ShowReadSummary(app::Session&) {}
+namespace {
+
+constexpr uint32_t kCheckValueStartLimit = 0xFFFFFF;
+
+// Stores the sums of [first, last] in the session.
+void ComputeSums(app::Session& s, uint32_t first, uint32_t last) {
+  auto& d = s.Data;
+  RangeSums sums;
+  if (!EmptyRange(first, last)) sums = BufferSums(d.DataBuf, first, last);
+  // The check value of a range that starts beyond 16 MiB is 0, as the frame codec has it.
+  d.ChipCrc16 = first > kCheckValueStartLimit ? 0 : sums.Crc16;
+  d.ChipAcc32 = sums.Acc32;
+  d.ChipAcc16 = static_cast<uint16_t>(sums.Acc32 & 0xFFFF);
+}
+
+}  // namespace
+
+void UpdateChecksums(app::Session& s, uint32_t first, uint32_t last) {
+  ComputeSums(s, first, last);
+  const auto& d = s.Data;
+  s.Ctl.StatusPanels[0] = Format(text::kAccPanel, d.ChipAcc16);
+  s.Ctl.StatusPanels[1] = Format(text::kCrcPanel, d.ChipCrc16);
+  app::AddInfoLine(s, Format(text::kChipAcc32, d.ChipAcc32));
+  app::AddInfoLine(s, Format(text::kChipAccCrc, d.ChipAcc16, d.ChipCrc16));
+  app::AddDirectLine(s, "");
+}
+
+void UpdateChecksums(app::Session& s) {
+  UpdateChecksums(s, 0, s.Data.ChipEndAdr - s.Data.ChipStartAdr);
+}
+
+void ShowReadSummary(app::Session& s) {
+  auto& d = s.Data;
+  app::AddDirectLine(s, " ");
+  const uint32_t length = s.DataLoaded ? d.FileDataLen : s.ReadLen;
+  const uint32_t end = length - 1;
+  app::AddInfoLine(s, Format(text::kReadEnd, end));
+  ComputeSums(s, 0, end);
+  app::AddInfoLine(s, Format(text::kReadAcc32, d.ChipAcc32));
+  app::AddDirectLine(s, "");
+  if (HasHexGrid(s.Chip.ChipFamily)) FillHexViewer(s, d.ChipStartAdr, d.ChipEndAdr);
+}
+
+void RadioGrpSumDPClick(app::Session& s) {
+  s.Data.ShowFileSum = s.Ctl.RadioGrpSumDP.ItemIndex != 0 ? 1 : 0;
+}
 
 }  // namespace nx::data

@@ -1,7 +1,86 @@
 #include "data/data_summary.h"
 
+#include <cstring>
+
+#include "app/log_lines.h"
+#include "data/checksums.h"
+#include "data/chip_range.h"
+#include "data/data_texts.h"
+#include "data/hex_viewer.h"
+#include "data/text_format.h"
+
 namespace nx::data {
 
-void ShowDataSummary(app::Session&) {}
+namespace {
+
+constexpr uint8_t kSpiFlashFamilyEnd = 32;
+
+constexpr uint32_t kPages = 4096;
+constexpr uint32_t kPageData = 512;
+constexpr uint32_t kPageSpare = 16;
+constexpr uint32_t kPageLen = kPageData + kPageSpare;
+constexpr uint32_t kSpareArea = 0x200000;
+constexpr uint32_t kSpareScratch = 0x300000;
+
+}  // namespace
+
+void TrimToActualData(app::Session& s) {
+  auto& d = s.Data;
+  d.ChipEndAdr = s.Chip.ChipFullSize - 1;
+  const int64_t e = SignedAdr(d.ChipEndAdr);
+  const int64_t floor = int64_t{d.ChipStartAdr} + 0xFFF;
+  int64_t a = e;
+  if (e >= floor) {
+    a = d.DataBuf.LastNotErased(static_cast<uint64_t>(floor), static_cast<uint64_t>(e));
+    if (a < 0) a = floor - 1;
+  }
+  d.ChipEndAdr = static_cast<uint32_t>(a) | 0xFF;
+  s.Chip.ChipSize = d.ChipEndAdr + 1;
+  s.Chip.ChipSizeKB = static_cast<uint32_t>((uint64_t{s.Chip.ChipSize} + 1023) / 1024);
+
+  app::AddDirectLine(s, "");
+  app::AddInfoLine(s, Format(text::kActualStart, d.ChipStartAdr));
+  app::AddInfoLine(s, Format(text::kActualEnd, d.ChipEndAdr));
+  app::AddInfoLine(s, Format(text::kActualSize, s.Chip.ChipSize));
+  app::AddDirectLine(s, "");
+}
+
+void ShowDataSummary(app::Session& s) {
+  auto& d = s.Data;
+  app::AddDirectLine(s, " ");
+  app::AddInfoLine(s, Format(text::kChipStart, d.ChipStartAdr));
+  app::AddInfoLine(s, Format(text::kChipEnd, d.ChipEndAdr));
+  if (!s.Ctl.ChkBoxCPES.Checked && s.Chip.ChipFamily < kSpiFlashFamilyEnd) TrimToActualData(s);
+  UpdateChecksums(s, 0, d.ChipEndAdr - d.ChipStartAdr);
+  if (HasHexGrid(s.Chip.ChipFamily)) FillHexViewer(s, d.ChipStartAdr, d.ChipEndAdr);
+  s.ui.BusyCursor(false);
+}
+
+void RepackDataFlash(app::Session& s) {
+  auto& d = s.Data;
+  app::AddDirectLine(s, " ");
+  s.ui.BusyCursor(true);
+  app::AddInfoLine(s, Format(text::kFileStart, d.FileStartAdr));
+  app::AddInfoLine(s, Format(text::kFileEnd, d.FileEndAdr));
+  app::AddInfoLine(s, Format(text::kChipStart, d.ChipStartAdr));
+  app::AddInfoLine(s, Format(text::kChipEnd, d.ChipEndAdr));
+  app::AddDirectLine(s, " ");
+
+  // The whole image lies well inside the buffer, so one span covers every move.
+  const auto image = d.DataBuf.Span(0, kSpareScratch + kPages * kPageSpare);
+  uint8_t* b = image.data();
+  for (uint32_t p = 0; p < kPages; ++p) {
+    std::memcpy(b + kSpareScratch + p * kPageSpare, b + p * kPageLen + kPageData, kPageSpare);
+  }
+  // In place, upward: each page moves down and never over a page not yet moved.
+  for (uint32_t p = 1; p < kPages; ++p) {
+    std::memmove(b + p * kPageData, b + p * kPageLen, kPageData);
+  }
+  std::memcpy(b + kSpareArea, b + kSpareScratch, kPages * kPageSpare);
+
+  UpdateChecksums(s, 0, d.ChipEndAdr - d.ChipStartAdr);
+  FillHexViewer(s, d.ChipStartAdr, d.ChipEndAdr);
+  s.ui.BusyCursor(false);
+}
 
 }  // namespace nx::data

@@ -1,4 +1,5 @@
-// What a data-file load or a read-back reports about the buffer.
+// What a data-file load or a read-back reports about the buffer, the trimming of the chip
+// range to the data present, and the DataFlash page conversion.
 #pragma once
 
 #include "app/session.h"
@@ -6,5 +7,9 @@
 namespace nx::data {
 
 void ShowDataSummary(app::Session& s);
+void TrimToActualData(app::Session& s);
+// 4096 pages of 528 bytes become 512-byte pages, with the 16 spare bytes of each page
+// gathered at 0x200000.
+void RepackDataFlash(app::Session& s);
 
 }  // namespace nx::data

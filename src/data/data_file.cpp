@@ -1,0 +1,131 @@
+#include "data/data_file.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/log_lines.h"
+#include "data/data_summary.h"
+#include "data/data_texts.h"
+#include "data/line_reader.h"
+#include "data/range_sums.h"
+#include "data/record_loaders.h"
+#include "data/text_format.h"
+
+namespace nx::data {
+
+namespace {
+
+constexpr uint8_t kDataFlashFamily = 32;
+constexpr size_t kBinChunk = 65536;
+
+// S19, S28, S37, SREC and the like are Motorola S-records, not images of their text.
+bool IsSRecordExtension(const std::string& ext) {
+  return ext.size() >= 2 && ext[1] == 'S';
+}
+
+using TextLoader = bool (*)(const std::string&, DataBuffer&, LoadState&, std::string&);
+
+bool LoadText(app::Session& s, const std::string& path, TextLoader loader, bool txt) {
+  LoadState st;
+  std::string error;
+  const bool ok = loader(path, s.Data.DataBuf, st, error);
+  s.Data.FileAccSum += st.AccSum;
+  if (!ok) {
+    s.ui.ErrorBox(error);
+    return false;
+  }
+  s.Data.FileStartAdr = st.Start;
+  s.Data.FileEndAdr = txt ? 0xFFFF : st.End;
+  return true;
+}
+
+}  // namespace
+
+std::string UpperExtension(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return {};
+  std::string ext = name.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  });
+  return ext;
+}
+
+void ResetChipRange(app::Session& s) {
+  auto& chip = s.Chip;
+  chip.ChipSizeKB = chip.ChipSize >= 1024 ? chip.ChipFullSize >> 10 : 0;
+  s.Data.ChipStartAdr = 0;
+  s.Data.ChipEndAdr = chip.ChipFullSize - 1;
+}
+
+void LoadBinFile(app::Session& s, const std::string& path, uint32_t& end) {
+  FileSource file;
+  std::string error;
+  if (!file.Open(path, error)) {
+    s.ui.InfoBox(text::kReadFileDataError);
+    return;
+  }
+  const int64_t size = std::max<int64_t>(file.Length(), 0);
+  // end + 1 is ChipFullSize, 0 when no chip is chosen.
+  const uint64_t room = static_cast<uint32_t>(end + 1);
+  uint64_t count;
+  if (room < static_cast<uint64_t>(size)) {
+    count = room;
+  } else {
+    count = static_cast<uint64_t>(size);
+    end = static_cast<uint32_t>(count - 1);
+  }
+  auto& buf = s.Data.DataBuf;
+  uint64_t offset = 0;
+  while (offset < count) {
+    const auto dst = buf.Span(offset, std::min<uint64_t>(kBinChunk, count - offset));
+    if (dst.empty()) break;
+    const long n = file.Read(reinterpret_cast<char*>(dst.data()), dst.size(), error);
+    if (n <= 0) {
+      s.ui.InfoBox(text::kReadFileDataError);
+      return;
+    }
+    s.Data.FileAccSum += SumRange(dst.first(static_cast<size_t>(n))).Acc32;
+    offset += static_cast<uint64_t>(n);
+  }
+}
+
+bool LoadDataFile(app::Session& s, const std::string& path) {
+  auto& d = s.Data;
+  d.FileStartAdr = 0;
+  d.FileEndAdr = s.Chip.ChipFullSize - 1;
+  d.FileAccSum = 0;
+  const std::string ext = UpperExtension(path);
+  ResetChipRange(s);
+  if (ext == ".HEX") return LoadText(s, path, LoadIntelHex, false);
+  if (ext == ".TXT") return LoadText(s, path, LoadTxtFile, true);
+  if (IsSRecordExtension(ext)) return LoadText(s, path, LoadSRecordFile, false);
+  LoadBinFile(s, path, d.FileEndAdr);
+  return true;
+}
+
+void FileOpenBtnClick(app::Session& s) {
+  app::FileFilter filter{text::kOpenFilter, "", "", text::kOpenFilterIndex};
+  const auto path = s.ui.OpenFile(filter);
+  if (!path) return;
+  auto& d = s.Data;
+  d.DataBuf.FillAll(DataBuffer::kErased);
+  s.DataLoaded = 1;
+  s.Ctl.ProductEditX.Text = *path;
+  d.DataFileName = std::filesystem::path(*path).filename().string();
+  app::AddInfoLine(s, Format(text::kLoadObjectFile, path->c_str()));
+  if (!LoadDataFile(s, *path)) return;
+  d.FileDataLen = d.FileEndAdr + 1;
+  app::AddDirectLine(s, " ");
+  app::AddInfoLine(s, Format(text::kFileStart, d.FileStartAdr));
+  app::AddInfoLine(s, Format(text::kFileEnd, d.FileEndAdr));
+  app::AddInfoLine(s, Format(text::kFileAccSum, d.FileAccSum));
+  if (s.Chip.ChipFamily == kDataFlashFamily) {
+    RepackDataFlash(s);
+  } else {
+    ShowDataSummary(s);
+  }
+}
+
+}  // namespace nx::data

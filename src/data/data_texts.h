@@ -1,0 +1,39 @@
+// The texts of the data subsystem: dialogs, messages and log lines, in one place.
+#pragma once
+
+namespace nx::data::text {
+
+inline constexpr const char* kOpenFilter =
+    "All Files (*.*)|*.*|All Binary Files (*.Bin)|*.Bin|All Intel Hex Files (*.Hex)|*.Hex|"
+    "All Motorola Hex Files(*.S19,*.Sxx)|*.S19;*.Sx|"
+    "All Hex/Binary Files (*.Hex,*.S1*,*.Bin)|*.Hex;*.S1*;*.Bin";
+inline constexpr int kOpenFilterIndex = 5;
+inline constexpr const char* kOpenDefaultExt = "*.Hex;*.S1*;*.Bin";
+inline constexpr const char* kSaveFilter = "All Binary Files(*.BIN)|*.BIN";
+inline constexpr const char* kSaveDefaultExt = "bin";
+
+inline constexpr const char* kLoadObjectFile = "Load object file : %s";
+inline constexpr const char* kReadFileDataError = "Read File Data Error!";
+inline constexpr const char* kFileStart = "目标文件首地址 = 0x%.6x.";
+inline constexpr const char* kFileEnd = "目标文件尾地址 = 0x%.6x.";
+inline constexpr const char* kFileAccSum = "File ACC CheckSum  = 0x%.8x.";
+inline constexpr const char* kChipStart = "目标芯片首地址 = 0x%.6x.";
+inline constexpr const char* kChipEnd = "目标芯片尾地址 = 0x%.6x.";
+inline constexpr const char* kActualStart = "Actual Data Start Address = 0x%.6x.";
+inline constexpr const char* kActualEnd = "Actual Data End Address   = 0x%.6x.";
+inline constexpr const char* kActualSize = "Actual Data Size in Byte  = %u B.";
+
+inline constexpr const char* kAccPanel = "ACC CheckSum : 0x%.4x";
+inline constexpr const char* kCrcPanel = "CRC CheckSum : 0x%.4x";
+inline constexpr const char* kChipAcc32 = "Chip ACC32 CheckSum  = 0x%.8x.";
+inline constexpr const char* kChipAccCrc = "Chip ACC/CRC CheckSum  = 0x%.4x/0x%.4x.";
+inline constexpr const char* kReadEnd = "Read Data End Address : 0x%.8x.";
+inline constexpr const char* kReadAcc32 = "Read Chip ACC32 CheckSum  = 0x%.8x.";
+
+inline constexpr const char* kNothingToSave = "没有数据需要保存!";
+inline constexpr const char* kSaved = "文件\"%s\"已保存！";
+
+inline constexpr const char* kDataViewHeader =
+    "            0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F";
+
+}  // namespace nx::data::text

@@ -1,0 +1,122 @@
+#include "data/hex_decode.h"
+
+#include "data/hex_digits.h"
+
+#if defined(__x86_64__) && defined(__SSE2__)
+#include <immintrin.h>
+#define NX_DATA_X86 1
+#endif
+
+namespace nx::data {
+
+#if defined(NX_DATA_X86)
+namespace {
+
+// HexDigitValue of 16 characters: c - 0x30, or c - 0x37 for 'A'..'Z', c - 0x57 for 'a'..'z'.
+inline __m128i DigitValues(__m128i c) {
+  const __m128i k25 = _mm_set1_epi8(25);
+  const __m128i up = _mm_sub_epi8(c, _mm_set1_epi8('A'));
+  const __m128i lo = _mm_sub_epi8(c, _mm_set1_epi8('a'));
+  const __m128i is_up = _mm_cmpeq_epi8(_mm_min_epu8(up, k25), up);
+  const __m128i is_lo = _mm_cmpeq_epi8(_mm_min_epu8(lo, k25), lo);
+  const __m128i adj = _mm_or_si128(_mm_and_si128(is_up, _mm_set1_epi8(0x07)),
+                                   _mm_and_si128(is_lo, _mm_set1_epi8(0x27)));
+  return _mm_sub_epi8(_mm_sub_epi8(c, _mm_set1_epi8(0x30)), adj);
+}
+
+// Eight bytes from 16 characters, one per 16-bit lane: (high << 4) + low, modulo 256.
+inline __m128i PairValues(const char* src) {
+  const __m128i v = DigitValues(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+  const __m128i t = _mm_add_epi16(_mm_slli_epi16(v, 4), _mm_srli_epi16(v, 8));
+  return _mm_and_si128(t, _mm_set1_epi16(0x00FF));
+}
+
+// Picks lanes of three overlapping 16-character loads at 0, 16 and 31.
+__attribute__((target("ssse3"))) inline __m128i Gather(__m128i a, __m128i b, __m128i c,
+                                                       const int8_t (&m)[3][16]) {
+  const auto mask = [](const int8_t* v) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v));
+  };
+  return _mm_or_si128(
+      _mm_or_si128(_mm_shuffle_epi8(a, mask(m[0])), _mm_shuffle_epi8(b, mask(m[1]))),
+      _mm_shuffle_epi8(c, mask(m[2])));
+}
+
+constexpr int8_t Z = -128;
+// High digits at 3k, low digits at 3k + 1, blanks at 3k + 2 (k < 15).
+constexpr int8_t kHigh[3][16] = {{0, 3, 6, 9, 12, 15, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z},
+                                 {Z, Z, Z, Z, Z, Z, 2, 5, 8, 11, 14, Z, Z, Z, Z, Z},
+                                 {Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 2, 5, 8, 11, 14}};
+constexpr int8_t kLow[3][16] = {{1, 4, 7, 10, 13, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z},
+                                {Z, Z, Z, Z, Z, 0, 3, 6, 9, 12, 15, Z, Z, Z, Z, Z},
+                                {Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 3, 6, 9, 12, 15}};
+constexpr int8_t kBlank[3][16] = {{2, 5, 8, 11, 14, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z},
+                                  {Z, Z, Z, Z, Z, 1, 4, 7, 10, 13, Z, Z, Z, Z, Z, Z},
+                                  {Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 1, 4, 7, 10, 13, Z}};
+
+__attribute__((target("ssse3"))) bool DecodeSpacedRowSsse3(const char* src, uint8_t* dst,
+                                                           uint32_t& sum) {
+  const auto load = [](const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
+  const __m128i a = load(src), b = load(src + 16), c = load(src + 31);
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i high = Gather(a, b, c, kHigh);
+  const __m128i low = Gather(a, b, c, kLow);
+  // Lane 15 of the blanks is empty and must read 0.
+  const __m128i blanks_expected = _mm_srli_si128(blank, 1);
+  const __m128i ok =
+      _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(high, blank), _mm_cmpeq_epi8(low, blank)),
+                       _mm_cmpeq_epi8(Gather(a, b, c, kBlank), blanks_expected));
+  if (_mm_movemask_epi8(ok) != 0xFFFF) return false;
+  const __m128i bytes = _mm_add_epi8(
+      _mm_and_si128(_mm_slli_epi16(DigitValues(high), 4), _mm_set1_epi8(-16)), DigitValues(low));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), bytes);
+  const __m128i s = _mm_sad_epu8(bytes, _mm_setzero_si128());
+  sum += static_cast<uint32_t>(_mm_cvtsi128_si32(s) + _mm_extract_epi16(s, 4));
+  return true;
+}
+
+}  // namespace
+#endif
+
+uint32_t DecodeHexBytes(const char* src, size_t n, uint8_t* dst) {
+  uint32_t sum = 0;
+  size_t i = 0;
+#if defined(NX_DATA_X86)
+  const __m128i zero = _mm_setzero_si128();
+  __m128i acc = zero;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_packus_epi16(PairValues(src + 2 * i), PairValues(src + 2 * i + 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), bytes);
+    acc = _mm_add_epi64(acc, _mm_sad_epu8(bytes, zero));
+  }
+  if (i + 8 <= n) {
+    const __m128i bytes = _mm_packus_epi16(PairValues(src + 2 * i), zero);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), bytes);
+    acc = _mm_add_epi64(acc, _mm_sad_epu8(bytes, zero));
+    i += 8;
+  }
+  sum = static_cast<uint32_t>(_mm_cvtsi128_si32(acc)) +
+        static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(acc, acc)));
+#endif
+  for (; i < n; ++i) {
+    const uint8_t b = HexByteAt(src + 2 * i);
+    dst[i] = b;
+    sum += b;
+  }
+  return sum;
+}
+
+bool DecodeSpacedRow(const char* src, uint8_t* dst, uint32_t& sum) {
+#if defined(NX_DATA_X86)
+  static const bool has_ssse3 = __builtin_cpu_supports("ssse3");
+  if (has_ssse3) return DecodeSpacedRowSsse3(src, dst, sum);
+#endif
+  (void)src;
+  (void)dst;
+  (void)sum;
+  return false;
+}
+
+}  // namespace nx::data

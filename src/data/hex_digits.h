@@ -1,0 +1,36 @@
+// Hex conversion of the data-file loaders. Characters are not validated: 'G' gives 16
+// and a blank gives 0xF0, as the files have always been read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace nx::data {
+
+constexpr uint8_t HexDigitValue(char c) {
+  const auto u = static_cast<uint8_t>(c);
+  if (u >= 'A' && u <= 'Z') return static_cast<uint8_t>(u - 0x41 + 10);
+  if (u >= 'a' && u <= 'z') return static_cast<uint8_t>(u - 0x61 + 10);
+  return static_cast<uint8_t>(u - 0x30);
+}
+
+namespace detail {
+constexpr std::array<uint8_t, 256> MakeDigitTable() {
+  std::array<uint8_t, 256> t{};
+  for (int i = 0; i < 256; ++i) t[i] = HexDigitValue(static_cast<char>(i));
+  return t;
+}
+inline constexpr std::array<uint8_t, 256> kDigitValue = MakeDigitTable();
+}  // namespace detail
+
+inline uint8_t HexByteValue(char high, char low) {
+  return static_cast<uint8_t>((detail::kDigitValue[static_cast<uint8_t>(high)] << 4) +
+                              detail::kDigitValue[static_cast<uint8_t>(low)]);
+}
+
+// HexByteValue of the two characters at p[0], p[1].
+inline uint8_t HexByteAt(const char* p) {
+  return HexByteValue(p[0], p[1]);
+}
+
+}  // namespace nx::data

@@ -1,0 +1,139 @@
+// Intel HEX and Motorola S-record files.
+#include <string>
+
+#include "data/hex_digits.h"
+#include "data/line_reader.h"
+#include "data/record_loaders.h"
+#include "data/record_store.h"
+
+namespace nx::data {
+
+namespace {
+
+constexpr std::string_view kHexEndLine = ":00000001FF";
+
+// Runs `parse` over the lines until a record ends the load.
+template <class Parse>
+bool LoadRecordFile(const std::string& path, DataBuffer& buf, LoadState& st, std::string& error,
+                    Parse parse) {
+  FileSource file;
+  if (!file.Open(path, error)) return false;
+  return ForEachFileLine(
+      file, [&](const TextLine& line) { return parse(line, buf, st); }, error);
+}
+
+}  // namespace
+
+bool HexFileLine(const TextLine& line, DataBuffer& buf, LoadState& st) {
+  if (line.length == kHexEndLine.size() && line.text == kHexEndLine) return false;
+  return ParseHexRecord(line.text, buf, st) == kRecordOk;
+}
+
+bool SRecordFileLine(const TextLine& line, DataBuffer& buf, LoadState& st) {
+  return ParseSRecord(line.text, buf, st) == kRecordOk;
+}
+
+uint8_t ParseHexRecord(std::string_view line, DataBuffer& buf, LoadState& st) {
+  if (line.empty() || line[0] != ':') return kRecordNoMark;
+  // A line too short for what its record needs is never read past its end.
+  if (line.size() < 9) return kRecordBadSum;
+  const char* p = line.data();
+  const uint8_t count = HexByteAt(p + 1);
+  const uint8_t high = HexByteAt(p + 3);
+  const uint8_t low = HexByteAt(p + 5);
+  const uint8_t type = HexByteAt(p + 7);
+  const uint32_t address16 = high * 256u + low;
+  uint32_t sum8 = count + high + low + type;
+
+  switch (type) {
+    case 0x02:
+    case 0x04: {
+      if (address16 != 0) return kRecordBadExtended;
+      if (line.size() < 15) return kRecordBadSum;
+      const uint8_t vh = HexByteAt(p + 9);
+      const uint8_t vl = HexByteAt(p + 11);
+      const uint32_t value = vh * 256u + vl;
+      st.ExtendedBase = type == 0x02 ? value * 16 : value * 65536;
+      sum8 += vh + vl + HexByteAt(p + 13);
+      break;
+    }
+    case 0x00: {
+      const uint32_t a = st.ExtendedBase + address16;
+      if (!detail::FitsBuffer(a, count)) return kRecordBeyondBuffer;
+      if (line.size() < 11 + 2 * size_t{count}) return kRecordBadSum;
+      sum8 += detail::StoreRecord(buf, a, count, p + 9, st);
+      sum8 += HexByteAt(p + 9 + 2 * count);
+      break;
+    }
+    case 0x01:
+    case 0x03:
+    case 0x05:
+      return kRecordOk;
+    default:
+      return kRecordBadType;
+  }
+  return (sum8 & 0xFF) == 0 ? kRecordOk : kRecordBadSum;
+}
+
+uint8_t ParseSRecord(std::string_view line, DataBuffer& buf, LoadState& st) {
+  if (line.empty() || line[0] != 'S') return kRecordNoMark;
+  if (line.size() < 2) return kRecordBadSum;
+  size_t address_len = 0;
+  switch (line[1]) {
+    case '0':
+    case '5':
+    case '6':
+      return kRecordOk;  // header and record counts carry no data
+    case '1':
+      address_len = 2;
+      break;
+    case '2':
+      address_len = 3;
+      break;
+    case '3':
+      address_len = 4;
+      break;
+    case '7':
+    case '8':
+    case '9':
+      return kRecordEnd;
+    default:
+      return kRecordBadType;
+  }
+  if (line.size() < 4) return kRecordBadSum;
+  const char* p = line.data();
+  const uint8_t count = HexByteAt(p + 2);
+  // The count covers the address, the data and the checksum byte.
+  if (count < address_len + 1 || line.size() < 4 + 2 * size_t{count}) return kRecordBadSum;
+  uint32_t sum8 = count;
+  uint32_t a = 0;
+  for (size_t i = 0; i < address_len; ++i) {
+    const uint8_t b = HexByteAt(p + 4 + 2 * i);
+    a = (a << 8) | b;
+    sum8 += b;
+  }
+  const uint32_t data_len = count - static_cast<uint32_t>(address_len) - 1;
+  if (!detail::FitsBuffer(a, data_len)) return kRecordBeyondBuffer;
+  const char* data = p + 4 + 2 * address_len;
+  sum8 += detail::StoreRecord(buf, a, data_len, data, st);
+  sum8 += HexByteAt(data + 2 * data_len);
+  return (sum8 & 0xFF) == 0xFF ? kRecordOk : kRecordBadSum;
+}
+
+bool LoadIntelHex(const std::string& path, DataBuffer& buf, LoadState& st, std::string& error) {
+  return LoadRecordFile(path, buf, st, error, HexFileLine);
+}
+
+bool LoadSRecordFile(const std::string& path, DataBuffer& buf, LoadState& st, std::string& error) {
+  return LoadRecordFile(path, buf, st, error, SRecordFileLine);
+}
+
+void LoadIntelHexText(std::string_view text, DataBuffer& buf, LoadState& st) {
+  ForEachLine(text, [&](const TextLine& line) { return HexFileLine(line, buf, st); });
+}
+
+void LoadSRecordText(std::string_view text, DataBuffer& buf, LoadState& st) {
+  ForEachLine(text, [&](const TextLine& line) { return SRecordFileLine(line, buf, st); });
+}
+
+}  // namespace nx::data

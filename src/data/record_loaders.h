@@ -1,0 +1,55 @@
+// The text loaders: Intel HEX, Motorola S-records and address-marked hex text (TI-TXT).
+// Each stores into the data buffer and reports the range it wrote and the byte sum.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "data/data_buffer.h"
+#include "data/line_reader.h"
+
+namespace nx::data {
+
+// Result codes of ParseHexRecord and ParseSRecord: 0 reads on, anything else ends the load.
+inline constexpr uint8_t kRecordOk = 0;
+inline constexpr uint8_t kRecordNoMark = 1;       // no ':' (or 'S') at the start, an empty line too
+inline constexpr uint8_t kRecordEnd = 2;          // S7, S8, S9
+inline constexpr uint8_t kRecordBadExtended = 3;  // extended address with a nonzero address field
+inline constexpr uint8_t kRecordBadSum = 4;       // bad checksum, or the line ends too early
+inline constexpr uint8_t kRecordBadType = 5;
+inline constexpr uint8_t kRecordBeyondBuffer = 6;  // nothing of the record is stored
+
+inline constexpr uint32_t kNoStart = 0xFFFFFFFF;
+
+// What a text load has reached; the loader copies Start and End to the file range.
+struct LoadState {
+  uint32_t ExtendedBase = 0;
+  uint32_t Start = kNoStart;
+  uint32_t End = 0;
+  uint32_t AccSum = 0;    // added to, never reset here
+  uint32_t Position = 0;  // TI-TXT: where the next byte goes
+};
+
+uint8_t ParseHexRecord(std::string_view line, DataBuffer& buf, LoadState& st);
+uint8_t ParseSRecord(std::string_view line, DataBuffer& buf, LoadState& st);
+// False when the line ends the load ('q', or a byte beyond the buffer).
+bool ParseTxtLine(std::string_view line, uint64_t length, DataBuffer& buf, LoadState& st);
+
+// One line of a file: false when it ends the load (an end record or a failing one).
+bool HexFileLine(const TextLine& line, DataBuffer& buf, LoadState& st);
+bool SRecordFileLine(const TextLine& line, DataBuffer& buf, LoadState& st);
+bool TxtFileLine(const TextLine& line, DataBuffer& buf, LoadState& st);
+
+// The loaders over a whole file; false with `error` set when it cannot be opened or read.
+// The range in `st` holds what was reached either way.
+bool LoadIntelHex(const std::string& path, DataBuffer& buf, LoadState& st, std::string& error);
+bool LoadSRecordFile(const std::string& path, DataBuffer& buf, LoadState& st, std::string& error);
+bool LoadTxtFile(const std::string& path, DataBuffer& buf, LoadState& st, std::string& error);
+
+// The same over text in memory.
+void LoadIntelHexText(std::string_view text, DataBuffer& buf, LoadState& st);
+void LoadSRecordText(std::string_view text, DataBuffer& buf, LoadState& st);
+void LoadTxtText(std::string_view text, DataBuffer& buf, LoadState& st);
+
+}  // namespace nx::data

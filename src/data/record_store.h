@@ -1,0 +1,29 @@
+// Storing the data bytes of one record: shared by the HEX and S-record loaders.
+#pragma once
+
+#include <cstdint>
+
+#include "data/data_buffer.h"
+#include "data/hex_decode.h"
+#include "data/record_loaders.h"
+
+namespace nx::data::detail {
+
+// False (and nothing touched) when the record would reach beyond the buffer.
+inline bool FitsBuffer(uint32_t a, uint32_t count) {
+  return uint64_t{a} + count <= DataBuffer::kSize;
+}
+
+// Widens the range to the record and stores its `count` bytes from the hex pairs at
+// `chars`; returns their sum. The caller has checked FitsBuffer and the line's length.
+inline uint32_t StoreRecord(DataBuffer& buf, uint32_t a, uint32_t count, const char* chars,
+                            LoadState& st) {
+  if (a < st.Start) st.Start = a;
+  if (uint64_t{a} + count > st.End) st.End = a + count - 1;
+  const auto dst = buf.Span(a, count);
+  const uint32_t sum = DecodeHexBytes(chars, dst.size(), dst.data());
+  st.AccSum += sum;
+  return sum;
+}
+
+}  // namespace nx::data::detail

@@ -1,0 +1,35 @@
+#include "data/save_file.h"
+
+#include "app/file_io.h"
+#include "data/chip_range.h"
+#include "data/data_texts.h"
+#include "data/text_format.h"
+
+namespace nx::data {
+
+bool WriteBinFile(const DataBuffer& buf, const std::string& path, uint32_t last,
+                  std::string& error) {
+  std::span<const uint8_t> bytes;
+  if (!EmptyRange(0, last)) bytes = buf.Range(0, last);
+  return app::WriteFileAtomically(path, bytes, error);
+}
+
+void FileSaveBtnClick(app::Session& s) {
+  if (!s.DataLoaded) {
+    s.ui.InfoBox(text::kNothingToSave);
+    return;
+  }
+  const auto path = s.ui.SaveFile({text::kSaveFilter, text::kSaveDefaultExt, "", 1});
+  if (!path) {
+    s.ui.InfoBox(text::kNothingToSave);
+    return;
+  }
+  std::string error;
+  if (!WriteBinFile(s.Data.DataBuf, *path, s.Data.ChipEndAdr - s.Data.ChipStartAdr, error)) {
+    s.ui.ErrorBox(error);
+    return;
+  }
+  s.ui.InfoBox(Format(text::kSaved, path->c_str()));
+}
+
+}  // namespace nx::data

@@ -1,0 +1,21 @@
+// Saving the chip range of the buffer as a plain binary image.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/session.h"
+#include "data/data_buffer.h"
+
+namespace nx::data {
+
+// SpdBtnSave and "&Save Buffer To File".
+void FileSaveBtnClick(app::Session& s);
+
+// Writes buf[0 .. last] to `path`, whole or not at all (an existing file is replaced only
+// by a complete one). A last that wraps below 0 writes an empty file. False with `error`
+// set when the file cannot be written.
+bool WriteBinFile(const DataBuffer& buf, const std::string& path, uint32_t last,
+                  std::string& error);
+
+}  // namespace nx::data

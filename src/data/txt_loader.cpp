@@ -1,0 +1,92 @@
+// Address-marked hex text (TI-TXT): "@ADDR" lines, lines of hex byte pairs, "q" at the end.
+#include <string>
+
+#include "data/hex_decode.h"
+#include "data/hex_digits.h"
+#include "data/line_reader.h"
+#include "data/record_loaders.h"
+
+namespace nx::data {
+
+bool ParseTxtLine(std::string_view line, uint64_t length, DataBuffer& buf, LoadState& st) {
+  // Lines are examined over their length counted in 8 bits.
+  const size_t n = std::min<size_t>(static_cast<size_t>(length & 0xFF), line.size());
+  if (n == 0) return true;
+  const char* p = line.data();
+  size_t i = 0;
+  while (i + 1 < n && p[i] == ' ') ++i;
+
+  if (p[i] == 'q') return false;
+  if (p[i] == '@') {
+    uint32_t position = 0;
+    for (++i; i < n; ++i) position = position * 16 + HexDigitValue(p[i]);
+    st.Position = position;
+    if (position < st.Start) st.Start = position;
+    return true;
+  }
+
+  // At most 127 bytes fit in the 255 characters looked at: with that much room left they
+  // go straight into the buffer, otherwise through `spare` so that none lands beyond it.
+  constexpr size_t kMaxBytes = 128;
+  uint8_t spare[kMaxBytes];
+  const uint64_t room = DataBuffer::kSize - std::min<uint64_t>(st.Position, DataBuffer::kSize);
+  uint8_t* out = room >= kMaxBytes ? buf.Span(st.Position, kMaxBytes).data() : spare;
+  size_t count = 0;
+  uint32_t sum = 0;
+  // The usual layout first: rows of 16 pairs, then pairs each followed by one blank.
+  while (i + kSpacedRowChars <= n && DecodeSpacedRow(p + i, out + count, sum)) {
+    count += 16;
+    i += kSpacedRowChars;
+    if (i < n && p[i] == ' ') ++i;
+  }
+  while (i + 2 < n && p[i + 2] == ' ' && p[i] != ' ' && p[i + 1] != ' ') {
+    const uint8_t b = HexByteAt(p + i);
+    out[count++] = b;
+    sum += b;
+    i += 3;
+  }
+  while (i < n) {
+    if (p[i] == ' ') {
+      ++i;
+      continue;
+    }
+    // A lone last character is no byte: nothing past the line is read.
+    if (i + 1 >= n) break;
+    const uint8_t b = HexByteAt(p + i);
+    out[count++] = b;
+    sum += b;
+    i += 2;
+  }
+  if (out == spare) {
+    // A byte whose position lies beyond the buffer ends the load; those before it stay.
+    const auto stored = static_cast<size_t>(std::min<uint64_t>(count, room));
+    buf.Write(st.Position, std::span<const uint8_t>(spare, stored));
+    if (stored < count) {
+      sum = 0;
+      for (size_t k = 0; k < stored; ++k) sum += spare[k];
+      st.AccSum += sum;
+      st.Position += static_cast<uint32_t>(stored);
+      return false;
+    }
+  }
+  st.AccSum += sum;
+  st.Position += static_cast<uint32_t>(count);
+  return true;
+}
+
+bool TxtFileLine(const TextLine& line, DataBuffer& buf, LoadState& st) {
+  return ParseTxtLine(line.text, line.length, buf, st);
+}
+
+bool LoadTxtFile(const std::string& path, DataBuffer& buf, LoadState& st, std::string& error) {
+  FileSource file;
+  if (!file.Open(path, error)) return false;
+  return ForEachFileLine(
+      file, [&](const TextLine& line) { return TxtFileLine(line, buf, st); }, error);
+}
+
+void LoadTxtText(std::string_view text, DataBuffer& buf, LoadState& st) {
+  ForEachLine(text, [&](const TextLine& line) { return TxtFileLine(line, buf, st); });
+}
+
+}  // namespace nx::data

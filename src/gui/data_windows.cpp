@@ -1,0 +1,101 @@
+#include "gui/data_windows.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "data/checksums.h"
+#include "data/data_file.h"
+#include "data/data_view.h"
+#include "data/save_file.h"
+#include "gui/data_view_form.h"
+#include "gui/hex_grid_model.h"
+
+namespace nx::gui {
+
+namespace {
+
+// One of the names the menu entry may carry.
+QAction* FindAction(TNXProgrammer& w, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (QAction* a = w.Action(name)) return a;
+  }
+  return nullptr;
+}
+
+void Connect(TNXProgrammer& w, const char* button, std::initializer_list<const char*> actions,
+             std::function<void()> handler) {
+  if (auto* b = w.findChild<QToolButton*>(button)) {
+    QObject::connect(b, &QToolButton::clicked, &w, handler);
+  }
+  if (QAction* a = FindAction(w, actions)) QObject::connect(a, &QAction::triggered, &w, handler);
+}
+
+// HexViewer on "  数据显示  ", redrawn from the grid record after every change.
+void FillFlashTab(ShellContext& ctx, QWidget* page) {
+  auto* model = new HexGridModel(ctx.s.Data.DataBuf, page);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* view = MakeHexGridView(model, "HexViewer", page);
+  layout->addWidget(view);
+  const auto& grid = ctx.s.Ctl.HexViewer;
+  ctx.binder.Custom([model, view, &grid, fills = uint64_t{0}]() mutable {
+    if (grid.Fills != fills) {
+      fills = grid.Fills;
+      model->SetRange(grid.First, grid.Last);
+      view->scrollToTop();
+    } else if (view->isVisible()) {
+      // Reads and serial-number entries change bytes under the rows on screen.
+      view->viewport()->update();
+    }
+  });
+}
+
+// RdDatView on "Read Data": the same grid, nothing ever fills it.
+void FillReadDataTab(ShellContext& ctx, QWidget* page) {
+  auto* model = new HexGridModel(ctx.s.Data.DataBuf, page);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(MakeHexGridView(model, "RdDatView", page));
+}
+
+// RadioGrpSumDP on "校验和显示设置".
+void FillChecksumTab(ShellContext& ctx, QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  auto* box = new QGroupBox(QString::fromUtf8("校验和显示设置"), page);
+  box->setObjectName("RadioGrpSumDP");
+  auto* inner = new QVBoxLayout(box);
+  auto* group = new QButtonGroup(box);
+  const char* items[] = {"显示芯片校验和", "显示文件校验和"};
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QRadioButton(QString::fromUtf8(items[i]), box);
+    group->addButton(b, i);
+    inner->addWidget(b);
+  }
+  layout->addWidget(box);
+  layout->addStretch(1);
+  auto& s = ctx.s;
+  ctx.binder.Bind(box, group, s.Ctl.RadioGrpSumDP, [&s] { data::RadioGrpSumDPClick(s); });
+}
+
+}  // namespace
+
+void BuildDataWindows(ShellContext& ctx, TNXProgrammer& w) {
+  auto& s = ctx.s;
+  if (QWidget* page = w.Page("TabSheetFlash")) FillFlashTab(ctx, page);
+  if (QWidget* page = w.Page("TabSheetRdData")) FillReadDataTab(ctx, page);
+  if (QWidget* page = w.Page("TabSheetDP")) FillChecksumTab(ctx, page);
+
+  ctx.ui.RegisterDialog(app::Dialog::DataView, new TDataViewForm(ctx, &w));
+
+  Connect(w, "SpdBtnOpen", {"Execute1", "LoadDataFile1"}, [&s] { data::FileOpenBtnClick(s); });
+  Connect(w, "SpdBtnSave", {"SaveFile1", "SaveBufferToFile1"}, [&s] { data::FileSaveBtnClick(s); });
+  if (QAction* a = w.Action("ViewDataBuffer1")) {
+    QObject::connect(a, &QAction::triggered, &w, [&s] { data::ViewDataBuffer1Click(s); });
+  }
+}
+
+}  // namespace nx::gui

@@ -1,0 +1,223 @@
+#include "data/data_file.h"
+
+#include <gtest/gtest.h>
+
+#include "data_fixture.h"
+#include "link/codec.h"
+#include "record_text.h"
+
+using namespace nx;
+using nxtest::HexData;
+
+namespace {
+
+class FileLoad : public nxtest::DataTest {
+ protected:
+  // Runs the load command on a file written with `content`.
+  void Load(const std::string& name, const std::string& content) {
+    path = WriteFile(name, content);
+    h.ui.next_file = path;
+    data::FileOpenBtnClick(s);
+  }
+  std::string path;
+};
+
+TEST_F(FileLoad, OpenDialogOffersTheFiltersWithTheLastOneChosen) {
+  h.ui.next_file.reset();
+  data::FileOpenBtnClick(s);
+  ASSERT_EQ(h.ui.filters.size(), 1u);
+  EXPECT_EQ(h.ui.filters[0].Filter,
+            "All Files (*.*)|*.*|All Binary Files (*.Bin)|*.Bin|All Intel Hex Files (*.Hex)|*.Hex|"
+            "All Motorola Hex Files(*.S19,*.Sxx)|*.S19;*.Sx|"
+            "All Hex/Binary Files (*.Hex,*.S1*,*.Bin)|*.Hex;*.S1*;*.Bin");
+  EXPECT_EQ(h.ui.filters[0].FilterIndex, 5);
+}
+
+TEST_F(FileLoad, CancelChangesNothing) {
+  UseChip(0, 0x10000);
+  s.Data.DataBuf.Set(5, 0x12);
+  h.ui.next_file.reset();
+  data::FileOpenBtnClick(s);
+  EXPECT_EQ(s.Data.DataBuf.At(5), 0x12);
+  EXPECT_EQ(s.DataLoaded, 0);
+  EXPECT_TRUE(s.Log.Lines().empty());
+}
+
+// The whole sequence for a small binary file on a 64 KiB SPI NOR flash, trimming on.
+TEST_F(FileLoad, BinaryFileLogsTheSummaryInOrder) {
+  UseChip(5, 0x10000);
+  s.Data.DataBuf.Set(0x8000, 0);  // an earlier load's byte must be gone
+  Load("image.bin", std::string(100, '\x01'));
+
+  EXPECT_EQ(s.DataLoaded, 1);
+  EXPECT_EQ(s.Ctl.ProductEditX.Text, path);
+  EXPECT_EQ(s.Data.DataFileName, "image.bin");
+  EXPECT_EQ(s.Data.DataBuf.At(0x8000), 0xFF);
+  char crc[8];
+  std::snprintf(crc, sizeof crc, "%.4x",
+                link::FrameCheck16(s.Data.DataBuf.View(0, 0x1000), 0, 0xFFF));
+  const std::vector<std::string> expected = {
+      "> 14:05:09 Load object file : " + path,
+      " ",
+      "> 14:05:09 目标文件首地址 = 0x000000.",
+      "> 14:05:09 目标文件尾地址 = 0x000063.",
+      "> 14:05:09 File ACC CheckSum  = 0x00000064.",
+      " ",
+      "> 14:05:09 目标芯片首地址 = 0x000000.",
+      "> 14:05:09 目标芯片尾地址 = 0x00ffff.",
+      "",
+      "> 14:05:09 Actual Data Start Address = 0x000000.",
+      "> 14:05:09 Actual Data End Address   = 0x000fff.",
+      "> 14:05:09 Actual Data Size in Byte  = 4096 B.",
+      "",
+      "> 14:05:09 Chip ACC32 CheckSum  = 0x000f8cc8.",
+      "> 14:05:09 Chip ACC/CRC CheckSum  = 0x8cc8/0x" + std::string(crc) + ".",
+      "",
+  };
+  EXPECT_EQ(s.Log.Lines(), expected);
+  EXPECT_EQ(s.Data.FileDataLen, 100u);
+  EXPECT_EQ(s.Chip.ChipSize, 0x1000u);
+  EXPECT_EQ(s.Chip.ChipSizeKB, 4u);
+  EXPECT_FALSE(s.Ctl.TabSheetFlash.TabVisible);  // no grid for SPI NOR flash
+  EXPECT_FALSE(h.ui.busy);
+}
+
+TEST_F(FileLoad, BinaryFileSizesAgainstTheChip) {
+  struct Case {
+    size_t size;
+    uint32_t end, len, sum;
+  };
+  const Case cases[] = {
+      {0, 0xFFFFFFFF, 0, 0},            // empty: nothing stored
+      {100, 99, 100, 100},              // shorter: the rest stays erased
+      {0x1000, 0xFFF, 0x1000, 0x1000},  // exactly the chip
+      {0x1800, 0xFFF, 0x1000, 0x1000},  // longer: only the chip's size is read
+  };
+  for (const auto& c : cases) {
+    UseChip(0xA0, 0x1000);
+    Load("f.bin", std::string(c.size, '\x01'));
+    EXPECT_EQ(s.Data.FileStartAdr, 0u) << c.size;
+    EXPECT_EQ(s.Data.FileEndAdr, c.end) << c.size;
+    EXPECT_EQ(s.Data.FileDataLen, c.len) << c.size;
+    EXPECT_EQ(s.Data.FileAccSum, c.sum) << c.size;
+    EXPECT_EQ(s.Data.DataBuf.At(c.len), 0xFF) << c.size;
+  }
+}
+
+TEST_F(FileLoad, ExtensionChoosesTheLoader) {
+  const std::string hex = HexData(0x10, {0xAB}) + "\n:00000001FF\n";
+  const std::string srec = nxtest::SRecord('1', 2, 0x10, {0xAB}) + "\nS9030000FC\n";
+  struct Case {
+    std::string name, content;
+    uint8_t at0x10;
+    uint32_t start;
+  };
+  const Case cases[] = {
+      {"a.hex", hex, 0xAB, 0x10},
+      {"a.HeX", hex, 0xAB, 0x10},
+      {"a.s19", srec, 0xAB, 0x10},
+      {"a.S28", srec, 0xAB, 0x10},
+      {"a.s37", srec, 0xAB, 0x10},
+      {"a.srec", srec, 0xAB, 0x10},
+      {"a.txt", "@10\nAB\n", 0xAB, 0x10},
+      {"a.bin", hex, static_cast<uint8_t>(hex[0x10]), 0},
+      {"a.hex.bin", hex, static_cast<uint8_t>(hex[0x10]), 0},
+      {"noext", hex, static_cast<uint8_t>(hex[0x10]), 0},
+  };
+  for (const auto& c : cases) {
+    UseChip(0xA0, 0x10000);
+    Load(c.name, c.content);
+    EXPECT_EQ(s.Data.DataBuf.At(0x10), c.at0x10) << c.name;
+    EXPECT_EQ(s.Data.FileStartAdr, c.start) << c.name;
+  }
+  EXPECT_EQ(data::UpperExtension("/a.b/c"), "");
+  EXPECT_EQ(data::UpperExtension("x/y.Hex"), ".HEX");
+}
+
+TEST_F(FileLoad, HexEndLineOnlyGivesAnEmptyFileRange) {
+  UseChip(0xA0, 0x100);
+  Load("e.hex", ":00000001FF\r\n");
+  EXPECT_EQ(s.Data.FileStartAdr, 0xFFFFFFFFu);
+  EXPECT_EQ(s.Data.FileEndAdr, 0u);
+  EXPECT_EQ(s.Data.FileDataLen, 1u);
+  EXPECT_EQ(s.Log.Lines()[2], "> 14:05:09 目标文件首地址 = 0xffffffff.");
+}
+
+TEST_F(FileLoad, TxtEndAddressIsAlwaysFFFF) {
+  UseChip(0xA0, 0x100);
+  Load("t.txt", "@1000\n01 02 03\nq\n");
+  EXPECT_EQ(s.Data.FileStartAdr, 0x1000u);
+  EXPECT_EQ(s.Data.FileEndAdr, 0xFFFFu);
+  EXPECT_EQ(s.Data.FileDataLen, 0x10000u);
+  EXPECT_EQ(s.Data.FileAccSum, 6u);
+}
+
+// Motorola files were once stored as their text; now they are read as records.
+TEST_F(FileLoad, MotorolaFileIsReadAsRecordsNotAsText) {
+  UseChip(0xA0, 0x10000);
+  Load("m.S19", nxtest::SRecord('0', 2, 0, {'x'}) + "\r\n" +
+                    nxtest::SRecord('1', 2, 0x0000, {0x11, 0x22}) + "\r\nS9030000FC\r\n");
+  EXPECT_EQ(s.Data.DataBuf.At(0), 0x11);
+  EXPECT_EQ(s.Data.DataBuf.At(1), 0x22);
+  EXPECT_EQ(s.Data.DataBuf.At(2), 0xFF);
+  EXPECT_EQ(s.Data.FileEndAdr, 1u);
+  EXPECT_EQ(s.Data.FileAccSum, 0x33u);
+}
+
+TEST_F(FileLoad, UnreadableTextFileStopsAfterTheFirstLine) {
+  UseChip(0xA0, 0x100);
+  s.Data.DataBuf.Set(3, 0);
+  h.ui.next_file = dir.path() + "/missing.hex";
+  data::FileOpenBtnClick(s);
+  ASSERT_EQ(h.ui.error_boxes.size(), 1u);
+  EXPECT_EQ(h.ui.error_boxes[0], dir.path() + "/missing.hex: No such file or directory");
+  EXPECT_EQ(s.DataLoaded, 1);
+  EXPECT_EQ(s.Data.DataFileName, "missing.hex");
+  EXPECT_EQ(s.Data.DataBuf.At(3), 0xFF);
+  EXPECT_EQ(s.Log.Lines().size(), 1u);  // "Load object file" and nothing after it
+  EXPECT_EQ(s.Data.FileStartAdr, 0u);
+  EXPECT_EQ(s.Data.FileEndAdr, 0xFFu);
+}
+
+TEST_F(FileLoad, UnreadableBinaryFileStillRunsTheSummary) {
+  UseChip(0xA0, 0x100);
+  h.ui.next_file = dir.path() + "/missing.bin";
+  data::FileOpenBtnClick(s);
+  ASSERT_EQ(h.ui.info_boxes.size(), 1u);
+  EXPECT_EQ(h.ui.info_boxes[0], "Read File Data Error!");
+  EXPECT_EQ(s.Data.FileEndAdr, 0xFFu);
+  EXPECT_GT(s.Log.Lines().size(), 5u);
+  EXPECT_TRUE(s.Ctl.TabSheetFlash.TabVisible);  // an EEPROM: the grid is filled
+}
+
+// No chip chosen: ChipFullSize 0 makes every range empty, and nothing reads outside the buffer.
+TEST_F(FileLoad, WithoutAChipEveryRangeIsEmpty) {
+  for (int family : {0, 32, 160}) {
+    UseChip(static_cast<uint8_t>(family), 0);
+    s.Chip.ChipSize = 2048;
+    Load("x.bin", std::string(50, '\x07'));
+    EXPECT_EQ(s.Data.FileEndAdr, 0xFFFFFFFFu);
+    EXPECT_EQ(s.Data.FileDataLen, 0u);
+    EXPECT_EQ(s.Data.FileAccSum, 0u);
+    EXPECT_EQ(s.Data.DataBuf.At(0), 0xFF);
+    EXPECT_EQ(s.Data.ChipStartAdr, 0u);
+    EXPECT_EQ(s.Data.ChipEndAdr, 0xFFFFFFFFu);
+    EXPECT_EQ(s.Data.ChipAcc32, 0u);
+    EXPECT_EQ(s.Data.ChipCrc16, 0u);
+    EXPECT_EQ(s.Ctl.HexViewer.Rows, 0u);
+  }
+}
+
+TEST_F(FileLoad, ResetChipRangeTakesTheKilobytesFromTheFullSize) {
+  UseChip(0, 0x20000);
+  s.Chip.ChipSize = 0x400;
+  data::ResetChipRange(s);
+  EXPECT_EQ(s.Chip.ChipSizeKB, 0x80u);
+  EXPECT_EQ(s.Data.ChipEndAdr, 0x1FFFFu);
+  s.Chip.ChipSize = 0x3FF;  // the test looks at ChipSize
+  data::ResetChipRange(s);
+  EXPECT_EQ(s.Chip.ChipSizeKB, 0u);
+  EXPECT_EQ(s.Chip.ChipSize, 0x3FFu);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "data/data_buffer.h"
+#include "data/hex_decode.h"
+#include "data/hex_digits.h"
+#include "data/record_loaders.h"
+#include "record_text.h"
+
+using namespace nx::data;
+using nxtest::HexData;
+using nxtest::HexLinear;
+using nxtest::HexRecord;
+
+namespace {
+
+class HexTest : public ::testing::Test {
+ protected:
+  HexTest() { buf.FillAll(0xFF); }
+  DataBuffer buf;
+  LoadState st;
+};
+
+TEST(HexDigits, ConvertWithoutValidation) {
+  struct Case {
+    char c;
+    uint8_t value;
+  };
+  const Case cases[] = {{'0', 0},  {'9', 9},     {'A', 10},   {'F', 15},     {'a', 10},
+                        {'f', 15}, {'G', 16},    {'Z', 35},   {'z', 35},     {' ', 0xF0},
+                        {':', 10}, {'\0', 0xD0}, {'@', 0x10}, {'\xFF', 0xCF}};
+  for (const auto& c : cases) EXPECT_EQ(HexDigitValue(c.c), c.value) << c.c;
+  EXPECT_EQ(HexByteValue('A', '5'), 0xA5);
+  EXPECT_EQ(HexByteValue('G', '0'), 0x00);  // 16 * 16 wraps
+  EXPECT_EQ(HexByteValue(' ', '1'), 0x01);  // 0xF0 * 16 + 1 modulo 256
+  EXPECT_EQ(HexByteValue('1', ' '), 0x00);  // 16 + 0xF0 modulo 256
+}
+
+// The vector path must give what the character rule gives, for every character pair.
+TEST(HexDigits, DecodeHexBytesEqualsHexByteValue) {
+  std::mt19937 rng(5);
+  for (size_t n : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 32u, 33u, 255u}) {
+    std::string chars(2 * n, ' ');
+    for (auto& c : chars) c = static_cast<char>(rng());
+    std::vector<uint8_t> out(n + 1, 0xEE);
+    uint32_t expected_sum = 0;
+    const uint32_t sum = DecodeHexBytes(chars.data(), n, out.data());
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t b = HexByteValue(chars[2 * i], chars[2 * i + 1]);
+      ASSERT_EQ(out[i], b) << n << " " << i;
+      expected_sum += b;
+    }
+    EXPECT_EQ(out[n], 0xEE);
+    EXPECT_EQ(sum, expected_sum);
+  }
+}
+
+TEST_F(HexTest, ResultCodesOfSingleRecords) {
+  struct Case {
+    std::string line;
+    uint8_t result;
+  };
+  const Case cases[] = {
+      {HexData(0x0010, {1, 2, 3}), kRecordOk},
+      {"", kRecordNoMark},
+      {" :00000001FF", kRecordNoMark},
+      {":00000001FF", kRecordOk},
+      {":00000001ff", kRecordOk},
+      {":0000000000", kRecordOk},
+      {":00000003FD", kRecordOk},
+      {":00000005FB", kRecordOk},
+      {":00000006FA", kRecordBadType},
+      {":000000FF01", kRecordBadType},
+      {HexRecord(0x04, 0x0001, {0, 1}), kRecordBadExtended},
+      {HexRecord(0x02, 0x1000, {0, 1}), kRecordBadExtended},
+      {":020000040000F9", kRecordBadSum},
+      {":0300100001020300", kRecordBadSum},
+      // Lines shorter than their record are never read past their end.
+      {":", kRecordBadSum},
+      {":0300100", kRecordBadSum},
+      {":020000040001", kRecordBadSum},
+      {":03001000010203", kRecordBadSum},
+      {":0300100001020", kRecordBadSum},
+  };
+  for (const auto& c : cases) {
+    DataBuffer& b = buf;
+    LoadState fresh;
+    EXPECT_EQ(ParseHexRecord(c.line, b, fresh), c.result) << c.line;
+  }
+}
+
+TEST_F(HexTest, DataRecordStoresCountsAndWidensTheRange) {
+  ASSERT_EQ(ParseHexRecord(HexData(0x0100, {0x10, 0x20}), buf, st), kRecordOk);
+  ASSERT_EQ(ParseHexRecord(HexData(0x0080, {0x01}), buf, st), kRecordOk);
+  EXPECT_EQ(buf.At(0x100), 0x10);
+  EXPECT_EQ(buf.At(0x101), 0x20);
+  EXPECT_EQ(buf.At(0x80), 0x01);
+  EXPECT_EQ(st.Start, 0x80u);
+  EXPECT_EQ(st.End, 0x101u);
+  EXPECT_EQ(st.AccSum, 0x31u);
+}
+
+TEST_F(HexTest, BadChecksumStoresTheRecordFirst) {
+  EXPECT_EQ(ParseHexRecord(":0300100001020300", buf, st), kRecordBadSum);
+  EXPECT_EQ(buf.At(0x10), 1);
+  EXPECT_EQ(buf.At(0x12), 3);
+  EXPECT_EQ(st.AccSum, 6u);
+  EXPECT_EQ(st.End, 0x12u);
+}
+
+TEST_F(HexTest, ShortLineStoresNothing) {
+  EXPECT_EQ(ParseHexRecord(":03001000010203", buf, st), kRecordBadSum);
+  EXPECT_EQ(buf.At(0x10), 0xFF);
+  EXPECT_EQ(st.Start, kNoStart);
+  EXPECT_EQ(st.AccSum, 0u);
+}
+
+TEST_F(HexTest, ExtendedAddressesSetTheBase) {
+  ASSERT_EQ(ParseHexRecord(":02000004000AF0", buf, st), kRecordOk);
+  EXPECT_EQ(st.ExtendedBase, 0x000A0000u);
+  ASSERT_EQ(ParseHexRecord(HexData(0x0010, {0x5A}), buf, st), kRecordOk);
+  EXPECT_EQ(buf.At(0x000A0010), 0x5A);
+  ASSERT_EQ(ParseHexRecord(HexRecord(0x02, 0, {0x12, 0x34}), buf, st), kRecordOk);
+  EXPECT_EQ(st.ExtendedBase, 0x12340u);
+}
+
+TEST_F(HexTest, RecordBeyondTheBufferStoresNothing) {
+  // 0x0820:0xFFFE + 3 bytes ends at 0x8210001, past the last index 0x8200000.
+  ASSERT_EQ(ParseHexRecord(HexLinear(0x0820), buf, st), kRecordOk);
+  EXPECT_EQ(ParseHexRecord(HexData(0x0000, {1}), buf, st), kRecordOk);  // 0x8200000 fits
+  EXPECT_EQ(buf.At(0x8200000), 1);
+  EXPECT_EQ(ParseHexRecord(HexData(0x0000, {1, 2}), buf, st), kRecordBeyondBuffer);
+  EXPECT_EQ(st.End, 0x8200000u);
+  // A base near 4 GiB wraps the 32-bit address: beyond the buffer either way.
+  ASSERT_EQ(ParseHexRecord(HexLinear(0xFFFF), buf, st), kRecordOk);
+  EXPECT_EQ(ParseHexRecord(HexData(0xFFFF, {1, 2, 3}), buf, st), kRecordBeyondBuffer);
+  EXPECT_EQ(st.AccSum, 1u);
+}
+
+TEST_F(HexTest, LoadStopsAtTheEndLineOrTheFirstFailingRecord) {
+  struct Case {
+    std::string text;
+    uint32_t start, end;
+    uint8_t at0x20;
+  };
+  const std::string a = HexData(0x10, {1}) + "\n";
+  const std::string b = HexData(0x20, {2}) + "\n";
+  const Case cases[] = {
+      {":00000001FF\n", kNoStart, 0, 0xFF},
+      {a + ":00000001FF\n" + b, 0x10, 0x10, 0xFF},
+      {a + ":00000001ff\n" + b, 0x10, 0x20, 2},   // lower case is no end line
+      {a + "\n" + b, 0x10, 0x10, 0xFF},           // a blank line ends the load
+      {a + ":00000001FF \n" + b, 0x10, 0x20, 2},  // neither is a line with a blank
+      {a + "\r\n" + b, 0x10, 0x10, 0xFF},
+      {a + b, 0x10, 0x20, 2},
+      {HexData(0x10, {1}) + "\r" + HexData(0x20, {2}), 0x10, 0x20, 2},
+  };
+  for (const auto& c : cases) {
+    DataBuffer& b2 = buf;
+    b2.FillAll(0xFF);
+    LoadState fresh;
+    LoadIntelHexText(c.text, b2, fresh);
+    EXPECT_EQ(fresh.Start, c.start) << c.text;
+    EXPECT_EQ(fresh.End, c.end) << c.text;
+    EXPECT_EQ(b2.At(0x20), c.at0x20) << c.text;
+  }
+}
+
+}  // namespace

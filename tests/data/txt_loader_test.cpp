@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "data/data_buffer.h"
+#include "data/hex_digits.h"
+#include "data/record_loaders.h"
+
+using namespace nx::data;
+
+namespace {
+
+class TxtTest : public ::testing::Test {
+ protected:
+  TxtTest() { buf.FillAll(0xFF); }
+  void Load(const std::string& text) { LoadTxtText(text, buf, st); }
+  DataBuffer buf;
+  LoadState st;
+};
+
+TEST_F(TxtTest, AddressLineThenBytesThenQ) {
+  Load("@1000\n01 02 03\nq\n@2000\n04\n");
+  EXPECT_EQ(buf.At(0x1000), 1);
+  EXPECT_EQ(buf.At(0x1002), 3);
+  EXPECT_EQ(buf.At(0x2000), 0xFF);
+  EXPECT_EQ(st.Start, 0x1000u);
+  EXPECT_EQ(st.AccSum, 6u);
+}
+
+TEST_F(TxtTest, TrailingBlankOnTheAddressLineCountsAsADigit) {
+  Load("@1000 \n01\n");
+  EXPECT_EQ(st.Start, 0x100F0u);
+  EXPECT_EQ(buf.At(0x100F0), 1);
+}
+
+TEST_F(TxtTest, BytesBeforeAnyAddressGoToZeroAndStartStaysUnset) {
+  Load("AA BB\n");
+  EXPECT_EQ(buf.At(0), 0xAA);
+  EXPECT_EQ(buf.At(1), 0xBB);
+  EXPECT_EQ(st.Start, kNoStart);
+}
+
+TEST_F(TxtTest, LinesAreReadAsTheyComeAndPositionsRunOn) {
+  Load("   @10\n0102  0304\n   05\n\n@8\n  q\n@0\n99\n");
+  EXPECT_EQ(buf.At(0x10), 1);
+  EXPECT_EQ(buf.At(0x11), 2);
+  EXPECT_EQ(buf.At(0x12), 3);
+  EXPECT_EQ(buf.At(0x13), 4);
+  EXPECT_EQ(buf.At(0x14), 5);
+  EXPECT_EQ(buf.At(0), 0xFF);  // "  q" stopped the load
+  EXPECT_EQ(st.Start, 0x8u);
+}
+
+TEST_F(TxtTest, LoneLastCharacterIsNoByte) {
+  Load("@0\n01 0\n");
+  EXPECT_EQ(buf.At(0), 1);
+  EXPECT_EQ(buf.At(1), 0xFF);
+  EXPECT_EQ(st.Position, 1u);
+}
+
+TEST_F(TxtTest, LineLengthCountsInEightBits) {
+  // 256 characters are looked at over none; 258 over the first two.
+  Load("@0\n" + std::string(256, '1') + "\n@10\n" + std::string("22") + std::string(256, '3') +
+       "\n");
+  EXPECT_EQ(buf.At(0), 0xFF);
+  EXPECT_EQ(buf.At(0x10), 0x22);
+  EXPECT_EQ(buf.At(0x11), 0xFF);
+}
+
+// Rows of 16 pairs take a vector path; whatever the characters, it must give what the
+// character-by-character rule gives: blanks skipped, every other two characters one byte.
+TEST_F(TxtTest, RowsDecodeAsTheCharacterRuleSays) {
+  std::mt19937 rng(11);
+  const std::string alphabet = "0123456789abcdefABCDEF  gZ\t@q";
+  for (int round = 0; round < 2000; ++round) {
+    std::string line;
+    for (int k = 0; k < 16; ++k) {
+      line += alphabet[rng() % 22];
+      line += alphabet[rng() % 22];
+      if (k < 15) line += ' ';
+    }
+    // Disturb the layout now and then: a blank or an odd character anywhere.
+    const int changes = static_cast<int>(rng() % 3);
+    for (int c = 0; c < changes; ++c) line[rng() % line.size()] = alphabet[rng() % alphabet.size()];
+    if (rng() % 4 == 0) line += " " + line;
+    if (line[0] == '@' || line[0] == 'q' || line[0] == ' ') line[0] = '0';
+
+    std::vector<uint8_t> expected;
+    for (size_t i = 0; i < line.size();) {
+      if (line[i] == ' ') {
+        ++i;
+      } else if (i + 1 < line.size()) {
+        expected.push_back(HexByteValue(line[i], line[i + 1]));
+        i += 2;
+      } else {
+        break;
+      }
+    }
+    LoadState fresh;
+    fresh.Position = 0x100;
+    buf.FillAll(0xFF);
+    ASSERT_TRUE(ParseTxtLine(line, line.size(), buf, fresh)) << line;
+    ASSERT_EQ(fresh.Position, 0x100 + expected.size()) << line;
+    for (size_t k = 0; k < expected.size(); ++k) {
+      ASSERT_EQ(buf.At(0x100 + k), expected[k]) << line << " byte " << k;
+    }
+    uint32_t sum = 0;
+    for (uint8_t b : expected) sum += b;
+    EXPECT_EQ(fresh.AccSum, sum) << line;
+  }
+}
+
+TEST_F(TxtTest, ByteBeyondTheBufferEndsTheLoad) {
+  Load("@81FFFFE\n01 02 03 04\n@0\n05\n");
+  EXPECT_EQ(buf.At(0x81FFFFE), 1);
+  EXPECT_EQ(buf.At(0x8200000), 3);
+  EXPECT_EQ(buf.At(0), 0xFF);
+  EXPECT_EQ(st.AccSum, 6u);
+
+  LoadState far;
+  LoadTxtText("@FFFFFFFF\n01\n@0\n02\n", buf, far);
+  EXPECT_EQ(buf.At(0), 0xFF);
+  EXPECT_EQ(far.Start, 0xFFFFFFFFu);
+}
+
+}  // namespace
