@@ -91,8 +91,8 @@ void BuildDataWindows(ShellContext& ctx, TNXProgrammer& w) {
 
   ctx.ui.RegisterDialog(app::Dialog::DataView, new TDataViewForm(ctx, &w));
 
-  Connect(w, "SpdBtnOpen", {"Execute1", "LoadDataFile1"}, [&s] { data::FileOpenBtnClick(s); });
-  Connect(w, "SpdBtnSave", {"SaveFile1", "SaveBufferToFile1"}, [&s] { data::FileSaveBtnClick(s); });
+  Connect(w, "SpdBtnOpen", {"Execute1"}, [&s] { data::FileOpenBtnClick(s); });
+  Connect(w, "SpdBtnSave", {"SaveFile1"}, [&s] { data::FileSaveBtnClick(s); });
   if (QAction* a = w.Action("ViewDataBuffer1")) {
     QObject::connect(a, &QAction::triggered, &w, [&s] { data::ViewDataBuffer1Click(s); });
   }

@@ -108,8 +108,8 @@ void TNXProgrammer::BuildMenus() {
   };
 
   auto* file = Named(menuBar()->addMenu("&File"), "File1");
-  add(file, "LoadDataFile1", "&Load Data File", QKeySequence("Ctrl+L"));
-  add(file, "SaveBufferToFile1", "&Save Buffer To File", QKeySequence("Ctrl+S"));
+  add(file, "Execute1", "&Load Data File", QKeySequence("Ctrl+L"));
+  add(file, "SaveFile1", "&Save Buffer To File", QKeySequence("Ctrl+S"));
   file->addSeparator();
   add(file, "ConfigLogFile1", "Config Log File");
   auto* save_info = add(file, "SaveInfotoFile1", "Save Info to File");
@@ -140,8 +140,8 @@ void TNXProgrammer::BuildMenus() {
   add(command, "DoOffLineMonitor1", "Do Off-Line Monitor ");
 
   auto* project = Named(menuBar()->addMenu("Project"), "Project1");
-  add(project, "OpenProject1", "打开Quorix工程文件");
-  add(project, "SaveProject1", "保存为Quorix工程文件");
+  add(project, "LoadFromQuorixProject", "打开Quorix工程文件");
+  add(project, "SaveToQuorixProject", "保存为Quorix工程文件");
   ctx_.binder.Bind(project->menuAction(), c.Project1);
 
   auto* help = Named(menuBar()->addMenu("&Help"), "Help1");

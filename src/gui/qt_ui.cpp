@@ -22,10 +22,9 @@ QString QtFilter(const std::string& filter) {
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1];
     patterns.replace(';', ' ');
-    QString desc = parts[i];
-    // Qt reads the patterns from the brackets of the description.
-    if (!desc.contains('(')) desc += " (" + patterns + ")";
-    out << desc;
+    // Qt reads the patterns from the last brackets of an entry; the description's own
+    // brackets may list them in another form ("*.S19,*.Sxx").
+    out << parts[i] + " (" + patterns.simplified() + ")";
   }
   return out.join(";;");
 }
@@ -56,20 +55,26 @@ bool QtUi::ShowModal(app::Dialog which) {
   return it->second->exec() == QDialog::Accepted;
 }
 
-std::optional<std::string> QtUi::OpenFile(const app::FileFilter& filter) {
-  QFileDialog dialog(main_window_, Q(filter.Title), QString(), QtFilter(filter.Filter));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+std::optional<std::string> QtUi::FileDialog(const app::FileFilter& filter, bool save) {
+  const QString filters = QtFilter(filter.Filter);
+  QFileDialog dialog(main_window_, Q(filter.Title), QString(), filters);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(Q(filter.DefaultExt));
+  const QStringList entries = filters.split(";;");
+  if (filter.FilterIndex >= 1 && filter.FilterIndex <= entries.size()) {
+    dialog.selectNameFilter(entries[filter.FilterIndex - 1]);
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().first().toStdString();
 }
 
+std::optional<std::string> QtUi::OpenFile(const app::FileFilter& filter) {
+  return FileDialog(filter, false);
+}
+
 std::optional<std::string> QtUi::SaveFile(const app::FileFilter& filter) {
-  QFileDialog dialog(main_window_, Q(filter.Title), QString(), QtFilter(filter.Filter));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(Q(filter.DefaultExt));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().first().toStdString();
+  return FileDialog(filter, true);
 }
 
 void QtUi::SetClipboard(std::string_view text) { QApplication::clipboard()->setText(Q(text)); }

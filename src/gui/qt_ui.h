@@ -36,6 +36,7 @@ class QtUi : public QObject, public app::Ui {
 
  private:
   void Box(std::string_view text, bool error);
+  std::optional<std::string> FileDialog(const app::FileFilter& filter, bool save);
 
   QPointer<QWidget> main_window_;
   std::map<app::Dialog, QDialog*> dialogs_;

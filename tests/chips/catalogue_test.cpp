@@ -83,7 +83,9 @@ TEST(Catalogue, EveryEntryIsConsistentWithItsFamily) {
     EXPECT_EQ(e.PageSize.has_value(), !flash && e.ChipFamily != kFamilyMicrowire);
     EXPECT_EQ(e.I2cAddrMode.has_value(), e.ChipFamily == kFamilyI2c || e.ChipFamily == kFamilySpd);
     EXPECT_EQ(e.IdByte1.has_value(), e.IdByte2.has_value());
-    if (!flash) EXPECT_FALSE(e.IdByte1.has_value());
+    if (!flash) {
+      EXPECT_FALSE(e.IdByte1.has_value());
+    }
 
     // Four-byte addressing exactly for the chips of 32 MB and more in families 0, 3 and 7.
     const bool four_byte_family = e.ChipFamily == 0 || e.ChipFamily == 3 || e.ChipFamily == 7;

@@ -159,7 +159,9 @@ int CountEntries(const std::vector<Item>& items) {
     if (i.kind == Kind::kEntry) {
       ++n;
       EXPECT_NE(i.Entry, nullptr);
-      if (i.Entry) EXPECT_EQ(i.Entry->Caption, i.Caption);
+      if (i.Entry) {
+        EXPECT_EQ(i.Entry->Caption, i.Caption);
+      }
       EXPECT_TRUE(i.Items.empty());
     }
     if (i.kind == Kind::kSubmenu) {

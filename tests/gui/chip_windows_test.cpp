@@ -194,7 +194,9 @@ TEST(ChipConfigurationTab, ShowsTheControlsOfTheFamily) {
     auto* pages = sh.Find<QTabWidget>("PageControl1");
     EXPECT_EQ(sh.Find<QLineEdit>("MCUNameEdit")->text(), c.chip);
     EXPECT_EQ(pages->isTabVisible(0), c.tab_chip_set);
-    if (c.tab_chip_set) EXPECT_EQ(pages->currentIndex(), 0);
+    if (c.tab_chip_set) {
+      EXPECT_EQ(pages->currentIndex(), 0);
+    }
     EXPECT_EQ(shown("LabelWP"), c.protection);
     EXPECT_EQ(shown("ComBoxWPF"), c.protection && c.wpf);
     EXPECT_EQ(shown("ComBoxWP8"), c.protection && !c.wpf);
@@ -210,8 +212,12 @@ TEST(ChipConfigurationTab, ShowsTheControlsOfTheFamily) {
     EXPECT_EQ(sh.Find<QToolButton>("SpdBtnErase")->isVisible(), c.erase_blank);
     EXPECT_EQ(sh.Find<QToolButton>("SpdBtnBlkChk")->isVisible(), c.erase_blank);
     EXPECT_EQ(sh.Find<QLabel>("lbFlashSize")->text(), c.size_label);
-    if (c.protection) EXPECT_EQ(sh.Find<QLabel>("LabelWP")->text(), "Protected Setting: 0x00.");
-    if (c.dev_address) EXPECT_EQ(sh.Find<QLineEdit>("EditDevAdrX")->text(), "0xA0");
+    if (c.protection) {
+      EXPECT_EQ(sh.Find<QLabel>("LabelWP")->text(), "Protected Setting: 0x00.");
+    }
+    if (c.dev_address) {
+      EXPECT_EQ(sh.Find<QLineEdit>("EditDevAdrX")->text(), "0xA0");
+    }
     if (!shots.isEmpty()) {
       w.grab().save(QDir(shots).filePath(QString("chip_%1.png").arg(QString(c.chip))));
     }

@@ -81,8 +81,8 @@ TEST(MainWindow, MenuEntriesHaveTheirShortcutsAndVisibility) {
     bool visible;
   };
   const Case cases[] = {
-      {"LoadDataFile1", "&Load Data File", "Ctrl+L", true},
-      {"SaveBufferToFile1", "&Save Buffer To File", "Ctrl+S", true},
+      {"Execute1", "&Load Data File", "Ctrl+L", true},
+      {"SaveFile1", "&Save Buffer To File", "Ctrl+S", true},
       {"Exit1", "E&xit", "Ctrl+X", true},
       {"DownloadToProgrammer1", "&Download ToProgrammer", "Ctrl+D", true},
       {"ReadTargetChipMemory1", "Read Target Chip Memory", "Ctrl+R", false},
@@ -144,6 +144,16 @@ TEST(MainWindow, SerialNumberBoxesStartDisabledWithTheirTexts) {
   EXPECT_FALSE(sh.Find<QLineEdit>("SNEdit")->isEnabled());
   EXPECT_TRUE(sh.Find<QCheckBox>("CheckBoxSN")->isEnabled());
   EXPECT_FALSE(sh.Find<QCheckBox>("ChkBoxStrSN")->isVisibleTo(&sh.shell->MainWindow()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileDialogFilter, EachEntryCarriesItsPatternsForQt) {
+  EXPECT_EQ(nx::gui::QtFilter("All Log Files(*.Log)|*.log"), "All Log Files(*.Log) (*.log)");
+  EXPECT_EQ(nx::gui::QtFilter("Hex(*.HEX)|*.HEX|All Motorola Hex Files(*.S19,*.Sxx)|*.S19;*.S*"),
+            "Hex(*.HEX) (*.HEX);;All Motorola Hex Files(*.S19,*.Sxx) (*.S19 *.S*)");
 }
 
 }  // namespace
