@@ -14,48 +14,18 @@
 #include "link/codec.h"
 #include "link/packets.h"
 #include "link/receive_path.h"
+#include "support/quiet_seams.h"
 
 namespace {
 
 using namespace nx;
 
-class QuietUi : public app::Ui {
- public:
-  void InfoBox(std::string_view) override {}
-  void ErrorBox(std::string_view) override {}
-  bool ShowModal(app::Dialog) override { return false; }
-  std::optional<std::string> OpenFile(const app::FileFilter&) override { return std::nullopt; }
-  std::optional<std::string> SaveFile(const app::FileFilter&) override { return std::nullopt; }
-  void SetClipboard(std::string_view) override {}
-  void BusyCursor(bool) override {}
-  void CloseMainWindow() override {}
-  void Changed() override {}
-};
-
-class FixedPlatform : public app::Platform {
- public:
-  std::vector<std::string> CandidatePorts() override { return {}; }
-  std::string CurrentDir() override { return "."; }
-  std::string ShortDate() override { return ""; }
-  std::string LongTime() override { return ""; }
-  void RandomBytes(std::span<uint8_t> out) override {
-    for (auto& b : out) b = static_cast<uint8_t>(seed = seed * 1103515245u + 12345u);
-  }
-  void Sleep50ms() override {}
-  uint32_t seed = 1;
-};
+using nxtest::FixedPlatform;
+using nxtest::QuietUi;
 
 // Takes the frame as the serial component would (it copies it for its writer).
-class CopyingPort : public link::SerialPort {
- public:
-  bool Open(std::string_view, std::string&) override { return true; }
-  bool IsOpen() const override { return true; }
-  void Close() override {}
-  int Write(std::span<const uint8_t> bytes) override {
-    queued.assign(bytes.begin(), bytes.end());
-    return 1;
-  }
-  std::vector<uint8_t> queued;
+struct CopyingPort : nxtest::NullPort {
+  CopyingPort() : NullPort(true) {}
 };
 
 struct Fixture {
@@ -108,7 +78,7 @@ void BM_ProgramBlockRoundTrip(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  benchmark::DoNotOptimize(f.port1.queued.data());
+  benchmark::DoNotOptimize(f.port1.kept.data());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4096);
 }
 BENCHMARK(BM_ProgramBlockRoundTrip);
@@ -121,7 +91,7 @@ void BM_SendProgramBlock(benchmark::State& state) {
     link::SendProgramBlock(f.s, 0, link::kPktProgramBlock, kb, 0);
     kb = static_cast<uint16_t>((kb + 4) & 0xFFFC);
   }
-  benchmark::DoNotOptimize(f.port1.queued.data());
+  benchmark::DoNotOptimize(f.port1.kept.data());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4096);
 }
 BENCHMARK(BM_SendProgramBlock);

@@ -11,44 +11,15 @@
 #include "app/supervision.h"
 #include "link/channel_state.h"
 #include "link/receive_path.h"
+#include "support/quiet_seams.h"
 
 namespace {
 
 using namespace nx;
 
-class QuietUi : public app::Ui {
- public:
-  void InfoBox(std::string_view) override {}
-  void ErrorBox(std::string_view) override {}
-  bool ShowModal(app::Dialog) override { return false; }
-  std::optional<std::string> OpenFile(const app::FileFilter&) override { return std::nullopt; }
-  std::optional<std::string> SaveFile(const app::FileFilter&) override { return std::nullopt; }
-  void SetClipboard(std::string_view) override {}
-  void BusyCursor(bool) override {}
-  void CloseMainWindow() override {}
-  void Changed() override {}
-};
-
-class FixedPlatform : public app::Platform {
- public:
-  std::vector<std::string> CandidatePorts() override { return {}; }
-  std::string CurrentDir() override { return "."; }
-  std::string ShortDate() override { return "2026-12-15"; }
-  std::string LongTime() override { return "14:05:09"; }
-  void RandomBytes(std::span<uint8_t> out) override {
-    for (auto& b : out) b = static_cast<uint8_t>(seed = seed * 1103515245u + 12345u);
-  }
-  void Sleep50ms() override {}
-  uint32_t seed = 1;
-};
-
-class NullPort : public link::SerialPort {
- public:
-  bool Open(std::string_view, std::string&) override { return true; }
-  bool IsOpen() const override { return true; }
-  void Close() override {}
-  int Write(std::span<const uint8_t>) override { return 1; }
-};
+using nxtest::FixedPlatform;
+using nxtest::NullPort;
+using nxtest::QuietUi;
 
 struct World {
   QuietUi ui;

@@ -5,6 +5,7 @@
 #include "link/packets.h"
 #include "link/receive_path.h"
 #include "support/chains.h"
+#include "support/connected_fixture.h"
 #include "support/fakes.h"
 #include "support/wire_helpers.h"
 
@@ -13,15 +14,8 @@ namespace {
 
 using namespace nx::link;
 
-class Handlers : public ::testing::Test {
+class Handlers : public ConnectedChannels {
  protected:
-  void SetUp() override {
-    app::ResetSession(s);
-    h.port1.open = h.port2.open = true;
-    for (auto& ch : s.Ch) ch.Connected = 1;
-    ChooseChip(s, 0, 64 * 1024);
-    PrepareDefaults(s);
-  }
   void Await(int n, uint8_t cmd, int32_t kb) {
     s.Ch[n].CurCmd = cmd;
     StartChannelOp(s, n, 500, kb);
@@ -35,8 +29,6 @@ class Handlers : public ::testing::Test {
   }
   app::Gauge& Gauge(int n) { return n == 0 ? s.Ctl.GaugeBar1 : s.Ctl.GaugeBar2; }
 
-  Harness h;
-  app::Session& s = h.s;
 };
 
 struct StepCase {

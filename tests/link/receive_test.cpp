@@ -8,6 +8,7 @@
 #include "link/packets.h"
 #include "link/receive_path.h"
 #include "support/chains.h"
+#include "support/connected_fixture.h"
 #include "support/fakes.h"
 #include "support/wire_helpers.h"
 
@@ -16,15 +17,8 @@ namespace {
 
 using namespace nx::link;
 
-class Receive : public ::testing::Test {
+class Receive : public ConnectedChannels {
  protected:
-  void SetUp() override {
-    app::ResetSession(s);
-    h.port1.open = h.port2.open = true;
-    for (auto& ch : s.Ch) ch.Connected = 1;
-    ChooseChip(s, 0, 64 * 1024);
-    PrepareDefaults(s);
-  }
   // Channel n waits for the reply to an erase that ends the operation.
   void AwaitErase(int n) {
     s.Ch[n].CurCmd = kCmdErase;
@@ -40,8 +34,6 @@ class Receive : public ::testing::Test {
   void Feed(int n, const std::vector<uint8_t>& bytes) { ReceiveData(s, n, bytes); }
   std::vector<std::string> Lines() const { return s.Log.Lines(); }
 
-  Harness h;
-  app::Session& s = h.s;
 };
 
 TEST_F(Receive, AFrameSplitOverThreeChunksIsHandledOnceWhenItCloses) {

@@ -6,6 +6,7 @@
 #include "link/channel_ops.h"
 #include "link/receive_path.h"
 #include "support/chains.h"
+#include "support/connected_fixture.h"
 #include "support/fakes.h"
 
 namespace nxtest {
@@ -13,21 +14,11 @@ namespace {
 
 using namespace nx::link;
 
-class Supervision : public ::testing::Test {
+class Supervision : public ConnectedChannels {
  protected:
-  void SetUp() override {
-    app::ResetSession(s);
-    h.port1.open = h.port2.open = true;
-    for (auto& ch : s.Ch) ch.Connected = 1;
-    ChooseChip(s, 0, 64 * 1024);
-    PrepareDefaults(s);
-  }
   void Ticks(int count) {
     for (int i = 0; i < count; ++i) app::Timer1Timer(s);
   }
-
-  Harness h;
-  app::Session& s = h.s;
 };
 
 struct LapseCase {

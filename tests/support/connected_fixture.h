@@ -1,0 +1,26 @@
+// Both channels identified on open fake ports, a 64 KB flash chosen and the
+// operation options at their defaults: where most protocol tests start.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "support/chains.h"
+#include "support/fakes.h"
+
+namespace nxtest {
+
+class ConnectedChannels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    nx::app::ResetSession(s);
+    h.port1.open = h.port2.open = true;
+    for (auto& ch : s.Ch) ch.Connected = 1;
+    ChooseChip(s, 0, 64 * 1024);
+    PrepareDefaults(s);
+  }
+
+  Harness h;
+  nx::app::Session& s = h.s;
+};
+
+}  // namespace nxtest

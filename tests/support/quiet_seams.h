@@ -1,0 +1,60 @@
+// Seams that do nothing, for benchmarks and fuzz targets that drive the core
+// without a test framework.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/platform.h"
+#include "app/ui.h"
+#include "link/serial_port.h"
+
+namespace nxtest {
+
+class QuietUi : public nx::app::Ui {
+ public:
+  void InfoBox(std::string_view) override {}
+  void ErrorBox(std::string_view) override {}
+  bool ShowModal(nx::app::Dialog) override { return false; }
+  std::optional<std::string> OpenFile(const nx::app::FileFilter&) override { return std::nullopt; }
+  std::optional<std::string> SaveFile(const nx::app::FileFilter&) override { return std::nullopt; }
+  void SetClipboard(std::string_view) override {}
+  void BusyCursor(bool) override {}
+  void CloseMainWindow() override {}
+  void Changed() override {}
+};
+
+class FixedPlatform : public nx::app::Platform {
+ public:
+  std::vector<std::string> CandidatePorts() override { return {}; }
+  std::string CurrentDir() override { return "."; }
+  std::string ShortDate() override { return "2026-12-15"; }
+  std::string LongTime() override { return "14:05:09"; }
+  void RandomBytes(std::span<uint8_t> out) override {
+    for (auto& b : out) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+  }
+  void Sleep50ms() override {}
+  uint32_t seed = 1;
+};
+
+// An open port that takes every write; `keep` holds a copy of the last one.
+class NullPort : public nx::link::SerialPort {
+ public:
+  explicit NullPort(bool keep_copy = false) : keep_copy_(keep_copy) {}
+  bool Open(std::string_view, std::string&) override { return true; }
+  bool IsOpen() const override { return true; }
+  void Close() override {}
+  int Write(std::span<const uint8_t> bytes) override {
+    if (keep_copy_) kept.assign(bytes.begin(), bytes.end());
+    return 1;
+  }
+  std::vector<uint8_t> kept;
+
+ private:
+  bool keep_copy_;
+};
+
+}  // namespace nxtest
