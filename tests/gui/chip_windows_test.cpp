@@ -19,6 +19,7 @@
 
 #include "gui/chip_select_form.h"
 #include "gui/shell.h"
+#include "shown_shell.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -26,31 +27,7 @@ namespace {
 using nx::gui::Shell;
 using nx::gui::TChipSeltForm;
 
-struct ChipShell {
-  nxtest::TempDir dir;
-  QString old_dir = QDir::currentPath();
-  std::unique_ptr<Shell> shell;
-  ChipShell() {
-    QDir::setCurrent(QString::fromStdString(dir.path()));
-    shell = std::make_unique<Shell>(nx::gui::ShellOptions{});
-    shell->MainWindow().show();
-    QApplication::processEvents();
-    CloseBoxes();
-  }
-  ~ChipShell() {
-    CloseBoxes();
-    shell->MainWindow().hide();
-    QDir::setCurrent(old_dir);
-  }
-  static void CloseBoxes() {
-    for (auto* w : QApplication::topLevelWidgets()) {
-      if (w->inherits("QMessageBox")) w->close();
-    }
-  }
-  template <typename W>
-  W* Find(const char* name) {
-    return shell->MainWindow().findChild<W*>(name);
-  }
+struct ChipShell : nxtest::ShownShell {
   TChipSeltForm* Form() { return shell->MainWindow().findChild<TChipSeltForm*>("ChipSeltForm"); }
   nx::app::Session& S() { return shell->Session(); }
 

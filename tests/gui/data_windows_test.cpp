@@ -17,38 +17,14 @@
 #include "data/data_summary.h"
 #include "gui/data_view_form.h"
 #include "gui/shell.h"
+#include "shown_shell.h"
 #include "support/temp_dir.h"
 
 using namespace nx;
 
 namespace {
 
-struct DataShell {
-  nxtest::TempDir dir;
-  QString old_dir = QDir::currentPath();
-  std::unique_ptr<gui::Shell> shell;
-  DataShell() {
-    QDir::setCurrent(QString::fromStdString(dir.path()));
-    shell = std::make_unique<gui::Shell>(gui::ShellOptions{});
-    shell->MainWindow().show();
-    QApplication::processEvents();
-    CloseBoxes();
-  }
-  ~DataShell() {
-    CloseBoxes();
-    shell->MainWindow().hide();
-    QDir::setCurrent(old_dir);
-  }
-  static void CloseBoxes() {
-    for (auto* w : QApplication::topLevelWidgets()) {
-      if (w->inherits("QMessageBox")) w->close();
-    }
-  }
-  app::Session& S() { return shell->Session(); }
-  template <typename W>
-  W* Find(const char* name) {
-    return shell->MainWindow().findChild<W*>(name);
-  }
+struct DataShell : nxtest::ShownShell {
   // A chip of `family` and `size`, then a binary file with `bytes` loaded as the load
   // command does once its dialog has given the path.
   void Load(uint8_t family, uint32_t size, const std::vector<uint8_t>& bytes) {

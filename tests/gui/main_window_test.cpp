@@ -12,35 +12,14 @@
 #include <QToolButton>
 
 #include "gui/shell.h"
+#include "shown_shell.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using nx::gui::Shell;
 
-// Starts the shell in a directory of its own and shows the main window.
-struct ShownShell {
-  nxtest::TempDir dir;
-  QString old_dir = QDir::currentPath();
-  std::unique_ptr<Shell> shell;
-  ShownShell() {
-    QDir::setCurrent(QString::fromStdString(dir.path()));
-    shell = std::make_unique<Shell>(nx::gui::ShellOptions{});
-    shell->MainWindow().show();
-    QApplication::processEvents();
-  }
-  ~ShownShell() {
-    for (auto* w : QApplication::topLevelWidgets()) {
-      if (w->inherits("QMessageBox")) w->close();
-    }
-    shell->MainWindow().hide();
-    QDir::setCurrent(old_dir);
-  }
-  template <typename W>
-  W* Find(const char* name) {
-    return shell->MainWindow().findChild<W*>(name);
-  }
-};
+using nxtest::ShownShell;
 
 TEST(MainWindow, ToolButtonsHaveTheirCaptionsHintsAndStartState) {
   ShownShell sh;

@@ -1,0 +1,43 @@
+// The shell as nxprog builds it, started in a directory of its own and shown,
+// with the start-up message box already closed.
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <memory>
+
+#include "gui/shell.h"
+#include "support/temp_dir.h"
+
+namespace nxtest {
+
+struct ShownShell {
+  TempDir dir;
+  QString old_dir = QDir::currentPath();
+  std::unique_ptr<nx::gui::Shell> shell;
+
+  explicit ShownShell(nx::gui::ShellOptions options = {}) {
+    QDir::setCurrent(QString::fromStdString(dir.path()));
+    shell = std::make_unique<nx::gui::Shell>(options);
+    shell->MainWindow().show();
+    QApplication::processEvents();
+    CloseBoxes();
+  }
+  ~ShownShell() {
+    CloseBoxes();
+    shell->MainWindow().hide();
+    QDir::setCurrent(old_dir);
+  }
+  static void CloseBoxes() {
+    for (auto* w : QApplication::topLevelWidgets()) {
+      if (w->inherits("QMessageBox")) w->close();
+    }
+  }
+  nx::app::Session& S() { return shell->Session(); }
+  template <typename W>
+  W* Find(const char* name) {
+    return shell->MainWindow().findChild<W*>(name);
+  }
+};
+
+}  // namespace nxtest
