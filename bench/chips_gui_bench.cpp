@@ -11,33 +11,13 @@
 #include "chips/chip_catalogue.h"
 #include "chips/chip_selection.h"
 #include "gui/chip_select_form.h"
-#include "gui/shell.h"
+#include "bench_shell.h"
 
 using namespace nx;
 
 namespace {
 
-// One application and one shown main window for the whole run.
-struct ShownShell {
-  int argc = 1;
-  char name[16] = "chips_gui_bench";
-  char* argv[2] = {name, nullptr};
-  std::unique_ptr<QApplication> app;
-  QTemporaryDir dir;
-  std::unique_ptr<gui::Shell> shell;
-
-  ShownShell() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QApplication>(argc, argv);
-    QDir::setCurrent(dir.path());
-    shell = std::make_unique<gui::Shell>(gui::ShellOptions{});
-    shell->MainWindow().show();
-    QApplication::processEvents();
-    for (auto* w : QApplication::topLevelWidgets()) {
-      if (w->inherits("QMessageBox")) w->close();
-    }
-    QApplication::processEvents();
-  }
+struct ShownShell : nxbench::BenchShell {
   gui::TChipSeltForm* Form() {
     return shell->MainWindow().findChild<gui::TChipSeltForm*>("ChipSeltForm");
   }

@@ -14,31 +14,16 @@
 
 #include "data/hex_viewer.h"
 #include "gui/data_view_form.h"
-#include "gui/shell.h"
+#include "bench_shell.h"
 
 using namespace nx;
 
 namespace {
 
-struct ShownShell {
-  int argc = 1;
-  char name[16] = "data_gui_bench";
-  char* argv[2] = {name, nullptr};
-  std::unique_ptr<QApplication> app;
-  QTemporaryDir dir;
-  std::unique_ptr<gui::Shell> shell;
+struct ShownShell : nxbench::BenchShell {
   QTableView* grid = nullptr;
 
   ShownShell() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QApplication>(argc, argv);
-    QDir::setCurrent(dir.path());
-    shell = std::make_unique<gui::Shell>(gui::ShellOptions{});
-    shell->MainWindow().show();
-    QApplication::processEvents();
-    for (auto* w : QApplication::topLevelWidgets()) {
-      if (w->inherits("QMessageBox")) w->close();
-    }
     auto& s = shell->Session();
     s.Chip.ChipFamily = 32;
     s.Chip.ChipFullSize = s.Chip.ChipSize = 0x210000;
