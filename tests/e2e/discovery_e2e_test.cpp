@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -125,6 +126,32 @@ TEST(EndToEnd, AUnitKilledMidOperationIsAHangUpAndTheOtherChannelGoesOn) {
   EXPECT_EQ(rs.CountLines("C1: 操作成功！"), 1);
   EXPECT_TRUE(s.Ports[0]->IsOpen());
   EXPECT_FALSE(s.Ctl.GaugeBar1.Red);
+}
+
+TEST(EndToEnd, TheSimulatorKeepsWhatWasProgrammedAndDumpsItWhenTerminated) {
+  nxtest::TempDir out;
+  const std::string dump = out.path() + "/unit%d.bin";
+  SimProcess sim({"--dump", QString::fromStdString(dump)});
+  ASSERT_TRUE(sim.ok());
+  RunningShell rs(sim.Ports());
+  ASSERT_TRUE(rs.WaitForLine("C1: 找到设备 ："));
+
+  auto& s = rs.s();
+  constexpr uint32_t kSize = 64 * 1024;
+  nxtest::ChooseChip(s, 7, kSize);
+  nxtest::PrepareDefaults(s);
+  nxtest::LoadPattern(s, kSize, 11);
+  ASSERT_TRUE(nxtest::StartProgram(s, 0));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[0].CurCmd == 0xF0; }, 10000));
+  ASSERT_EQ(rs.CountLines("C1: 操作成功！"), 1);
+  sim.Terminate();
+
+  QFile file(QString::fromStdString(out.path() + "/unit1.bin"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  ASSERT_EQ(bytes.size(), static_cast<qsizetype>(kSize));
+  auto want = s.Data.DataBuf.View(0, kSize);
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), reinterpret_cast<const uint8_t*>(bytes.data())));
 }
 
 }  // namespace
