@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench_shell.h"
 #include "chips/chip_catalogue.h"
 #include "chips/chip_selection.h"
 #include "gui/chip_select_form.h"
-#include "bench_shell.h"
 
 using namespace nx;
 

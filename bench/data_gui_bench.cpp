@@ -12,9 +12,9 @@
 #include <memory>
 #include <random>
 
+#include "bench_shell.h"
 #include "data/hex_viewer.h"
 #include "gui/data_view_form.h"
-#include "bench_shell.h"
 
 using namespace nx;
 

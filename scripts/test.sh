@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 
 bash scripts/build.sh default
+bash scripts/check-format.sh
 ctest --preset default -j2
 
 if [ "${1:-}" = "--quick" ]; then exit 0; fi

@@ -104,53 +104,108 @@ int main(int argc, char** argv) {
   nx::sim::UnitFaults faults;
 
   enum {
-    kUnits = 256, kLink, kVersion, kModel, kOkCode, kLoad, kDump, kLineRate, kFaultUnit,
-    kSilentFrom, kErrorAt, kErrorCode, kBadCheckAt, kNoiseAt, kSplit, kMerge, kRawStop, kBadSum
+    kUnits = 256,
+    kLink,
+    kVersion,
+    kModel,
+    kOkCode,
+    kLoad,
+    kDump,
+    kLineRate,
+    kFaultUnit,
+    kSilentFrom,
+    kErrorAt,
+    kErrorCode,
+    kBadCheckAt,
+    kNoiseAt,
+    kSplit,
+    kMerge,
+    kRawStop,
+    kBadSum
   };
-  const option long_options[] = {
-      {"units", required_argument, nullptr, kUnits},
-      {"link", required_argument, nullptr, kLink},
-      {"version", required_argument, nullptr, kVersion},
-      {"model", required_argument, nullptr, kModel},
-      {"ok-code", required_argument, nullptr, kOkCode},
-      {"load", required_argument, nullptr, kLoad},
-      {"dump", required_argument, nullptr, kDump},
-      {"line-rate", no_argument, nullptr, kLineRate},
-      {"fault-unit", required_argument, nullptr, kFaultUnit},
-      {"silent-from", required_argument, nullptr, kSilentFrom},
-      {"error-at", required_argument, nullptr, kErrorAt},
-      {"error-code", required_argument, nullptr, kErrorCode},
-      {"bad-check-at", required_argument, nullptr, kBadCheckAt},
-      {"noise-at", required_argument, nullptr, kNoiseAt},
-      {"split", required_argument, nullptr, kSplit},
-      {"merge", no_argument, nullptr, kMerge},
-      {"raw-stop-after", required_argument, nullptr, kRawStop},
-      {"bad-sum-at", required_argument, nullptr, kBadSum},
-      {"help", no_argument, nullptr, 'h'},
-      {nullptr, 0, nullptr, 0}};
+  const option long_options[] = {{"units", required_argument, nullptr, kUnits},
+                                 {"link", required_argument, nullptr, kLink},
+                                 {"version", required_argument, nullptr, kVersion},
+                                 {"model", required_argument, nullptr, kModel},
+                                 {"ok-code", required_argument, nullptr, kOkCode},
+                                 {"load", required_argument, nullptr, kLoad},
+                                 {"dump", required_argument, nullptr, kDump},
+                                 {"line-rate", no_argument, nullptr, kLineRate},
+                                 {"fault-unit", required_argument, nullptr, kFaultUnit},
+                                 {"silent-from", required_argument, nullptr, kSilentFrom},
+                                 {"error-at", required_argument, nullptr, kErrorAt},
+                                 {"error-code", required_argument, nullptr, kErrorCode},
+                                 {"bad-check-at", required_argument, nullptr, kBadCheckAt},
+                                 {"noise-at", required_argument, nullptr, kNoiseAt},
+                                 {"split", required_argument, nullptr, kSplit},
+                                 {"merge", no_argument, nullptr, kMerge},
+                                 {"raw-stop-after", required_argument, nullptr, kRawStop},
+                                 {"bad-sum-at", required_argument, nullptr, kBadSum},
+                                 {"help", no_argument, nullptr, 'h'},
+                                 {nullptr, 0, nullptr, 0}};
   for (int c; (c = getopt_long(argc, argv, "h", long_options, nullptr)) != -1;) {
     const char* name = optind > 0 && optind <= argc ? argv[optind - 1] : "option";
     switch (c) {
-      case kUnits: units = static_cast<int>(Number(optarg, name)); break;
-      case kLink: link_pattern = optarg; break;
-      case kVersion: options.version = optarg; break;
-      case kModel: options.model = optarg; break;
-      case kOkCode: options.ok_code = static_cast<uint8_t>(Number(optarg, name)); break;
-      case kLoad: load_pattern = optarg; break;
-      case kDump: dump_pattern = optarg; break;
-      case kLineRate: line_rate = true; break;
-      case kFaultUnit: fault_unit = static_cast<int>(Number(optarg, name)); break;
-      case kSilentFrom: faults.silent_from = static_cast<int>(Number(optarg, name)); break;
-      case kErrorAt: faults.error_at = static_cast<int>(Number(optarg, name)); break;
-      case kErrorCode: faults.error_code = static_cast<uint8_t>(Number(optarg, name)); break;
-      case kBadCheckAt: faults.bad_check_at = static_cast<int>(Number(optarg, name)); break;
-      case kNoiseAt: faults.noise_at = static_cast<int>(Number(optarg, name)); break;
-      case kSplit: faults.split = static_cast<size_t>(Number(optarg, name)); break;
-      case kMerge: faults.merge = true; break;
-      case kRawStop: faults.raw_stop_after = Number(optarg, name); break;
-      case kBadSum: faults.bad_sum_at = static_cast<int>(Number(optarg, name)); break;
-      case 'h': std::fputs(kUsage, stdout); return 0;
-      default: std::fputs(kUsage, stderr); return 2;
+      case kUnits:
+        units = static_cast<int>(Number(optarg, name));
+        break;
+      case kLink:
+        link_pattern = optarg;
+        break;
+      case kVersion:
+        options.version = optarg;
+        break;
+      case kModel:
+        options.model = optarg;
+        break;
+      case kOkCode:
+        options.ok_code = static_cast<uint8_t>(Number(optarg, name));
+        break;
+      case kLoad:
+        load_pattern = optarg;
+        break;
+      case kDump:
+        dump_pattern = optarg;
+        break;
+      case kLineRate:
+        line_rate = true;
+        break;
+      case kFaultUnit:
+        fault_unit = static_cast<int>(Number(optarg, name));
+        break;
+      case kSilentFrom:
+        faults.silent_from = static_cast<int>(Number(optarg, name));
+        break;
+      case kErrorAt:
+        faults.error_at = static_cast<int>(Number(optarg, name));
+        break;
+      case kErrorCode:
+        faults.error_code = static_cast<uint8_t>(Number(optarg, name));
+        break;
+      case kBadCheckAt:
+        faults.bad_check_at = static_cast<int>(Number(optarg, name));
+        break;
+      case kNoiseAt:
+        faults.noise_at = static_cast<int>(Number(optarg, name));
+        break;
+      case kSplit:
+        faults.split = static_cast<size_t>(Number(optarg, name));
+        break;
+      case kMerge:
+        faults.merge = true;
+        break;
+      case kRawStop:
+        faults.raw_stop_after = Number(optarg, name);
+        break;
+      case kBadSum:
+        faults.bad_sum_at = static_cast<int>(Number(optarg, name));
+        break;
+      case 'h':
+        std::fputs(kUsage, stdout);
+        return 0;
+      default:
+        std::fputs(kUsage, stderr);
+        return 2;
     }
   }
   if (units < 1 || units > 2) {
@@ -173,8 +228,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> links;
   for (int u = 1; u <= units; ++u) {
     const bool faulty = fault_unit == 0 || fault_unit == u;
-    auto unit = std::make_unique<PtyUnit>(options, faulty ? faults : nx::sim::UnitFaults{},
-                                          line_rate);
+    auto unit =
+        std::make_unique<PtyUnit>(options, faulty ? faults : nx::sim::UnitFaults{}, line_rate);
     if (!unit->ok()) {
       std::fprintf(stderr, "nxsim: %s\n", unit->error().c_str());
       return 1;

@@ -114,7 +114,8 @@ void PtyUnit::Flush(Clock::time_point now) {
       if (errno == EIO) peer_ = false;
       return;  // EAGAIN: the program reads slower; poll says when to go on
     }
-    if (line_rate_) line_out_free_ = std::max(line_out_free_, now) + LineTime(static_cast<size_t>(n));
+    if (line_rate_)
+      line_out_free_ = std::max(line_out_free_, now) + LineTime(static_cast<size_t>(n));
     out_offset_ += static_cast<size_t>(n);
     pending_bytes_ -= static_cast<size_t>(n);
     if (out_offset_ < front.bytes.size()) return;

@@ -14,8 +14,8 @@ inline constexpr const char* kNoDevice = "Device = ??????";
 
 struct MainControls {
   // Toolbar.
-  Button SpdBtnExit, SpdBtnOpen, SpdBtnSave, SpdBtnDownLoad, SpeedButtonRD, SpdBtnAutoP,
-      SpdBtnProg, SpdBtnVerify;
+  Button SpdBtnExit, SpdBtnOpen, SpdBtnSave, SpdBtnDownLoad, SpeedButtonRD, SpdBtnAutoP, SpdBtnProg,
+      SpdBtnVerify;
   Button SpdBtnBlkChk{{false, true}};
   Button SpdBtnErase{{false, true}};
   TextBox ProductEditX;

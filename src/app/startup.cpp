@@ -61,6 +61,8 @@ void FormClose(Session& s) {
   WriteLogFile(s);
 }
 
-void About1Click(Session& s) { s.ui.ShowModal(Dialog::About); }
+void About1Click(Session& s) {
+  s.ui.ShowModal(Dialog::About);
+}
 
 }  // namespace nx::app

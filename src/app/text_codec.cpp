@@ -43,7 +43,9 @@ std::string Convert(std::string_view in, const char* to, const char* from,
 
 }  // namespace
 
-std::string ToGbk(std::string_view utf8) { return Convert(utf8, "GBK", "UTF-8", "?", 0); }
+std::string ToGbk(std::string_view utf8) {
+  return Convert(utf8, "GBK", "UTF-8", "?", 0);
+}
 
 std::string FromGbk(std::string_view gbk) {
   return Convert(gbk, "UTF-8", "GBK", "\xEF\xBF\xBD", 1);

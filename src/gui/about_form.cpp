@@ -49,7 +49,8 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   product->setFont(bold);
   text->addWidget(product);
   text->addWidget(new QLabel("Version " NXPROG_VERSION, this));
-  text->addWidget(new QLabel(QString::fromUtf8("nxprog: two-channel serial-memory programmer control"), this));
+  text->addWidget(
+      new QLabel(QString::fromUtf8("nxprog: two-channel serial-memory programmer control"), this));
   text->addWidget(new QLabel("Built with Qt " QT_VERSION_STR " for Linux", this));
   row->addLayout(text);
   auto* ok = new QPushButton("OK", this);

@@ -20,7 +20,9 @@ void ShowState(QWidget* w, const app::Control& c) {
   if (w->isEnabled() != c.Enabled) w->setEnabled(c.Enabled);
 }
 
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString Q(const std::string& s) {
+  return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
 
 }  // namespace
 

@@ -44,7 +44,8 @@ bool DemoUnits::Start(const QString& program_dir, std::string& error) {
     while (process_.canReadLine() && ports_.size() < 2) {
       const QString line = QString::fromUtf8(process_.readLine()).trimmed();
       const auto colon = line.indexOf(": ");
-      if (line.startsWith("unit ") && colon > 0) ports_.push_back(line.mid(colon + 2).toStdString());
+      if (line.startsWith("unit ") && colon > 0)
+        ports_.push_back(line.mid(colon + 2).toStdString());
     }
   }
   return true;

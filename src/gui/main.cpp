@@ -1,4 +1,6 @@
 // nxprog: wires the shell together and runs the event loop.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFontDatabase>
@@ -6,7 +8,6 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <unistd.h>
 
 #include "gui/demo_units.h"
 #include "gui/shell.h"
@@ -49,9 +50,11 @@ int main(int argc, char** argv) {
   parser.addHelpOption();
   QCommandLineOption port("port", "Also search serial port PATH for a programmer (repeatable).",
                           "PATH");
-  QCommandLineOption screenshot("screenshot", "Save a picture of the main window to FILE once it is shown, then exit.", "FILE");
-  QCommandLineOption exit_shown("exit-when-shown",
-                                "Print the start-up time once the main window is shown, then exit.");
+  QCommandLineOption screenshot(
+      "screenshot", "Save a picture of the main window to FILE once it is shown, then exit.",
+      "FILE");
+  QCommandLineOption exit_shown(
+      "exit-when-shown", "Print the start-up time once the main window is shown, then exit.");
   QCommandLineOption demo("demo", "Start two programmer units in software (nxsim) and use them.");
   parser.addOptions({port, screenshot, exit_shown, demo});
   parser.process(app);

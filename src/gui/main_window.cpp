@@ -100,8 +100,7 @@ QAction* TNXProgrammer::Action(const char* name) const {
 
 void TNXProgrammer::BuildMenus() {
   auto& c = ctx_.s.Ctl;
-  auto add = [this](QMenu* menu, const char* name, const char* caption,
-                    QKeySequence key = {}) {
+  auto add = [this](QMenu* menu, const char* name, const char* caption, QKeySequence key = {}) {
     auto* a = Named(menu->addAction(QString::fromUtf8(caption)), name);
     if (!key.isEmpty()) a->setShortcut(key);
     return a;
@@ -244,10 +243,9 @@ QWidget* TNXProgrammer::BuildChipGroup() {
     const char* caption;
     app::CheckBox* state;
   };
-  for (const Step& st : {Step{"EnBlankChk", "查空", &c.EnBlankChk},
-                         Step{"EnEraseChk", "擦除", &c.EnEraseChk},
-                         Step{"EnProgChk", "编程", &c.EnProgChk},
-                         Step{"EnVerifyChk", "校验", &c.EnVerifyChk}}) {
+  for (const Step& st :
+       {Step{"EnBlankChk", "查空", &c.EnBlankChk}, Step{"EnEraseChk", "擦除", &c.EnEraseChk},
+        Step{"EnProgChk", "编程", &c.EnProgChk}, Step{"EnVerifyChk", "校验", &c.EnVerifyChk}}) {
     auto* box = Named(new QCheckBox(QString::fromUtf8(st.caption), ctrl), st.name);
     ctrl_row->addWidget(box);
     b.Bind(box, *st.state);

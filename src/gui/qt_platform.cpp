@@ -37,7 +37,9 @@ std::vector<std::string> QtPlatform::CandidatePorts() {
   return ports;
 }
 
-std::string QtPlatform::CurrentDir() { return QDir::currentPath().toStdString(); }
+std::string QtPlatform::CurrentDir() {
+  return QDir::currentPath().toStdString();
+}
 
 std::string QtPlatform::ShortDate() {
   return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
@@ -52,6 +54,8 @@ void QtPlatform::RandomBytes(std::span<uint8_t> out) {
   for (auto& b : out) b = static_cast<uint8_t>(gen->bounded(256));
 }
 
-void QtPlatform::Sleep50ms() { QThread::msleep(50); }
+void QtPlatform::Sleep50ms() {
+  QThread::msleep(50);
+}
 
 }  // namespace nx::gui

@@ -34,8 +34,8 @@ void QtSerialPort::Close() {
 
 int QtSerialPort::Write(std::span<const uint8_t> bytes) {
   if (!port_.isOpen()) return 0;
-  qint64 n = port_.write(reinterpret_cast<const char*>(bytes.data()),
-                         static_cast<qint64>(bytes.size()));
+  qint64 n =
+      port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
   return n == static_cast<qint64>(bytes.size()) ? 1 : 0;
 }
 

@@ -12,7 +12,9 @@ namespace nx::gui {
 
 namespace {
 
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString Q(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
 
 }  // namespace
 
@@ -35,9 +37,9 @@ void QtUi::RefreshNow() {
 }
 
 void QtUi::Box(std::string_view text, bool error) {
-  auto* box = new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Information,
-                              QApplication::applicationName(), Q(text), QMessageBox::Ok,
-                              main_window_);
+  auto* box =
+      new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Information,
+                      QApplication::applicationName(), Q(text), QMessageBox::Ok, main_window_);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setObjectName(error ? "ErrorBox" : "InfoBox");
   // open() is window-modal and returns at once: no nested event loop, so no
@@ -45,8 +47,12 @@ void QtUi::Box(std::string_view text, bool error) {
   box->open();
 }
 
-void QtUi::InfoBox(std::string_view text) { Box(text, false); }
-void QtUi::ErrorBox(std::string_view text) { Box(text, true); }
+void QtUi::InfoBox(std::string_view text) {
+  Box(text, false);
+}
+void QtUi::ErrorBox(std::string_view text) {
+  Box(text, true);
+}
 
 bool QtUi::ShowModal(app::Dialog which) {
   auto it = dialogs_.find(which);
@@ -77,7 +83,9 @@ std::optional<std::string> QtUi::SaveFile(const app::FileFilter& filter) {
   return FileDialog(filter, true);
 }
 
-void QtUi::SetClipboard(std::string_view text) { QApplication::clipboard()->setText(Q(text)); }
+void QtUi::SetClipboard(std::string_view text) {
+  QApplication::clipboard()->setText(Q(text));
+}
 
 void QtUi::BusyCursor(bool on) {
   if (on == busy_) return;

@@ -6,10 +6,10 @@
 #include "app/startup.h"
 #include "app/supervision.h"
 #include "gui/about_form.h"
-#include "link/discovery.h"
-#include "link/receive_path.h"
 #include "gui/chip_windows.h"
 #include "gui/data_windows.h"
+#include "link/discovery.h"
+#include "link/receive_path.h"
 
 namespace nx::gui {
 
@@ -19,8 +19,10 @@ Shell::Shell(const ShellOptions& options)
       ctx_{*session_, binder_, ui_} {
   comm1_.setObjectName("SPxComm1");
   comm2_.setObjectName("SPxComm2");
-  comm1_.OnData([this](std::span<const uint8_t> chunk) { link::SPxComm1ReceiveData(*session_, chunk); });
-  comm2_.OnData([this](std::span<const uint8_t> chunk) { link::SPxComm2ReceiveData(*session_, chunk); });
+  comm1_.OnData(
+      [this](std::span<const uint8_t> chunk) { link::SPxComm1ReceiveData(*session_, chunk); });
+  comm2_.OnData(
+      [this](std::span<const uint8_t> chunk) { link::SPxComm2ReceiveData(*session_, chunk); });
   comm1_.OnHangup([this] { link::SPxComm1RequestHangup(*session_); });
   comm2_.OnHangup([this] { link::SPxComm2RequestHangup(*session_); });
 

@@ -65,8 +65,8 @@ void BitBtnFindCOMClick(app::Session& s) {
     s.Ch[n].Connected = 0;
     s.Ctl.InfoPanel.Caption = "Searching Devices............";
     const std::string name = ports[n];
-    app::AddInfoLine(s, "Checking Device " + std::to_string(n + 1) + " In " + name +
-                            "............");
+    app::AddInfoLine(s,
+                     "Checking Device " + std::to_string(n + 1) + " In " + name + "............");
     std::string reason;
     if (!s.Ports[n]->Open(name, reason)) {
       // The search ends at the port that failed; the other channel is not tried.
@@ -78,7 +78,9 @@ void BitBtnFindCOMClick(app::Session& s) {
   }
 }
 
-void SendHelloFrame(app::Session& s, int n) { s.Ports[n]->Write(kHelloFrame); }
+void SendHelloFrame(app::Session& s, int n) {
+  s.Ports[n]->Write(kHelloFrame);
+}
 
 void HandleIdentFrame(app::Session& s, int n, uint16_t frame_len) {
   auto& ch = s.Ch[n];
@@ -112,9 +114,15 @@ void HandleIdentFrame(app::Session& s, int n, uint16_t frame_len) {
   app::AddChannelLine(s, n, "未找到设备!");
 }
 
-void ReceiveError(app::Session& s, int n) { s.Ch[n].Busy = 0; }
-void SPxComm1ReceiveError(app::Session& s) { ReceiveError(s, 0); }
-void SPxComm2ReceiveError(app::Session& s) { ReceiveError(s, 1); }
+void ReceiveError(app::Session& s, int n) {
+  s.Ch[n].Busy = 0;
+}
+void SPxComm1ReceiveError(app::Session& s) {
+  ReceiveError(s, 0);
+}
+void SPxComm2ReceiveError(app::Session& s) {
+  ReceiveError(s, 1);
+}
 
 void RequestHangup(app::Session& s, int n) {
   if (s.Ports[n]->IsOpen()) s.Ports[n]->Close();
@@ -127,9 +135,15 @@ void RequestHangup(app::Session& s, int n) {
   if (combo.Items.empty()) combo.Text = app::kPortPrompt;
   s.ui.Changed();
 }
-void SPxComm1RequestHangup(app::Session& s) { RequestHangup(s, 0); }
-void SPxComm2RequestHangup(app::Session& s) { RequestHangup(s, 1); }
+void SPxComm1RequestHangup(app::Session& s) {
+  RequestHangup(s, 0);
+}
+void SPxComm2RequestHangup(app::Session& s) {
+  RequestHangup(s, 1);
+}
 
-void ComboBoxCOMChange(app::Session& s) { s.RememberedPort = s.Ctl.ComboBoxCOM.Text; }
+void ComboBoxCOMChange(app::Session& s) {
+  s.RememberedPort = s.Ctl.ComboBoxCOM.Text;
+}
 
 }  // namespace nx::link

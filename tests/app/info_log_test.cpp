@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "app/log_lines.h"
 #include "app/text_codec.h"
@@ -28,10 +27,9 @@ TEST(LogLines, EachFormHasItsPrefix) {
   app::AddChannelLine(h.s, 0, "操作成功！");
   app::AddChannelLine(h.s, 1, "操作成功！");
   app::AddDirectLine(h.s, "..........");
-  EXPECT_EQ(h.s.Log.Lines(), (std::vector<std::string>{"> 14:05:09 Hello",
-                                                       "> 14:05:09 C1: 操作成功！",
-                                                       "> 14:05:09 C2: 操作成功！",
-                                                       ".........."}));
+  EXPECT_EQ(h.s.Log.Lines(),
+            (std::vector<std::string>{"> 14:05:09 Hello", "> 14:05:09 C1: 操作成功！",
+                                      "> 14:05:09 C2: 操作成功！", ".........."}));
   EXPECT_GE(h.ui.changes, 4);
 }
 
@@ -99,8 +97,8 @@ TEST(SaveInformation, AFailedSaveLeavesTheOldFileWhole) {
   nxtest::TempDir dir;
   const std::string path = dir.path() + "/info.log";
   std::ofstream(path) << "old content";
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                               std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   nxtest::Harness h;
   app::AddInfoLine(h.s, "new");
   h.ui.next_file = path;
@@ -115,8 +113,13 @@ TEST(SaveInformation, AFailedSaveLeavesTheOldFileWhole) {
 
 TEST(TextCodec, RoundTripsChineseAndMarksWhatGbkCannotHold) {
   EXPECT_EQ(app::FromGbk(app::ToGbk("操作失败！错误代码: 0%d")), "操作失败！错误代码: 0%d");
-  EXPECT_EQ(app::ToGbk("a\xF0\x9F\x98\x80" "b"), "a?b");  // an emoji has no GBK form
-  EXPECT_EQ(app::FromGbk("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(app::ToGbk("a\xF0\x9F\x98\x80"
+                       "b"),
+            "a?b");  // an emoji has no GBK form
+  EXPECT_EQ(app::FromGbk("a\xFF"
+                         "b"),
+            "a\xEF\xBF\xBD"
+            "b");
 }
 
 }  // namespace

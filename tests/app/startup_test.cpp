@@ -1,9 +1,10 @@
+#include "app/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "app/startup.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 

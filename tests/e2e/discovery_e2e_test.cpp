@@ -50,7 +50,8 @@ struct RunningShell {
   }
   int OpenBoxes() {
     int n = 0;
-    for (auto* w : QApplication::topLevelWidgets()) n += w->inherits("QMessageBox") && w->isVisible();
+    for (auto* w : QApplication::topLevelWidgets())
+      n += w->inherits("QMessageBox") && w->isVisible();
     return n;
   }
 };

@@ -14,7 +14,8 @@ SimProcess::SimProcess(const QStringList& args) {
     while (process_.canReadLine()) {
       const QString line = QString::fromUtf8(process_.readLine()).trimmed();
       const auto colon = line.indexOf(": ");
-      if (line.startsWith("unit ") && colon > 0) ports_.push_back(line.mid(colon + 2).toStdString());
+      if (line.startsWith("unit ") && colon > 0)
+        ports_.push_back(line.mid(colon + 2).toStdString());
     }
   }
 }

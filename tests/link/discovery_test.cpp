@@ -1,8 +1,9 @@
+#include "link/discovery.h"
+
 #include <gtest/gtest.h>
 
 #include "app/session.h"
 #include "link/codec.h"
-#include "link/discovery.h"
 #include "link/receive_path.h"
 #include "support/fakes.h"
 
@@ -30,9 +31,9 @@ TEST_F(Discovery, SearchOpensAndGreetsTheFirstTwoPortsOnly) {
   EXPECT_EQ(h.port2.written.at(0), kHello);
   EXPECT_EQ(h.platform.sleeps, 2);
   EXPECT_EQ(h.s.Ctl.InfoPanel.Caption, "Searching Devices............");
-  EXPECT_EQ(h.s.Log.Lines(), (std::vector<std::string>{
-                                 "> 14:05:09 Checking Device 1 In /dev/ttyUSB0............",
-                                 "> 14:05:09 Checking Device 2 In /dev/ttyUSB1............"}));
+  EXPECT_EQ(h.s.Log.Lines(),
+            (std::vector<std::string>{"> 14:05:09 Checking Device 1 In /dev/ttyUSB0............",
+                                      "> 14:05:09 Checking Device 2 In /dev/ttyUSB1............"}));
   for (int n = 0; n < 2; ++n) {
     EXPECT_EQ(h.s.Ch[n].TimeOut, 500);
     EXPECT_EQ(h.s.Ch[n].Busy, 0);  // nothing supervises the answer

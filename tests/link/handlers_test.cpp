@@ -28,7 +28,6 @@ class Handlers : public ConnectedChannels {
     return w.empty() ? 0 : DecodeFrame(w.back())[0];
   }
   app::Gauge& Gauge(int n) { return n == 0 ? s.Ctl.GaugeBar1 : s.Ctl.GaugeBar2; }
-
 };
 
 struct StepCase {

@@ -33,7 +33,6 @@ class Receive : public ConnectedChannels {
   }
   void Feed(int n, const std::vector<uint8_t>& bytes) { ReceiveData(s, n, bytes); }
   std::vector<std::string> Lines() const { return s.Log.Lines(); }
-
 };
 
 TEST_F(Receive, AFrameSplitOverThreeChunksIsHandledOnceWhenItCloses) {
