@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialog_controls.h"
 #include "app/info_log.h"
 #include "app/main_controls.h"
 #include "app/platform.h"
@@ -20,7 +21,7 @@
 
 namespace nx::app {
 
-struct Controls : MainControls, chips::ChipControls, data::ViewControls {};
+struct Controls : MainControls, chips::ChipControls, data::ViewControls, DialogControls {};
 
 inline constexpr int kChannels = 2;
 

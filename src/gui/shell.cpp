@@ -7,6 +7,7 @@
 #include "app/supervision.h"
 #include "gui/about_form.h"
 #include "gui/chip_windows.h"
+#include "gui/command_windows.h"
 #include "gui/data_windows.h"
 #include "link/discovery.h"
 #include "link/receive_path.h"
@@ -37,6 +38,7 @@ Shell::Shell(const ShellOptions& options)
   // Windows and pages of the subsystems (one line each).
   BuildChipWindows(ctx_, *w);
   BuildDataWindows(ctx_, *w);
+  BuildCommandWindows(ctx_, *w);
 
   QObject::connect(w->Action("About1"), &QAction::triggered, w,
                    [this] { app::About1Click(*session_); });

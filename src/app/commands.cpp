@@ -1,0 +1,377 @@
+#include "app/commands.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "app/commands_texts.h"
+#include "app/log_lines.h"
+#include "app/number_text.h"
+#include "app/serial_numbers.h"
+#include "chips/chip_options.h"
+#include "link/channel_ops.h"
+#include "link/packets.h"
+
+namespace nx::app {
+
+namespace {
+
+using namespace nx::link;
+
+// A channel pushing raw bursts or receiving a raw stream is as busy as one awaiting a
+// reply: a new operation there would restart the transfer or have its replies taken
+// for chip data.
+bool Occupied(const Session& s, int n) {
+  const auto& ch = s.Ch[n];
+  return ch.Busy != 0 || ch.RawPush != 0 || (n == 0 && s.RawRead != 0);
+}
+
+bool Eligible(const Session& s, int n) {
+  return s.Ch[n].Connected == 1 && !Occupied(s, n);
+}
+
+std::string Numbered(const char* format, int n) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, format, n + 1);
+  return buf;
+}
+
+// Timer1 lapses a count only when it reaches exactly 0, so one armed at 0 or below would
+// keep a silent channel busy for good; such a budget gets the standard reply wait.
+void Arm(Session& s, int n, int64_t ticks, int64_t size_kb) {
+  const int32_t t = ticks > 0 ? static_cast<int32_t>(ticks) : kReplyTicks;
+  StartChannelOp(s, n, t, static_cast<int32_t>(size_kb));
+}
+
+bool HaveChip(Session& s, const char* message = text::kSelectChip) {
+  if (s.ChipSelected != 0) return true;
+  s.ui.InfoBox(message);
+  return false;
+}
+
+bool HaveChipAndData(Session& s) {
+  if (!HaveChip(s)) return false;
+  if (s.DataLoaded != 0) return true;
+  s.ui.InfoBox(text::kLoadFile);
+  return false;
+}
+
+std::optional<int64_t> NumberIn(Session& s, const TextBox& box) {
+  auto value = ParseNumberText(box.Text);
+  if (!value) s.ui.ErrorBox(NotAnIntegerMessage(box.Text));
+  return value;
+}
+
+int32_t ChipKB(const Session& s) {
+  return static_cast<int32_t>(s.Chip.ChipSizeKB);
+}
+
+// Programming from block 0, in 4 KB blocks or as raw bursts after the bulk start.
+void StartWriting(Session& s, int n, bool with_range) {
+  auto& ch = s.Ch[n];
+  Arm(s, n, kReplyTicks, ChipKB(s));
+  if (s.Chip.LargeFlash) {
+    ch.CurCmd = kCmdBulkProgram;
+    if (with_range) {
+      SendBulkRangeStart(s, n, kPktBulkProgram);
+    } else {
+      SendBulkStart(s, n, kPktBulkProgram);
+    }
+  } else {
+    ch.CurCmd = kCmdProgramBlock;
+    SendProgramBlock(s, n, kPktProgramBlock, static_cast<uint16_t>(ch.CurAdr), 0);
+  }
+}
+
+void StartAutoOn(Session& s, int n) {
+  auto& ch = s.Ch[n];
+  ch.RxCount = 0;
+  ch.RawPush = 0;
+  ch.AutoSeq = 1;
+  ch.GaugeTick = 0;
+  if (s.Chip.ChipFamily >= 160) {
+    ch.CurCmd = kCmdProgramBlock;
+    AddInfoLine(s, Numbered(text::kAutoWrite, n));
+    Arm(s, n, kReplyTicks, ChipKB(s));
+    SendProgramBlock(s, n, kPktProgramBlock, static_cast<uint16_t>(ch.CurAdr), 0);
+  } else if (s.Ctl.EnEraseChk.Checked) {
+    AddInfoLine(s, Numbered(text::kAutoErase, n));
+    ch.CurCmd = kCmdErase;
+    ch.GaugeTick = 1;
+    Arm(s, n, int64_t{s.Chip.EraseTime} * 5, 0);
+    SendChipCommand(s, n, kPktChipCommand, kSubErase);
+  } else {
+    AddInfoLine(s, Numbered(text::kAutoWrite, n));
+    StartWriting(s, n, false);
+  }
+}
+
+// Channel 1 before channel 2; true when at least one was started.
+template <typename Start>
+bool ForEachEligible(Session& s, Start start) {
+  bool any = false;
+  for (int n = 0; n < kChannels; ++n) {
+    if (!Eligible(s, n)) continue;
+    start(n);
+    any = true;
+  }
+  s.ui.Changed();
+  return any;
+}
+
+void NoChannelLog(Session& s, bool any) {
+  if (!any) AddInfoLine(s, text::kConnectLog);
+}
+
+void StartChipId(Session& s, uint8_t gauge_tick, const char* line) {
+  if (!HaveChip(s)) return;
+  if (!Eligible(s, 0)) {
+    s.ui.InfoBox(text::kConnectBox);
+    return;
+  }
+  if (!PrepareOperation(s)) return;
+  auto& ch = s.Ch[0];
+  Arm(s, 0, kReplyTicks, 0);
+  ch.RxCount = 0;
+  ch.GaugeTick = gauge_tick;
+  AddInfoLine(s, line);
+  ch.CurCmd = kCmdChipId;
+  SendChipCommand(s, 0, kPktChipCommand, kSubChipId);
+  s.ui.Changed();
+}
+
+}  // namespace
+
+bool PrepareOperation(Session& s) {
+  auto& c = s.Ctl;
+  const uint8_t family = s.Chip.ChipFamily;
+  if (!chips::TakeChipOptions(s)) return false;
+  s.FlashClass = family < 160 ? 1 : 0;
+  // A running transfer keeps its position; only idle channels start again from 0.
+  for (int n = 0; n < kChannels; ++n) {
+    if (!Occupied(s, n)) s.Ch[n].CurAdr = 0;
+  }
+  s.InsertTime = static_cast<uint16_t>(c.SpinEditIn.Value / 5);
+  s.RemoveTime = static_cast<uint16_t>(c.SpinEditOut.Value / 5);
+  s.AutoDetect = c.CheckBoxAut.Checked ? 15 : 0;
+  s.PowerOnTime = static_cast<uint8_t>(c.SpinEditPTM.Value / 10);
+
+  uint8_t step = 0;
+  if (family == 208) {
+    if (c.CheckBoxWRP.Checked) step = 0x80;
+  } else {
+    if (c.EnBlankChk.Checked) step |= 0x02;
+    if (c.EnEraseChk.Checked) step |= 0x01;
+    if (!c.EnProgChk.Checked) step |= 0x04 | 0x80;
+    if (!c.EnVerifyChk.Checked) step |= 0x08;
+    if (c.CheckBoxQE.Checked) step |= 0x10;
+  }
+  s.StepFlags = step;
+
+  uint8_t op = s.OpFlags & chips::kOpFlagDataFlash;
+  if (c.SNOrderChk.Checked) op |= 0x10;
+  if (c.RadioGpVolt.ItemIndex == chips::kVoltage50) op |= chips::kOpFlag50V;
+  if (c.RadioGpVolt.ItemIndex == chips::kVoltage18) op |= chips::kOpFlag18V;
+  if (s.Chip.PageEraseChip) op |= 0x80;
+  if (c.ChkBoxNotBLK.Checked) op |= 0x40;
+  s.OpFlags = op;
+
+  s.SnLength = 4;
+  const auto gain = NumberIn(s, c.GainEdit);
+  if (!gain) return false;
+  s.SnIncrement = static_cast<uint16_t>(*gain & 0xFFFF);
+  s.SnOn = c.CheckBoxSN.Checked ? 15 : 0;
+  if (c.CheckBoxSN.Checked) {
+    const auto value = NumberIn(s, c.SNEdit);
+    if (!value) return false;
+    s.SnValue = static_cast<uint32_t>(*value);
+    const auto address = NumberIn(s, c.AddrEdit);
+    if (!address) return false;
+    s.SnAddress = static_cast<int32_t>(*address);
+  } else {
+    s.SnValue = 0;
+    s.SnAddress = -1;
+  }
+
+  s.CountLimitOn = c.ChkBoxNumb.Checked ? 15 : 0;
+  s.CountLimit = c.SpinEditNumb.Value;
+  s.ClockCode = chips::ClockCodeFor(c.RadioGroupSpd.ItemIndex, family);
+  return true;
+}
+
+void SpdBtnDownLoadClick(Session& s) {
+  if (!HaveChipAndData(s) || !PrepareOperation(s)) return;
+  s.BurstHalf = 0;
+  s.BulkDownload = s.Chip.LargeFlash ? 1 : 0;
+  const uint16_t index = s.Chip.LargeFlash ? 0x0100 : 0x0000;
+  ForEachEligible(s, [&](int n) {
+    s.Ch[n].RxCount = 0;
+    s.Ch[n].CurCmd = kCmdDownloadConfig;
+    AddInfoLine(s, Numbered(text::kDownloadStart, n));
+    Arm(s, n, kReplyTicks, 0);
+    SendDownloadConfig(s, n, kPktDownloadConfig, index);
+  });
+}
+
+void SpdBtnAutoPClick(Session& s) {
+  if (!HaveChipAndData(s) || !PrepareOperation(s)) return;
+  if (s.Ctl.ChkBoxPCSN.Checked) PlaceSerialNumber(s);
+  AddDirectLine(s, text::kAutoSeparator);
+  NoChannelLog(s, ForEachEligible(s, [&](int n) { StartAutoOn(s, n); }));
+}
+
+void BlankCheck1Click(Session& s) {
+  if (!HaveChip(s) || !PrepareOperation(s)) return;
+  NoChannelLog(s, ForEachEligible(s, [&](int n) {
+                 auto& ch = s.Ch[n];
+                 ch.RxCount = 0;
+                 ch.GaugeTick = 1;
+                 ch.CurCmd = kCmdBlankCheck;
+                 ch.AutoSeq = 0;
+                 AddInfoLine(s, Numbered(text::kBlankStart, n));
+                 Arm(s, n, ChipKB(s) / 5 + 500, 0);
+                 SendChipCommand(s, n, kPktChipCommand, kSubBlankCheck);
+               }));
+}
+
+void SpdBtnEraseClick(Session& s) {
+  if (!HaveChip(s) || !PrepareOperation(s)) return;
+  NoChannelLog(s, ForEachEligible(s, [&](int n) {
+                 auto& ch = s.Ch[n];
+                 ch.RxCount = 0;
+                 ch.CurCmd = kCmdErase;
+                 ch.GaugeTick = 1;
+                 ch.AutoSeq = 0;
+                 AddInfoLine(s, Numbered(text::kEraseStart, n));
+                 Arm(s, n, int64_t{s.Chip.EraseTime} * 5, 0);
+                 SendChipCommand(s, n, kPktChipCommand, kSubErase);
+               }));
+}
+
+void SpdBtnProgClick(Session& s) {
+  if (!HaveChipAndData(s) || !PrepareOperation(s)) return;
+  if (s.Ctl.ChkBoxPCSN.Checked) PlaceSerialNumber(s);
+  NoChannelLog(s, ForEachEligible(s, [&](int n) {
+                 auto& ch = s.Ch[n];
+                 ch.RxCount = 0;
+                 ch.RawPush = 0;
+                 ch.GaugeTick = 0;
+                 ch.AutoSeq = 0;
+                 AddInfoLine(s, Numbered(text::kProgramStart, n));
+                 StartWriting(s, n, true);
+               }));
+}
+
+void SpdBtnVerifyClick(Session& s) {
+  if (!HaveChipAndData(s) || !PrepareOperation(s)) return;
+  NoChannelLog(s, ForEachEligible(s, [&](int n) {
+                 auto& ch = s.Ch[n];
+                 ch.GaugeTick = 1;
+                 ch.RxCount = 0;
+                 ch.CurCmd = kCmdVerify;
+                 ch.AutoSeq = 0;
+                 AddInfoLine(s, Numbered(text::kVerifyStart, n));
+                 Arm(s, n, ChipKB(s) / 3 + 500, 0);
+                 SendChipCommand(s, n, kPktChipCommand, kSubVerify);
+               }));
+}
+
+void SpeedButtonRDClick(Session& s) {
+  if (!HaveChip(s)) return;
+  if (!Eligible(s, 0)) {
+    s.ui.InfoBox(text::kConnectBox);
+    return;
+  }
+  const auto& chip = s.Chip;
+  int64_t blocks = 0;
+  if (chip.ChipFamily >= 32) {
+    s.ReadLen = chip.ChipFullSize;
+    blocks = chip.ChipSizeKB == 0 ? 1 : chip.ChipFullSize / 1024;
+  } else {
+    // Closed without OK, the dialog leaves the earlier choice, which the read then uses.
+    s.ui.ShowModal(Dialog::ReadSize);
+    blocks = (int64_t{s.ReadLen} + 1023) / 1024;
+  }
+  // The dialog ran the event loop: the channel may have gone meanwhile.
+  if (!Eligible(s, 0)) {
+    s.ui.InfoBox(text::kConnectBox);
+    return;
+  }
+  if (!PrepareOperation(s)) return;
+  auto& ch = s.Ch[0];
+  Arm(s, 0, kReplyTicks, blocks);
+  ch.GaugeTick = 0;
+  AddInfoLine(s, text::kReadStart);
+  ch.RxCount = 0;
+  if (chip.ChipFamily < 160 && chip.ChipFamily != 32 && chip.LargeFlash) {
+    ch.CurCmd = kCmdBulkRead;
+    SendBulkRangeStart(s, 0, kPktBulkRead);
+  } else {
+    ch.CurCmd = kCmdReadBlock;
+    SendChipCommand(s, 0, kPktReadBlock, static_cast<uint16_t>(ch.CurAdr));
+  }
+  s.ui.Changed();
+}
+
+void ReadChipIDandStatus1Click(Session& s) {
+  StartChipId(s, 1, text::kChipIdStart);
+}
+
+void BtnRdDIDClick(Session& s) {
+  StartChipId(s, 0, text::kDidStart);
+}
+
+void AddressWrite1Click(Session& s) {
+  if (!HaveChip(s, text::kSelectChipEn)) return;
+  if (s.Ch[0].Connected != 1) {
+    AddInfoLine(s, text::kConnectEn);
+    return;
+  }
+  s.ui.ShowModal(Dialog::AddressWrite);
+  if (s.AdrWriteLength == 0) return;
+  // A running operation on channel 1 would lose its replies to the write.
+  if (!Eligible(s, 0)) {
+    AddInfoLine(s, text::kConnectEn);
+    return;
+  }
+  if (!PrepareOperation(s)) return;
+  auto& ch = s.Ch[0];
+  ch.RxCount = 0;
+  ch.GaugeTick = 1;
+  ch.CurCmd = kCmdAddressWrite;
+  ch.AutoSeq = 0;
+  AddInfoLine(s, text::kAddressWriteStart);
+  Arm(s, 0, kReplyTicks, 0);
+  SendAddressWrite(s);
+  s.ui.Changed();
+}
+
+void DoOffLineMonitor1Click(Session& s) {
+  AddDirectLine(s, "");
+  AddInfoLine(s, text::kMonitorStart);
+  for (int n = 0; n < kChannels; ++n) SendResetPacket(s, n, kPktReset);
+  s.ui.Changed();
+}
+
+void ReadIntMemClick(Session& s) {
+  if (!HaveChip(s)) return;
+  if (!Eligible(s, 0)) {
+    s.ui.InfoBox(text::kConnectBox);
+    return;
+  }
+  auto& ch = s.Ch[0];
+  AddInfoLine(s, text::kStoredImageStart);
+  ch.GaugeTick = 0;
+  ch.CurCmd = kCmdStoredImage;
+  Arm(s, 0, kReplyTicks, ChipKB(s));
+  SendMemoryRead(s, kPktMemoryRead, 0);
+  s.ui.Changed();
+}
+
+bool FormKeyPress(Session& s, char key) {
+  if ((key != ' ' && key != '\r') || !s.Ctl.SpdBtnAutoP.Enabled) return false;
+  SpdBtnAutoPClick(s);
+  return true;
+}
+
+}  // namespace nx::app

@@ -1,0 +1,46 @@
+#include "app/commands_production.h"
+
+#include <string>
+
+namespace nx::app {
+
+void SpinEditNumbChange(Session& s) {
+  s.Ctl.ChkBoxNumb.Checked = s.Ctl.SpinEditNumb.Value > 0;
+  s.ui.Changed();
+}
+
+void CheckBoxAutClick(Session& s) {
+  const bool on = s.Ctl.CheckBoxAut.Checked;
+  s.Ctl.SpinEditIn.Enabled = on;
+  s.Ctl.SpinEditOut.Enabled = on;
+  s.ui.Changed();
+}
+
+void CheckBoxSNClick(Session& s) {
+  auto& c = s.Ctl;
+  const bool on = c.CheckBoxSN.Checked;
+  for (Control* box : {static_cast<Control*>(&c.SNEdit), static_cast<Control*>(&c.GainEdit),
+                       static_cast<Control*>(&c.AddrEdit), static_cast<Control*>(&c.ChkBoxPCSN),
+                       static_cast<Control*>(&c.SNOrderChk), static_cast<Control*>(&c.ChkBoxStrSN),
+                       static_cast<Control*>(&c.BitBtnFixSN)}) {
+    box->Enabled = on;
+  }
+  s.ui.Changed();
+}
+
+void ShowOkTotal(Session& s) {
+  s.Ctl.StatusPanels[2] = "烧写OK总数: " + std::to_string(s.OkTotal);
+  s.ui.Changed();
+}
+
+void ShowOffLineOkTotal(Session& s) {
+  s.Ctl.StatusPanels[2] = std::to_string(s.OkTotal);
+  s.ui.Changed();
+}
+
+void ShowOffLineNgTotal(Session& s) {
+  s.Ctl.StatusPanels[3] = std::to_string(s.NgTotal);
+  s.ui.Changed();
+}
+
+}  // namespace nx::app

@@ -1,0 +1,59 @@
+#include "app/dialogs.h"
+
+#include <cstdio>
+
+#include "app/number_text.h"
+#include "app/text_codec.h"
+#include "link/packets.h"
+
+namespace nx::app {
+
+void RdSetFormShow(Session& s) {
+  auto& d = s.Ctl.RdSetForm;
+  const bool loaded = s.DataLoaded == 1;
+  d.RadioBtnRFIL.Enabled = loaded;
+  d.RadioBtnRFIL.Checked = loaded;
+  d.RadioBtnRCP.Checked = !loaded;
+  s.ui.Changed();
+}
+
+void RdSetChoose(Session& s, bool file_size) {
+  auto& d = s.Ctl.RdSetForm;
+  d.RadioBtnRFIL.Checked = file_size && d.RadioBtnRFIL.Enabled;
+  d.RadioBtnRCP.Checked = !d.RadioBtnRFIL.Checked;
+}
+
+void RdSetBitBtn1Click(Session& s) {
+  s.ReadLen = s.Ctl.RdSetForm.RadioBtnRFIL.Checked ? s.Chip.ChipSize : s.Chip.ChipFullSize;
+}
+
+bool SetAdrBitBtn1Click(Session& s) {
+  auto& d = s.Ctl.SetAdrForm;
+  if (d.EditData.Text.empty()) {
+    s.AdrWriteLength = 0;
+    return true;
+  }
+  uint16_t address = 0;
+  if (!d.EditAdr.Text.empty()) {
+    const auto value = ParseNumberText(d.EditAdr.Text);
+    if (!value) {
+      s.ui.ErrorBox(NotAnIntegerMessage(d.EditAdr.Text));
+      return false;
+    }
+    address = static_cast<uint16_t>(*value & 0xFFFF);
+  }
+  // Each character is one byte of the 8-bit code page, as the programmer stores it.
+  const std::string bytes = ToGbk(d.EditData.Text);
+  if (bytes.size() > link::kMaxAddressWriteBytes) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, kAddressWriteTooLong, link::kMaxAddressWriteBytes);
+    s.ui.ErrorBox(buf);
+    return false;
+  }
+  s.AdrWriteAddress = address;
+  s.AdrWriteLength = static_cast<uint16_t>(bytes.size());
+  s.AdrWriteData.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+}  // namespace nx::app

@@ -1,0 +1,23 @@
+// The read-size and address-write dialogs: what their showing and their OK do.
+#pragma once
+
+#include "app/session.h"
+
+namespace nx::app {
+
+inline constexpr const char* kRadioBtnRCP = "按芯片实际大小读取数据";
+inline constexpr const char* kRadioBtnRFIL = "按加载的数据文件大小读取数据";
+inline constexpr const char* kAddressWriteTooLong =
+    "Data to Write: at most %zu characters fit into one packet.";
+
+// TRdSetForm
+void RdSetFormShow(Session& s);
+// The operator chose one of the two sizes (true: the loaded file's).
+void RdSetChoose(Session& s, bool file_size);
+void RdSetBitBtn1Click(Session& s);
+
+// TSetAdrForm. False when the values were refused (the error box has been shown) and
+// the dialog stays open.
+bool SetAdrBitBtn1Click(Session& s);
+
+}  // namespace nx::app

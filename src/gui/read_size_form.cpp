@@ -1,0 +1,43 @@
+#include "gui/read_size_form.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/dialogs.h"
+
+namespace nx::gui {
+
+TRdSetForm::TRdSetForm(ShellContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+  setObjectName("RdSetForm");
+  setWindowTitle("Read Chip Setting Dialog");
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(329, 197);
+  auto& d = ctx.s.Ctl.RdSetForm;
+  auto* col = new QVBoxLayout(this);
+  auto* chip = new QRadioButton(QString::fromUtf8(app::kRadioBtnRCP), this);
+  chip->setObjectName("RadioBtnRCP");
+  auto* file = new QRadioButton(QString::fromUtf8(app::kRadioBtnRFIL), this);
+  file->setObjectName("RadioBtnRFIL");
+  col->addWidget(chip);
+  col->addWidget(file);
+  ctx.binder.Bind(chip, d.RadioBtnRCP, [&ctx] { app::RdSetChoose(ctx.s, false); });
+  ctx.binder.Bind(file, d.RadioBtnRFIL, [&ctx] { app::RdSetChoose(ctx.s, true); });
+  auto* ok = new QPushButton("OK", this);
+  ok->setObjectName("BitBtn1");
+  ok->setDefault(true);
+  col->addWidget(ok, 0, Qt::AlignHCenter);
+  connect(ok, &QPushButton::clicked, this, [this] {
+    app::RdSetBitBtn1Click(ctx_.s);
+    accept();
+  });
+}
+
+void TRdSetForm::showEvent(QShowEvent* event) {
+  app::RdSetFormShow(ctx_.s);
+  ctx_.ui.RefreshNow();
+  QDialog::showEvent(event);
+}
+
+}  // namespace nx::gui
