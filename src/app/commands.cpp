@@ -220,31 +220,36 @@ void SpdBtnAutoPClick(Session& s) {
   NoChannelLog(s, ForEachEligible(s, [&](int n) { StartAutoOn(s, n); }));
 }
 
+namespace {
+
+// Blank check, erase and verify: one chip command, its budget shown on the gauge.
+void StartChipStep(Session& s, int n, uint8_t cmd, const char* start_text, int64_t ticks,
+                   uint16_t sub) {
+  auto& ch = s.Ch[n];
+  ch.RxCount = 0;
+  ch.GaugeTick = 1;
+  ch.CurCmd = cmd;
+  ch.AutoSeq = 0;
+  AddInfoLine(s, Numbered(start_text, n));
+  Arm(s, n, ticks, 0);
+  SendChipCommand(s, n, kPktChipCommand, sub);
+}
+
+}  // namespace
+
 void BlankCheck1Click(Session& s) {
   if (!HaveChip(s) || !PrepareOperation(s)) return;
   NoChannelLog(s, ForEachEligible(s, [&](int n) {
-                 auto& ch = s.Ch[n];
-                 ch.RxCount = 0;
-                 ch.GaugeTick = 1;
-                 ch.CurCmd = kCmdBlankCheck;
-                 ch.AutoSeq = 0;
-                 AddInfoLine(s, Numbered(text::kBlankStart, n));
-                 Arm(s, n, ChipKB(s) / 5 + 500, 0);
-                 SendChipCommand(s, n, kPktChipCommand, kSubBlankCheck);
+                 StartChipStep(s, n, kCmdBlankCheck, text::kBlankStart, ChipKB(s) / 5 + 500,
+                               kSubBlankCheck);
                }));
 }
 
 void SpdBtnEraseClick(Session& s) {
   if (!HaveChip(s) || !PrepareOperation(s)) return;
   NoChannelLog(s, ForEachEligible(s, [&](int n) {
-                 auto& ch = s.Ch[n];
-                 ch.RxCount = 0;
-                 ch.CurCmd = kCmdErase;
-                 ch.GaugeTick = 1;
-                 ch.AutoSeq = 0;
-                 AddInfoLine(s, Numbered(text::kEraseStart, n));
-                 Arm(s, n, int64_t{s.Chip.EraseTime} * 5, 0);
-                 SendChipCommand(s, n, kPktChipCommand, kSubErase);
+                 StartChipStep(s, n, kCmdErase, text::kEraseStart, int64_t{s.Chip.EraseTime} * 5,
+                               kSubErase);
                }));
 }
 
@@ -265,14 +270,8 @@ void SpdBtnProgClick(Session& s) {
 void SpdBtnVerifyClick(Session& s) {
   if (!HaveChipAndData(s) || !PrepareOperation(s)) return;
   NoChannelLog(s, ForEachEligible(s, [&](int n) {
-                 auto& ch = s.Ch[n];
-                 ch.GaugeTick = 1;
-                 ch.RxCount = 0;
-                 ch.CurCmd = kCmdVerify;
-                 ch.AutoSeq = 0;
-                 AddInfoLine(s, Numbered(text::kVerifyStart, n));
-                 Arm(s, n, ChipKB(s) / 3 + 500, 0);
-                 SendChipCommand(s, n, kPktChipCommand, kSubVerify);
+                 StartChipStep(s, n, kCmdVerify, text::kVerifyStart, ChipKB(s) / 3 + 500,
+                               kSubVerify);
                }));
 }
 
