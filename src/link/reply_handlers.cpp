@@ -12,6 +12,7 @@
 #include "link/channel_ops.h"
 #include "link/link_texts.h"
 #include "link/packets.h"
+#include "link/receive_path.h"
 #include "link/reply_routes.h"
 
 namespace nx::link {
@@ -188,11 +189,12 @@ void EraseDone(app::Session& s, int n) {
     return;
   }
   app::AddChannelLine(s, n, text::kEraseDoneProgramNext);
-  StartChannelOp(s, n, 500, static_cast<int32_t>(s.Chip.ChipSizeKB));
   if (s.Chip.LargeFlash) {
+    StartChannelOp(s, n, 500, static_cast<int32_t>(s.Chip.ChipSizeKB));
     ch.CurCmd = kCmdBulkProgram;
     SendBulkRangeStart(s, n, kPktBulkProgram);
   } else {
+    StartChannelOp(s, n, 500, static_cast<int32_t>(BlockSpanKB(s.Chip)));
     ch.CurCmd = kCmdProgramBlock;
     SendProgramBlock(s, n, kPktProgramBlock, static_cast<uint16_t>(ch.CurAdr), 0);
   }
@@ -281,7 +283,8 @@ void BulkReadStarted(app::Session& s) {
   auto& ch = s.Ch[0];
   s.RawCount = 0;
   ch.CurAdr = 0;
-  ch.TimeOut = 50;
+  ch.TimeOut = 0;
+  s.RawTimeOut = kRawReadFirstPause;
   s.RawRead = 1;
   ch.Busy = 0;
   ch.GaugeTick = 0;
