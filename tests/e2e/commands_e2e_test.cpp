@@ -34,7 +34,7 @@ TEST(CommandsEndToEnd, ProgramOnBothChannelsThenVerify) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[0].Connected && s.Ch[1].Connected; }, 5000));
 
     constexpr uint32_t kSize = 64 * 1024;
-    nxtest::ChooseChip(s, 7, kSize);
+    nxtest::ChooseChip(s, "W25x05xx");
     nxtest::LoadPattern(s, kSize, 21);
     auto* prog = w.findChild<QToolButton*>("SpdBtnProg");
     ASSERT_NE(prog, nullptr);

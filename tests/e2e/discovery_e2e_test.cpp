@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "gui/shell.h"
 #include "sim_process.h"
@@ -103,11 +104,10 @@ TEST(EndToEnd, AUnitKilledMidOperationIsAHangUpAndTheOtherChannelGoesOn) {
   ASSERT_TRUE(rs.WaitForLine("C1: 找到设备 ："));
 
   auto& s = rs.s();
-  nxtest::ChooseChip(s, 7, 256 * 1024);
-  nxtest::PrepareDefaults(s);
+  nxtest::ChooseChip(s, "W25x20xx");
   nxtest::LoadPattern(s, 256 * 1024, 7);
-  ASSERT_TRUE(nxtest::StartProgram(s, 0));
-  ASSERT_TRUE(nxtest::StartProgram(s, 1));
+  rs.shell->MainWindow().findChild<QToolButton*>("SpdBtnProg")->click();
+  ASSERT_TRUE(s.Ch[0].Busy && s.Ch[1].Busy);
   QTest::qWait(300);
   two.Kill();
 
@@ -139,10 +139,12 @@ TEST(EndToEnd, TheSimulatorKeepsWhatWasProgrammedAndDumpsItWhenTerminated) {
 
   auto& s = rs.s();
   constexpr uint32_t kSize = 64 * 1024;
-  nxtest::ChooseChip(s, 7, kSize);
-  nxtest::PrepareDefaults(s);
+  nxtest::ChooseChip(s, "W25x05xx");
   nxtest::LoadPattern(s, kSize, 11);
-  ASSERT_TRUE(nxtest::StartProgram(s, 0));
+  // One unit: channel 2 found nothing, so Program starts channel 1 alone.
+  rs.shell->MainWindow().findChild<QToolButton*>("SpdBtnProg")->click();
+  ASSERT_TRUE(s.Ch[0].Busy);
+  ASSERT_EQ(s.Ch[1].Connected, 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[0].CurCmd == 0xF0; }, 10000));
   ASSERT_EQ(rs.CountLines("C1: 操作成功！"), 1);
   sim.Terminate();

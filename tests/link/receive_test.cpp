@@ -116,7 +116,7 @@ TEST_F(Receive, EveryChunkRestartsTheTimeOut) {
 }
 
 TEST_F(Receive, StartChannelOpWithoutASizeCountsTicks) {
-  ChooseChip(s, 0, 2048 * 1024);
+  ChooseChip(s, "16M Bits(16Mbit)");
   StartChannelOp(s, 0, 500, 0);
   EXPECT_EQ(s.Ch[0].EndAdr, 2048u);
   EXPECT_EQ(s.Ctl.GaugeBar1.Max, 500);
@@ -197,7 +197,7 @@ class RawRead : public Receive {
  protected:
   void SetUp() override {
     Receive::SetUp();
-    ChooseChip(s, 0, 1024 * 1024);
+    ChooseChip(s, "8M Bits(8Mbit)");
     s.ReadLen = 1024 * 1024;
     s.Ch[0].CurCmd = kCmdBulkRead;
     StartChannelOp(s, 0, 500, 1024);

@@ -76,7 +76,7 @@ TEST_F(Supervision, ATickingGaugeShowsElapsedTime) {
 }
 
 TEST_F(Supervision, BulkProgrammingSendsOneBurstPerTickFromTheStart) {
-  ChooseChip(s, 0, 4 * 1024 * 1024);
+  ChooseChip(s, "32M Bits(32Mbit)");
   LoadPattern(s, 4 * 1024 * 1024, 1);
   for (int n = 0; n < 2; ++n) {
     StartChannelOp(s, n, 500, 4096);
