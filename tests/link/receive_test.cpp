@@ -207,7 +207,7 @@ class RawRead : public Receive {
 TEST_F(RawRead, TheStreamGoesIntoTheBufferAndEndsAtTheChipSize) {
   Feed(0, ResultFrame(0));
   EXPECT_EQ(s.RawRead, 1);
-  EXPECT_EQ(s.Ch[0].TimeOut, 50);
+  EXPECT_EQ(s.RawTimeOut, 50);
   EXPECT_EQ(s.Ch[0].Busy, 0);
   std::vector<uint8_t> chunk(2048);
   for (uint32_t sent = 0; sent < 1024 * 1024; sent += 2048) {
@@ -215,7 +215,7 @@ TEST_F(RawRead, TheStreamGoesIntoTheBufferAndEndsAtTheChipSize) {
     Feed(0, chunk);
     if (sent + 2048 < 1024 * 1024) {
       ASSERT_EQ(s.RawRead, 1);
-      ASSERT_EQ(s.Ch[0].TimeOut, 100);
+      ASSERT_EQ(s.RawTimeOut, 100);
     }
   }
   EXPECT_EQ(s.RawRead, 0);
