@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "app/commands_production.h"
 #include "app/log_lines.h"
 #include "app/serial_numbers.h"
 #include "data/data_summary.h"
@@ -237,7 +238,7 @@ void VerifyDone(app::Session& s, int n) {
   if (s.Ctl.ChkBoxPCSN.Checked) app::AdvanceSerialNumber(s);
   if (s.Ch[n].AutoSeq == 1) {
     s.OkTotal += 1;
-    s.Ctl.StatusPanels[2] = Format(text::kOkTotalFormat, s.OkTotal);
+    app::ShowOkTotal(s);
     SendResetPacket(s, n, kPktVerifiedReset);
   }
   ReportChannelResult(s, n, false);
