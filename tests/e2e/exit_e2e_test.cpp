@@ -86,10 +86,12 @@ TEST(ExitEndToEnd, TheDemoUnitsNeverOutliveTheProgram) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
           units = SimChildren(pid);
-          return !units.empty() && CatchesSigterm(pid);
+          return !units.empty();
         },
         20000))
         << "nxprog --demo did not start its units";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CatchesSigterm(pid); }, 10000))
+        << "nxprog does not catch SIGTERM";
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), signo), 0);
     QElapsedTimer since;
     since.start();
