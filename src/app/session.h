@@ -84,6 +84,9 @@ struct Session {
   std::string RememberedPort;
   // Receive events and timer ticks being handled: one never runs inside another.
   int EventDepth = 0;
+  // The signal (SIGTERM, SIGINT, SIGHUP) that closes the main window; 0 while the
+  // operator ends the run. Exit steps show no message box when it is set.
+  int ExitSignal = 0;
 
   InfoLog Log;
   Controls Ctl;
