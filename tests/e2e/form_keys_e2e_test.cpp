@@ -46,7 +46,7 @@ struct ReadyShell {
     if (!QTest::qWaitFor([&] { return s.Ch[0].Connected && s.Ch[1].Connected; }, 5000))
       return false;
     CloseBoxes();
-    nxtest::ChooseChip(s, 7, 64 * 1024);
+    nxtest::ChooseChip(s, "W25x05xx");
     nxtest::LoadPattern(s, 64 * 1024, 5);
     s.ui.Changed();
     QApplication::processEvents();
