@@ -65,6 +65,7 @@ struct Session {
   // Only carried through project files.
   int32_t SpareWord = 0;
   uint8_t SpareByte2 = 0;
+  uint8_t SpareByte3 = 0;
   uint8_t SpareByte4 = 0;  // sent in every configuration prefix
 
   chips::ChipDescriptor Chip;
@@ -79,6 +80,9 @@ struct Session {
   std::string RememberedPort;
   // Receive events and timer ticks being handled: one never runs inside another.
   int EventDepth = 0;
+  // The program is ending with no one at the window (a signal): errors of the ending
+  // go to standard error, not into a box.
+  bool ExitUnattended = false;
 
   InfoLog Log;
   Controls Ctl;
