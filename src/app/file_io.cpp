@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace nx::app {
 
@@ -20,6 +21,17 @@ std::string Reason(const std::string& path, int err) {
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
                          std::string& error) {
+  bool given = false;
+  return WriteFileAtomically(
+      path,
+      [&](std::span<const uint8_t>& piece) {
+        piece = bytes;
+        return !std::exchange(given, true);
+      },
+      error);
+}
+
+bool WriteFileAtomically(const std::string& path, const FilePieces& next, std::string& error) {
   std::filesystem::path target(path);
   std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
   std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -28,18 +40,21 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     error = Reason(path, errno);
     return false;
   }
-  const uint8_t* p = bytes.data();
-  size_t left = bytes.size();
   int err = 0;
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      break;
+  std::span<const uint8_t> piece;
+  while (err == 0 && next(piece)) {
+    const uint8_t* p = piece.data();
+    size_t left = piece.size();
+    while (left > 0) {
+      ssize_t n = write(fd, p, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        err = errno;
+        break;
+      }
+      p += n;
+      left -= static_cast<size_t>(n);
     }
-    p += n;
-    left -= static_cast<size_t>(n);
   }
   if (err == 0 && fsync(fd) != 0) err = errno;
   // A new file gets the usual permissions, not mkstemp's owner-only ones.

@@ -27,7 +27,8 @@ constexpr uint8_t kSnMarker = 4;  // field 48, written and skipped
 constexpr const char* kSnSpare = "0x00000000";
 constexpr size_t kMaxPrjString = 0xFFFF;
 constexpr size_t kReadBlock = 1u << 20;
-constexpr size_t kDataChunk = 4u << 20;  // even: chunks end on a pair boundary
+constexpr size_t kDataChunk = 4u << 20;   // even: chunks end on a pair boundary
+constexpr size_t kWriteChunk = 1u << 20;  // even, and small enough to stay in the caches
 constexpr size_t kEndFiller = 1024;
 // Fields 43 to 46, read as one block and ignored.
 constexpr size_t kOptionsTail = 2 + 1 + 4 + 32;
@@ -291,16 +292,15 @@ bool ReadPrjString(PrjSource& in, std::string& text) {
   return in.ReadByte(end);
 }
 
-void BuildProjectFile(app::Session& s, PrjSink& out) {
+namespace {
+
+// Every field up to the two keys; the keys are drawn here.
+void BuildProjectHead(app::Session& s, PrjSink& out, uint8_t& key1, uint8_t& key2) {
   const auto& c = s.Ctl;
   const auto& chip = s.Chip;
   const auto& d = s.Data;
   auto& rng = s.platform;
-  const PairSpan pairs = PairsOf(d);
   out.clear();
-  const uint64_t data_bytes = pairs.InsideBuffer() ? 2 * pairs.Count : 0;
-  out.reserve(2048 + data_bytes + kEndFiller + c.ProductEditX.Text.size());
-
   WritePrjByte(out, kHead1);
   WritePrjByte(out, kHead2);
   WritePrjString(out, kPrjSignature);
@@ -368,17 +368,29 @@ void BuildProjectFile(app::Session& s, PrjSink& out) {
   WriteFiller(out, rng, 16);
   WritePrjString(out, kPrjDataSection);
 
-  const uint8_t key1 = Key(rng, PrjKey1ForZero);
-  const uint8_t key2 = Key(rng, PrjKey2ForZero);
+  key1 = Key(rng, PrjKey1ForZero);
+  key2 = Key(rng, PrjKey2ForZero);
   WritePrjByte(out, key1);
   WritePrjByte(out, key2);
-  if (data_bytes > 0) {
-    const auto src = d.DataBuf.View(static_cast<uint64_t>(pairs.First), data_bytes);
+}
+
+uint64_t DataBytes(const PairSpan& pairs) {
+  return pairs.InsideBuffer() ? 2 * pairs.Count : 0;
+}
+
+}  // namespace
+
+void BuildProjectFile(app::Session& s, PrjSink& out) {
+  uint8_t key1, key2;
+  BuildProjectHead(s, out, key1, key2);
+  const PairSpan pairs = PairsOf(s.Data);
+  if (const uint64_t n = DataBytes(pairs); n > 0) {
+    const auto src = s.Data.DataBuf.View(static_cast<uint64_t>(pairs.First), n);
     const size_t at = out.size();
     out.resize(at + src.size());
     XorPairs(src.data(), out.data() + at, src.size(), key1, key2);
   }
-  WriteFiller(out, rng, kEndFiller);
+  WriteFiller(out, s.platform, kEndFiller);
 }
 
 bool WriteProjectFile(app::Session& s, const std::string& path, std::string& error) {
@@ -388,9 +400,38 @@ bool WriteProjectFile(app::Session& s, const std::string& path, std::string& err
                    static_cast<long long>(pairs.First + 2 * static_cast<int64_t>(pairs.Count) - 1));
     return false;
   }
-  PrjSink out;
-  BuildProjectFile(s, out);
-  return app::WriteFileAtomically(path, out, error);
+  // The head, the data in chunks, the end filler: a 128 MiB range is never copied whole.
+  PrjSink head, chunk(std::min<uint64_t>(kWriteChunk, DataBytes(pairs))), tail;
+  uint8_t key1, key2;
+  BuildProjectHead(s, head, key1, key2);
+  WriteFiller(tail, s.platform, kEndFiller);
+  const auto data = s.Data.DataBuf.View(static_cast<uint64_t>(pairs.First), DataBytes(pairs));
+  int part = 0;
+  size_t done = 0;
+  return app::WriteFileAtomically(
+      path,
+      [&](std::span<const uint8_t>& piece) {
+        if (part == 0) {
+          piece = head;
+          part = data.empty() ? 2 : 1;
+          return true;
+        }
+        if (part == 1) {
+          const size_t n = std::min(chunk.size(), data.size() - done);
+          XorPairs(data.data() + done, chunk.data(), n, key1, key2);
+          piece = std::span<const uint8_t>(chunk.data(), n);
+          done += n;
+          if (done == data.size()) part = 2;
+          return true;
+        }
+        if (part == 2) {
+          piece = tail;
+          part = 3;
+          return true;
+        }
+        return false;
+      },
+      error);
 }
 
 void ReadProjectFile(app::Session& s, const std::string& path) {

@@ -387,3 +387,23 @@ TEST(ProjectFormat, ZeroKeysAreReplacedAndFillerStaysBelow255) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file on disk is written in chunks; it must be byte for byte the file built whole.
+TEST_F(ProjectTest, SavedFileIsTheFileBuiltInMemory) {
+  for (uint32_t end : {0u, 0x2FFFFEu, 0x300000u}) {
+    SCOPED_TRACE(end);
+    for (uint32_t a = 0; a <= end; a += 4093) s.Data.DataBuf.Set(a, static_cast<uint8_t>(a >> 3));
+    s.Data.ChipEndAdr = end;
+    const uint32_t seed = h.platform.seed;
+    std::string error;
+    ASSERT_TRUE(data::WriteProjectFile(s, dir.path() + "/c.qrp", error)) << error;
+    h.platform.seed = seed;
+    data::PrjSink built;
+    data::BuildProjectFile(s, built);
+    EXPECT_TRUE(ReadAll(dir.path() + "/c.qrp") == built);
+  }
+}
+
+}  // namespace
