@@ -1,6 +1,7 @@
 // Controls of the read-size and address-write dialogs, kept between showings.
 #pragma once
 
+#include "app/log_controls.h"
 #include "app/widgets.h"
 
 namespace nx::app {
@@ -18,6 +19,7 @@ struct SetAdrControls {
 struct DialogControls {
   RdSetControls RdSetForm;
   SetAdrControls SetAdrForm;
+  LogCfgControls LogCfgForm;
 };
 
 }  // namespace nx::app

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <utility>
 
 namespace nx::app {
 
@@ -79,6 +80,17 @@ int WriteAll(int fd, std::span<const uint8_t> bytes) {
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
                          std::string& error) {
+  bool given = false;
+  return WriteFileAtomically(
+      path,
+      [&](std::span<const uint8_t>& piece) {
+        piece = bytes;
+        return !std::exchange(given, true);
+      },
+      error);
+}
+
+bool WriteFileAtomically(const std::string& path, const FilePieces& next, std::string& error) {
   fs::path target;
   int err = 0;
   if (!FinalTarget(path, target, err)) {
@@ -95,7 +107,8 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     error = Reason(path, errno);
     return false;
   }
-  err = WriteAll(fd, bytes);
+  std::span<const uint8_t> piece;
+  while (err == 0 && next(piece)) err = WriteAll(fd, piece);
   if (err == 0 && exists && fchmod(fd, old.st_mode & 07777) != 0) err = errno;
   if (err == 0 && fsync(fd) != 0) err = errno;
   if (close(fd) != 0 && err == 0) err = errno;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,5 +16,9 @@ namespace nx::app {
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
                          std::string& error);
 bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error);
+// The same for a file handed over piece by piece: `next` sets `piece` and returns false
+// once there is no more. A large file never has to be in memory as a whole.
+using FilePieces = std::function<bool(std::span<const uint8_t>& piece)>;
+bool WriteFileAtomically(const std::string& path, const FilePieces& next, std::string& error);
 
 }  // namespace nx::app

@@ -1,8 +1,171 @@
 #include "app/log_files.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "app/file_io.h"
+#include "app/text_codec.h"
+
 namespace nx::app {
 
-// The log-file options and their writer arrive with the log-file dialog.
-void WriteLogFile(Session&) {}
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLogDirName = "Log";
+constexpr size_t kUnchangedPrefix = 6;  // "\log\N" of the name as first built
+
+bool IsLogDirName(const std::string& name) {
+  if (name.size() != 3) return false;
+  return std::tolower(static_cast<unsigned char>(name[0])) == 'l' &&
+         std::tolower(static_cast<unsigned char>(name[1])) == 'o' &&
+         std::tolower(static_cast<unsigned char>(name[2])) == 'g';
+}
+
+// The "Log" directory under the working directory, whatever the case of its name; made
+// when there is none.
+bool LogDirectory(const std::string& work_dir, fs::path& dir, std::string& error) {
+  std::error_code ec;
+  const fs::path work(work_dir.empty() ? "." : work_dir);
+  for (fs::directory_iterator it(work, ec), end; !ec && it != end; it.increment(ec)) {
+    if (IsLogDirName(it->path().filename().string()) && it->is_directory(ec)) {
+      dir = it->path();
+      return true;
+    }
+  }
+  dir = work / kLogDirName;
+  fs::create_directory(dir, ec);
+  if (ec) {
+    error = dir.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+bool ReadWhole(const std::string& path, std::string& out, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  bool ok = f != nullptr;
+  char block[65536];
+  while (ok) {
+    const size_t n = std::fread(block, 1, sizeof block, f);
+    out.append(block, n);
+    if (n < sizeof block) {
+      ok = !std::ferror(f);
+      break;
+    }
+  }
+  if (!ok) error = path + ": " + std::strerror(errno);
+  if (f) std::fclose(f);
+  return ok;
+}
+
+void ReportFailure(Session& s, const std::string& reason, bool with_box) {
+  if (s.ExitSignal != 0) {
+    std::fprintf(stderr, "nxprog: %s %s\n", kWriteLogFileError, reason.c_str());
+  } else if (with_box) {
+    s.ui.ErrorBox(kWriteLogFileError);
+  }
+}
+
+}  // namespace
+
+void N5Click(Session& s) {
+  s.ui.ShowModal(Dialog::LogConfig);
+}
+
+void CheckBoxLogClick(Session& s) {
+  auto& d = s.Ctl.LogCfgForm;
+  const bool on = d.CheckBoxLog.Checked;
+  d.RadioGrpCreat.Enabled = on;
+  d.RadioGrpMod.Enabled = on;
+  d.SpeedButtonOP.Enabled = on;
+  d.EditLogName.Enabled = on;
+  s.ui.Changed();
+}
+
+void RadioGrpCreatClick(Session& s) {
+  auto& d = s.Ctl.LogCfgForm;
+  const bool given = d.RadioGrpCreat.ItemIndex == 1;
+  d.RadioGrpMod.Enabled = given;
+  d.SpeedButtonOP.Enabled = given;
+  d.EditLogName.Enabled = given;
+  d.RadioGrpMod.ItemIndex = 0;
+  if (!given) d.EditLogName.Text.clear();
+  s.ui.Changed();
+}
+
+void SpeedButtonOPClick(Session& s) {
+  const auto path = s.ui.OpenFile({kLogFileFilter, kLogFileDefaultExt, "", 1});
+  if (!path) return;
+  s.Ctl.LogCfgForm.EditLogName.Text = *path;
+  s.ui.Changed();
+}
+
+bool LogCfgOKClick(Session& s) {
+  const auto& d = s.Ctl.LogCfgForm;
+  if (d.RadioGrpCreat.ItemIndex == 1 && d.EditLogName.Text.empty()) {
+    s.ui.InfoBox(kLogNameMissing);
+    return false;
+  }
+  return true;
+}
+
+std::string AutoLogName(std::string_view date, std::string_view time) {
+  const std::string dir_part = "\\log\\";
+  std::string name = dir_part + "NX_";
+  name += date;
+  name += '_';
+  name += time;
+  for (size_t i = kUnchangedPrefix; i < name.size(); ++i) {
+    if (name[i] == '-' || name[i] == '/' || name[i] == ':') name[i] = '_';
+  }
+  return name.substr(dir_part.size());
+}
+
+void WriteLogFile(Session& s) {
+  const auto& d = s.Ctl.LogCfgForm;
+  if (!d.CheckBoxLog.Checked) return;
+  std::string error;
+
+  if (d.RadioGrpCreat.ItemIndex == 0) {
+    if (s.Log.Lines().size() <= kAutoLogMinLines) return;
+    fs::path dir;
+    bool ok = LogDirectory(s.WorkDir, dir, error);
+    if (ok) {
+      const fs::path path =
+          dir / (AutoLogName(s.platform.ShortDate(), s.platform.LongTime()) + ".log");
+      ok = WriteFileAtomically(path.string(), ToGbk(s.Log.Text()), error);
+    }
+    if (!ok) ReportFailure(s, error, true);
+    return;
+  }
+
+  const std::string& path = d.EditLogName.Text;
+  if (path.empty()) return;
+  const std::string lines = ToGbk(s.Log.Text());
+  if (d.RadioGrpMod.ItemIndex != 2) {
+    if (!WriteFileAtomically(path, lines, error)) ReportFailure(s, error, true);
+    return;
+  }
+  // Append: the old contents and the new lines replace the file in one step, so a
+  // failure leaves the old file as it was.
+  std::string text;
+  std::error_code ec;
+  bool ok = true;
+  if (fs::exists(path, ec)) {
+    ok = ReadWhole(path, text, error);
+  } else {
+    text = std::string(kAppendLogHeader) + "\r\n";
+  }
+  if (ok) {
+    text += lines;
+    ok = WriteFileAtomically(path, text, error);
+  }
+  if (!ok) ReportFailure(s, error, false);
+}
 
 }  // namespace nx::app

@@ -1,10 +1,35 @@
-// The information log written to a log file at exit.
+// The log-configuration dialog and the log file written from the information log at exit.
 #pragma once
+
+#include <string>
+#include <string_view>
 
 #include "app/session.h"
 
 namespace nx::app {
 
+inline constexpr const char* kLogFileFilter = "All Log Files(*.Log,*.Txt)|*.log;*.Txt";
+inline constexpr const char* kLogFileDefaultExt = "log";
+inline constexpr const char* kLogNameMissing = "请输入有效的Log文件名称！";
+inline constexpr const char* kWriteLogFileError = "Write Log File error!";
+inline constexpr const char* kAppendLogHeader = "Quorix Log File!";
+// An automatic log file is written only for a log longer than this.
+inline constexpr size_t kAutoLogMinLines = 6;
+
+// "&File" > "Config Log File".
+void N5Click(Session& s);
+// TLogCfgForm.
+void CheckBoxLogClick(Session& s);
+void RadioGrpCreatClick(Session& s);
+void SpeedButtonOPClick(Session& s);
+// False when the dialog must stay open (an operator-given name left empty).
+bool LogCfgOKClick(Session& s);
+
+// "NX_" + date + "_" + time with every "-", "/" and ":" made "_"; without the extension.
+std::string AutoLogName(std::string_view date, std::string_view time);
+
+// Runs once as the main window closes, after the ports are closed. A failure goes to a
+// message box, or to standard error when the session's ExitSignal is set.
 void WriteLogFile(Session& s);
 
 }  // namespace nx::app

@@ -65,6 +65,7 @@ struct Session {
   // Only carried through project files.
   int32_t SpareWord = 0;
   uint8_t SpareByte2 = 0;
+  uint8_t SpareByte3 = 0;
   uint8_t SpareByte4 = 0;  // sent in every configuration prefix
 
   chips::ChipDescriptor Chip;

@@ -35,6 +35,18 @@ inline constexpr const char* kSaved = "文件\"%s\"已保存！";
 inline constexpr const char* kSaveBeyondBuffer =
     "保存范围超出数据缓冲区：尾地址 0x%.8x > 0x%.8x，文件未保存！";
 
+inline constexpr const char* kPrjSaveFilter = "All Quorix Project Files(*.QRP)|*.QRP";
+inline constexpr const char* kPrjOpenFilter = "All Quorix Project Files (*.QRP)|*.QRP";
+inline constexpr const char* kPrjDefaultExt = "QRP";
+inline constexpr const char* kPrjSaved = "Quorix Project file of %s has been saved!";
+inline constexpr const char* kPrjLoad = "Load Project file \"%s\"";
+inline constexpr const char* kPrjBadHeader = "> Invalid File format for Quorix Project file!";
+inline constexpr const char* kPrjBadSignature = "> File is not the Quorix_NX Project file!";
+inline constexpr const char* kPrjBadSection = "> Data is Corrupted 2!";
+inline constexpr const char* kPrjOutsideBuffer =
+    "> Project data 0x%llx..0x%llx lie outside the data buffer: no data loaded!";
+inline constexpr const char* kPrjTruncated = "%s: Read beyond end of file";
+
 inline constexpr const char* kDataViewHeader =
     "            0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F";
 

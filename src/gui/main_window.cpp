@@ -495,6 +495,7 @@ void TNXProgrammer::showEvent(QShowEvent* event) {
 void TNXProgrammer::closeEvent(QCloseEvent* event) {
   if (!closed_) {
     closed_ = true;
+    ctx_.ui.SetBoxesWait(true);
     app::FormClose(ctx_.s);
   }
   event->accept();

@@ -50,6 +50,10 @@ void QtUi::Box(std::string_view text, bool error) {
   box->setObjectName(error ? "ErrorBox" : "InfoBox");
   // open() is window-modal and returns at once: no nested event loop, so no
   // receive event or timer tick is ever handled inside another.
+  if (boxes_wait_) {
+    box->exec();
+    return;
+  }
   box->open();
 }
 

@@ -23,6 +23,8 @@ class QtUi : public QObject, public app::Ui {
   void SetRefresh(std::function<void()> refresh) { refresh_ = std::move(refresh); }
   // Refreshes at once instead of at the next turn of the event loop.
   void RefreshNow();
+  // While the program ends no event loop is left to keep a box open: boxes then wait.
+  void SetBoxesWait(bool wait) { boxes_wait_ = wait; }
 
   // While the program ends on a signal no box opens; its text goes to stderr.
   void SetQuiet(bool quiet) { quiet_ = quiet; }
@@ -47,6 +49,7 @@ class QtUi : public QObject, public app::Ui {
   bool refresh_pending_ = false;
   bool busy_ = false;
   bool quiet_ = false;
+  bool boxes_wait_ = false;
 };
 
 // "Desc(*.a)|*.a|Desc2(*.b)|*.b" into Qt's "Desc(*.a);;Desc2(*.b)".

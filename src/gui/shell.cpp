@@ -11,6 +11,7 @@
 #include "gui/chip_windows.h"
 #include "gui/command_windows.h"
 #include "gui/data_windows.h"
+#include "gui/file_windows.h"
 #include "link/discovery.h"
 #include "link/receive_path.h"
 
@@ -41,6 +42,7 @@ Shell::Shell(const ShellOptions& options)
   BuildChipWindows(ctx_, *w);
   BuildDataWindows(ctx_, *w);
   BuildCommandWindows(ctx_, *w);
+  BuildFileWindows(ctx_, *w);
 
   QObject::connect(w->Action("About1"), &QAction::triggered, w,
                    [this] { app::About1Click(*session_); });

@@ -1,0 +1,85 @@
+// Project files (.QRP): the whole set-up, options and data of the chip range in one file.
+// Strings are masked, the data are XORed with two per-file keys, and random filler
+// stands between the sections.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+
+namespace nx::data {
+
+// Files written with other values cannot be exchanged with other installations.
+inline constexpr uint8_t PrjStringMask = 0x5A;
+inline constexpr uint8_t PrjStringTopBit = 0x80;
+// A key drawn as 0 would leave its bytes plain.
+inline constexpr uint8_t PrjKey1ForZero = 0x6B;
+inline constexpr uint8_t PrjKey2ForZero = 0xD3;
+
+inline constexpr const char* kPrjSignature = "VarnixPJV1-NX";
+inline constexpr const char* kPrjDataSection = "MAINFL";
+
+// The mask of a string's characters, from the low byte of its length.
+constexpr uint8_t PrjStringMaskFor(uint16_t length) {
+  return static_cast<uint8_t>(((length & 0xFF) ^ PrjStringMask) | PrjStringTopBit);
+}
+
+// Pairs of the data section for a chip range [s, e]: pair k holds bytes 2s + 2k and
+// 2s + 2k + 1.
+uint64_t PrjPairCount(uint32_t start, uint32_t end);
+
+// A project file as it is built, all of it in memory, so that it reaches the disk whole.
+using PrjSink = std::vector<uint8_t>;
+void WritePrjByte(PrjSink& out, uint8_t v);
+void WritePrjWord(PrjSink& out, uint16_t v);
+void WritePrjDWord(PrjSink& out, uint32_t v);
+// `text` is in the file's 8-bit code page; at most 65535 characters are kept.
+void WritePrjString(PrjSink& out, std::string_view text);
+
+// A project file read front to back in large blocks.
+class PrjSource {
+ public:
+  PrjSource() = default;
+  ~PrjSource();
+  PrjSource(const PrjSource&) = delete;
+  PrjSource& operator=(const PrjSource&) = delete;
+
+  bool Open(const std::string& path);
+  void Close();
+  // False at the end of the file or on a read error; `Error()` then says which.
+  bool Read(void* out, size_t n);
+  bool ReadByte(uint8_t& v) { return Read(&v, 1); }
+  bool ReadWord(uint16_t& v);
+  bool ReadDWord(uint32_t& v);
+  bool Skip(size_t n);
+  const std::string& Error() const { return error_; }
+
+ private:
+  bool Fill();
+
+  std::FILE* file_ = nullptr;
+  std::string path_;
+  std::vector<uint8_t> buf_;
+  size_t pos_ = 0;
+  size_t len_ = 0;
+  std::string error_;
+};
+
+// The string's characters in the file's code page; false when the file ends inside it.
+bool ReadPrjString(PrjSource& in, std::string& text);
+
+// The whole project into `out` (cleared first).
+void BuildProjectFile(app::Session& s, PrjSink& out);
+// Writes the file whole or not at all; false with `error` set when it cannot be written.
+bool WriteProjectFile(app::Session& s, const std::string& path, std::string& error);
+// Reads a project back into the session and its controls, as far as the file allows.
+void ReadProjectFile(app::Session& s, const std::string& path);
+
+// "Project" > "保存为Quorix工程文件" and "打开Quorix工程文件".
+void SaveToQuorixProjectClick(app::Session& s);
+void LoadFromQuorixProjectClick(app::Session& s);
+
+}  // namespace nx::data

@@ -1,0 +1,104 @@
+#include "gui/log_cfg_form.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/log_files.h"
+
+namespace nx::gui {
+
+namespace {
+
+QString Q(const char* s) {
+  return QString::fromUtf8(s);
+}
+
+QButtonGroup* RadioBox(QGroupBox* box, std::initializer_list<const char*> items) {
+  auto* col = new QVBoxLayout(box);
+  auto* group = new QButtonGroup(box);
+  int id = 0;
+  for (const char* item : items) {
+    auto* b = new QRadioButton(Q(item), box);
+    group->addButton(b, id++);
+    col->addWidget(b);
+  }
+  return group;
+}
+
+}  // namespace
+
+TLogCfgForm::TLogCfgForm(ShellContext& ctx, QWidget* parent) : QDialog(parent) {
+  setObjectName("LogCfgForm");
+  setWindowTitle("Config Log File.");
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(573, 375);
+  auto& d = ctx.s.Ctl.LogCfgForm;
+  auto& b = ctx.binder;
+  auto refresh = [&ctx] { ctx.ui.RefreshNow(); };
+
+  auto* col = new QVBoxLayout(this);
+  auto* log = new QCheckBox(Q("生成Logog文件"), this);
+  log->setObjectName("CheckBoxLog");
+  col->addWidget(log);
+  b.Bind(log, d.CheckBoxLog, [&ctx, refresh] {
+    app::CheckBoxLogClick(ctx.s);
+    refresh();
+  });
+
+  auto* row = new QHBoxLayout;
+  auto* creat = new QGroupBox("RadioGrpCreat", this);
+  creat->setObjectName("RadioGrpCreat");
+  auto* creat_group = RadioBox(creat, {"系统自动生成Logo文件", "客户指定Log文件"});
+  b.Bind(creat, creat_group, d.RadioGrpCreat, [&ctx, refresh] {
+    app::RadioGrpCreatClick(ctx.s);
+    refresh();
+  });
+  auto* mode = new QGroupBox("RadioGroup1", this);
+  mode->setObjectName("RadioGrpMod");
+  auto* mode_group = RadioBox(mode, {"生成新的文件", "覆盖原文件", "追加到原文件尾部"});
+  b.Bind(mode, mode_group, d.RadioGrpMod);
+  row->addWidget(creat);
+  row->addWidget(mode);
+  col->addLayout(row);
+
+  col->addWidget(new QLabel(Q("指定Log文件名：       "), this));
+  auto* name_row = new QHBoxLayout;
+  auto* name = new QLineEdit(this);
+  name->setObjectName("EditLogName");
+  b.Bind(name, d.EditLogName);
+  auto* browse = new QToolButton(this);
+  browse->setObjectName("SpeedButtonOP");
+  browse->setText(Q("浏览"));
+  b.Bind(browse, d.SpeedButtonOP, [&ctx, refresh] {
+    app::SpeedButtonOPClick(ctx.s);
+    refresh();
+  });
+  name_row->addWidget(name, 1);
+  name_row->addWidget(browse);
+  col->addLayout(name_row);
+  col->addStretch(1);
+
+  auto* ok = new QPushButton("OK", this);
+  ok->setObjectName("OK");
+  ok->setDefault(true);
+  col->addWidget(ok, 0, Qt::AlignHCenter);
+  // An operator-given name left empty keeps the dialog open, with the name box focused.
+  connect(ok, &QPushButton::clicked, this, [this, &ctx, name] {
+    if (app::LogCfgOKClick(ctx.s)) {
+      accept();
+    } else {
+      name->setFocus();
+    }
+  });
+}
+
+}  // namespace nx::gui
