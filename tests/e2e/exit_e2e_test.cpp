@@ -116,4 +116,31 @@ TEST(ExitEndToEnd, TheDemoUnitsNeverOutliveTheProgram) {
   }
 }
 
+// A signal ends the run through the same close path as the operator: the information log
+// still becomes a log file.
+TEST(ExitEndToEnd, SigtermStillWritesTheLogFile) {
+  nxtest::TempDir dir;
+  QProcess prog;
+  prog.setWorkingDirectory(QString::fromStdString(dir.path()));
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("NXSIM", NXSIM_PATH);
+  prog.setProcessEnvironment(env);
+  prog.setProcessChannelMode(QProcess::ForwardedChannels);
+  prog.start(NXPROG_PATH, {"--demo"});
+  ASSERT_TRUE(prog.waitForStarted(5000));
+  const qint64 pid = prog.processId();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return CatchesSigterm(pid); }, 20000));
+  // Time for the greeting and both identifications: more than six lines.
+  QTest::qWait(2000);
+  ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGTERM), 0);
+  ASSERT_TRUE(prog.waitForFinished(5000));
+  const QDir logs(QString::fromStdString(dir.path() + "/Log"));
+  const QStringList files = logs.entryList({"NX_*.log"}, QDir::Files);
+  ASSERT_EQ(files.size(), 1) << "no log file written at the signal";
+  QFile f(logs.filePath(files[0]));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("Hello VarnixNX-Plus User!"));
+}
+
 }  // namespace
