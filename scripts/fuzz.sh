@@ -23,7 +23,9 @@ for target in build-fuzz/fuzz/*_fuzz; do
   mkdir -p "$findings"
   [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/"
   echo "fuzzing $name for ${seconds}s"
-  if ! "$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=0 \
+  # A generous time-out: on a loaded machine the sanitizer's memory release alone has
+  # stalled an input for 12 s that runs in milliseconds.
+  if ! "$target" -max_total_time="$seconds" -timeout=60 -print_final_stats=0 \
     -artifact_prefix="$findings/" "$work" >"$work.log" 2>&1; then
     tail -n 40 "$work.log"
     echo "finding kept in $findings/"
