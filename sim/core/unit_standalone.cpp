@@ -66,7 +66,8 @@ void Unit::FinishUpgrade() {
   const auto fw = UnpackFirmware(fw_stream_);
   fw_next_block_ = -1;
   fw_stream_.clear();
-  if (!Expect(fw.has_value(), "firmware upgrade ended with an incomplete or damaged image")) return;
+  // An upgrade cut short stays unapplied; the 0x8A may be the off-line monitor's.
+  if (!fw) return;
   std::string version = fw->version;
   if (!version.empty() && version[0] == 'V') version.erase(0, 1);
   options.version = version;

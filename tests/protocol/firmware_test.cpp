@@ -211,6 +211,11 @@ TEST_F(FirmwareRig, AnUpgradeCutShortIsNeverApplied) {
   EXPECT_EQ(rig.unit1.options.version, "3.05");
   EXPECT_EQ(rig.ChannelLines(0).back(), "写Flash Memory错误！");
   EXPECT_EQ(rig.unit2.Upgrades(), 1);
+  // The monitor's 0x8A does not complete it either.
+  app::DoOffLineMonitor1Click(s);
+  EXPECT_EQ(rig.unit1.Upgrades(), 0);
+  EXPECT_EQ(rig.unit1.options.version, "3.05");
+  EXPECT_TRUE(rig.unit1.Violations().empty());
 }
 
 TEST_F(FirmwareRig, StandAloneChipsReportTheirStagesAndCountsPerChannel) {
