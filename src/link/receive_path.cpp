@@ -93,8 +93,9 @@ void ReceiveFramed(app::Session& s, int n, std::span<const uint8_t> chunk) {
       return;
     }
   }
-  // Reports of a unit working on its own say nothing about the reply awaited here.
-  if (reports_only) ch.TimeOut = armed;
+  // Reports of a unit working on its own say nothing about the reply awaited here; a
+  // count that has run out is re-armed all the same, so that it can lapse again.
+  if (reports_only && armed > 0) ch.TimeOut = armed;
 }
 
 void Receive(app::Session& s, int n, std::span<const uint8_t> chunk) {
@@ -141,7 +142,7 @@ EventScope::~EventScope() {
           const uint16_t count = ch.RxCount;
           ch.RxCount = 0;
           RawReceive(s_, std::span<const uint8_t>(ch.RxBuf.data(), count));
-        } else if (ExtractAll(s_, n)) {
+        } else if (ExtractAll(s_, n) && armed > 0) {
           ch.TimeOut = armed;
         }
       }
