@@ -43,6 +43,7 @@ const char kUsage[] =
     "  --model TEXT         model text of the identification (default VarnixNX-Plus)\n"
     "  --ok-code C          success code of the replies, 0 or 6 (default 0)\n"
     "  --load FILE          chip memory of the unit at start (%d: unit number)\n"
+    "  --load-spare FILE    spare bytes of a 528-byte-page chip at start, 16 a page\n"
     "  --dump FILE          write the unit's chip memory to FILE at exit (%d: unit number)\n"
     "  --line-rate          pace both directions as a 2,000,000-baud 8N2 line does\n"
     "\n"
@@ -98,6 +99,15 @@ bool LoadMemory(nx::sim::Unit& unit, const std::string& path) {
   return true;
 }
 
+bool LoadSpare(nx::sim::Unit& unit, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  auto& spare = unit.Spare();
+  std::copy_n(bytes.begin(), std::min(bytes.size(), spare.size()), spare.begin());
+  return true;
+}
+
 bool DumpMemory(const nx::sim::Unit& unit, const std::string& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   const auto& m = unit.Memory();
@@ -115,7 +125,7 @@ int main(int argc, char** argv) {
   int units = 1;
   bool line_rate = false;
   int fault_unit = 0;
-  std::string link_pattern, load_pattern, dump_pattern;
+  std::string link_pattern, load_pattern, spare_pattern, dump_pattern;
   nx::sim::UnitOptions options;
   nx::sim::UnitFaults faults;
 
@@ -126,6 +136,7 @@ int main(int argc, char** argv) {
     kModel,
     kOkCode,
     kLoad,
+    kLoadSpare,
     kDump,
     kLineRate,
     kFaultUnit,
@@ -149,6 +160,7 @@ int main(int argc, char** argv) {
                                  {"model", required_argument, nullptr, kModel},
                                  {"ok-code", required_argument, nullptr, kOkCode},
                                  {"load", required_argument, nullptr, kLoad},
+                                 {"load-spare", required_argument, nullptr, kLoadSpare},
                                  {"dump", required_argument, nullptr, kDump},
                                  {"line-rate", no_argument, nullptr, kLineRate},
                                  {"fault-unit", required_argument, nullptr, kFaultUnit},
@@ -187,6 +199,9 @@ int main(int argc, char** argv) {
         break;
       case kLoad:
         load_pattern = optarg;
+        break;
+      case kLoadSpare:
+        spare_pattern = optarg;
         break;
       case kDump:
         dump_pattern = optarg;
@@ -273,6 +288,10 @@ int main(int argc, char** argv) {
     }
     if (!load_pattern.empty() && !LoadMemory(unit->unit(), ForUnit(load_pattern, u))) {
       std::fprintf(stderr, "nxsim: cannot read %s\n", ForUnit(load_pattern, u).c_str());
+      return 1;
+    }
+    if (!spare_pattern.empty() && !LoadSpare(unit->unit(), ForUnit(spare_pattern, u))) {
+      std::fprintf(stderr, "nxsim: cannot read %s\n", ForUnit(spare_pattern, u).c_str());
       return 1;
     }
     if (!link_pattern.empty()) {

@@ -56,8 +56,8 @@ bool HaveChipAndData(Session& s) {
   return false;
 }
 
-std::optional<int64_t> NumberIn(Session& s, const TextBox& box) {
-  auto value = ParseNumberText(box.Text);
+std::optional<int64_t> NumberIn(Session& s, const TextBox& box, NumberField field) {
+  auto value = ParseNumberField(box.Text, field);
   if (!value) s.ui.ErrorBox(NotAnIntegerMessage(box.Text));
   return value;
 }
@@ -69,8 +69,8 @@ int32_t ChipKB(const Session& s) {
 // Programming from block 0, in 4 KB blocks or as raw bursts after the bulk start.
 void StartWriting(Session& s, int n, bool with_range) {
   auto& ch = s.Ch[n];
-  Arm(s, n, kReplyTicks, ChipKB(s));
   if (s.Chip.LargeFlash) {
+    Arm(s, n, kReplyTicks, ChipKB(s));
     ch.CurCmd = kCmdBulkProgram;
     if (with_range) {
       SendBulkRangeStart(s, n, kPktBulkProgram);
@@ -78,6 +78,7 @@ void StartWriting(Session& s, int n, bool with_range) {
       SendBulkStart(s, n, kPktBulkProgram);
     }
   } else {
+    Arm(s, n, kReplyTicks, BlockSpanKB(s.Chip));
     ch.CurCmd = kCmdProgramBlock;
     SendProgramBlock(s, n, kPktProgramBlock, static_cast<uint16_t>(ch.CurAdr), 0);
   }
@@ -173,19 +174,19 @@ bool PrepareOperation(Session& s) {
   if (c.RadioGpVolt.ItemIndex == chips::kVoltage50) op |= chips::kOpFlag50V;
   if (c.RadioGpVolt.ItemIndex == chips::kVoltage18) op |= chips::kOpFlag18V;
   if (s.Chip.PageEraseChip) op |= 0x80;
-  if (c.ChkBoxNotBLK.Checked) op |= 0x40;
+  if (Ticked(c.ChkBoxNotBLK)) op |= 0x40;
   s.OpFlags = op;
 
   s.SnLength = 4;
-  const auto gain = NumberIn(s, c.GainEdit);
+  const auto gain = NumberIn(s, c.GainEdit, NumberField::Unsigned32);
   if (!gain) return false;
   s.SnIncrement = static_cast<uint16_t>(*gain & 0xFFFF);
   s.SnOn = c.CheckBoxSN.Checked ? 15 : 0;
   if (c.CheckBoxSN.Checked) {
-    const auto value = NumberIn(s, c.SNEdit);
+    const auto value = NumberIn(s, c.SNEdit, NumberField::Unsigned32);
     if (!value) return false;
     s.SnValue = static_cast<uint32_t>(*value);
-    const auto address = NumberIn(s, c.AddrEdit);
+    const auto address = NumberIn(s, c.AddrEdit, NumberField::Signed32);
     if (!address) return false;
     s.SnAddress = static_cast<int32_t>(*address);
   } else {
@@ -283,12 +284,17 @@ void SpeedButtonRDClick(Session& s) {
   }
   const auto& chip = s.Chip;
   int64_t blocks = 0;
-  if (chip.ChipFamily >= 32) {
+  if (chip.ChipFamily == 32) {
+    s.ReadLen = chip.ChipFullSize;
+    blocks = chip.ChipSizeKB == 0 ? 1 : BlockSpanKB(chip);
+  } else if (chip.ChipFamily > 32) {
     s.ReadLen = chip.ChipFullSize;
     blocks = chip.ChipSizeKB == 0 ? 1 : chip.ChipFullSize / 1024;
   } else {
-    // Closed without OK, the dialog leaves the earlier choice, which the read then uses.
+    // Closed without OK, the dialog leaves the earlier choice, which the read then uses;
+    // none yet means the whole chip, and a choice made for a larger chip is cut to this one.
     s.ui.ShowModal(Dialog::ReadSize);
+    if (s.ReadLen == 0 || s.ReadLen > chip.ChipFullSize) s.ReadLen = chip.ChipFullSize;
     blocks = (int64_t{s.ReadLen} + 1023) / 1024;
   }
   // The dialog ran the event loop: the channel may have gone meanwhile.

@@ -7,51 +7,101 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 namespace nx::app {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string Reason(const std::string& path, int err) {
   return path + ": " + std::strerror(err);
+}
+
+// The file a save lands in: a symbolic link is followed to its target (relative
+// targets against the link's folder), so the link stays a link. ELOOP past 40 links.
+bool FinalTarget(const std::string& path, fs::path& out, int& err) {
+  fs::path p(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      out = p;
+      return true;
+    }
+    std::error_code ec;
+    fs::path next = fs::read_symlink(p, ec);
+    if (ec) {
+      err = ec.value();
+      return false;
+    }
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  err = ELOOP;
+  return false;
+}
+
+// An exclusive new file beside `target`. The kernel applies the umask to `mode`,
+// so the process-wide umask is never read or changed.
+int CreateTemporary(const fs::path& target, mode_t mode, std::string& name) {
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : ".";
+  std::random_device rd;
+  std::mt19937 gen(rd());
+  constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::uniform_int_distribution<size_t> pick(0, sizeof(kChars) - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix(6, 'X');
+    for (char& c : suffix) c = kChars[pick(gen)];
+    name = (dir / ("." + target.filename().string() + "." + suffix)).string();
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+int WriteAll(int fd, std::span<const uint8_t> bytes) {
+  const uint8_t* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return 0;
 }
 
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
                          std::string& error) {
-  std::filesystem::path target(path);
-  std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(tmpl.data());
+  fs::path target;
+  int err = 0;
+  if (!FinalTarget(path, target, err)) {
+    error = Reason(path, err);
+    return false;
+  }
+  // An existing file keeps its mode; the temporary never has more rights than it.
+  struct stat old {};
+  const bool exists = stat(target.c_str(), &old) == 0;
+  const mode_t mode = exists ? (old.st_mode & 0777) : 0666;
+  std::string tmp;
+  int fd = CreateTemporary(target, mode, tmp);
   if (fd < 0) {
     error = Reason(path, errno);
     return false;
   }
-  const uint8_t* p = bytes.data();
-  size_t left = bytes.size();
-  int err = 0;
-  while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      break;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
+  err = WriteAll(fd, bytes);
+  if (err == 0 && exists && fchmod(fd, old.st_mode & 07777) != 0) err = errno;
   if (err == 0 && fsync(fd) != 0) err = errno;
-  // A new file gets the usual permissions, not mkstemp's owner-only ones.
-  if (err == 0) {
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-  }
   if (close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && rename(tmpl.c_str(), path.c_str()) != 0) err = errno;
+  if (err == 0 && rename(tmp.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) {
-    unlink(tmpl.c_str());
+    unlink(tmp.c_str());
     error = Reason(path, err);
     return false;
   }

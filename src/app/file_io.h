@@ -8,7 +8,9 @@
 
 namespace nx::app {
 
-// Writes to a temporary file beside `path`, then renames it over `path`.
+// Writes to a temporary file beside `path`, then renames it over `path`. A symbolic
+// link is written through (it stays a link); an existing file keeps its mode, a new
+// one gets 0666 less the umask.
 // On failure `error` holds the system's reason and `path` is untouched.
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
                          std::string& error);

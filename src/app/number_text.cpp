@@ -17,13 +17,16 @@ int DigitValue(char c, int base) {
 
 }  // namespace
 
-std::optional<int64_t> ParseNumberText(std::string_view text) {
+namespace {
+
+std::optional<int64_t> Parse(std::string_view text, bool& hex) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
 
   int base = 10;
+  hex = false;
   if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
     base = 16;
     ++i;
@@ -45,9 +48,34 @@ std::optional<int64_t> ParseNumberText(std::string_view text) {
     }
     magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
   }
+  hex = base == 16;
   if (!negative) return static_cast<int64_t>(magnitude);
   if (magnitude == kMaxPositive + 1) return INT64_MIN;
   return -static_cast<int64_t>(magnitude);
+}
+
+}  // namespace
+
+std::optional<int64_t> ParseNumberText(std::string_view text) {
+  bool hex = false;
+  return Parse(text, hex);
+}
+
+std::optional<int64_t> ParseNumberField(std::string_view text, NumberField field) {
+  bool hex = false;
+  const auto value = Parse(text, hex);
+  if (!value) return std::nullopt;
+  constexpr int64_t unsigned_max = UINT32_MAX;
+  if (field == NumberField::Signed32) {
+    // Hexadecimal gives the bit pattern: 0xFFFFFFFF is -1.
+    if (hex && *value > INT32_MAX && *value <= unsigned_max) {
+      return static_cast<int64_t>(static_cast<int32_t>(static_cast<uint32_t>(*value)));
+    }
+    if (*value < INT32_MIN || *value > INT32_MAX) return std::nullopt;
+    return value;
+  }
+  if (*value < 0 || *value > unsigned_max) return std::nullopt;
+  return value;
 }
 
 std::string NotAnIntegerMessage(std::string_view text) {

@@ -12,6 +12,12 @@ namespace nx::app {
 // empty text or a value beyond 64 bits gives no number. Callers keep the bits they need.
 std::optional<int64_t> ParseNumberText(std::string_view text);
 
+// What a box's number must fit.
+enum class NumberField { Signed32, Unsigned32 };
+// A number that fits the field: decimal within the field's range, hexadecimal up to its
+// width (in a signed field 0xFFFFFFFF is -1). A wider number gives none, as bad text does.
+std::optional<int64_t> ParseNumberField(std::string_view text, NumberField field);
+
 // The error message that stops a command when a box does not hold a number.
 std::string NotAnIntegerMessage(std::string_view text);
 

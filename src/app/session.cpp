@@ -26,6 +26,8 @@ void ResetSession(Session& s) {
   s.Data.ChipStartAdr = 0;
   s.Data.ChipEndAdr = 0;
   s.RawCount = 0;
+  s.RawTimeOut = 0;
+  s.RawDeferred = 0;
   s.OkTotal = 0;
   s.NgTotal = 0;
   s.OpFlags = 0;

@@ -76,11 +76,19 @@ struct Session {
   // Channel 1's raw-read mode.
   uint8_t RawRead = 0;
   uint32_t RawCount = 0;
+  // The raw read's pause counter: its own, so that it never lowers the count that
+  // supervises an operation of channel 1.
+  int32_t RawTimeOut = 0;
+  // Raw bytes stored while another event was handled; their progress is taken when it ends.
+  uint8_t RawDeferred = 0;
   // Device discovery.
   int ConnectedCount = 0;
   std::string RememberedPort;
   // Receive events and timer ticks being handled: one never runs inside another.
   int EventDepth = 0;
+  // The signal (SIGTERM, SIGINT, SIGHUP) that closes the main window; 0 while the
+  // operator ends the run. Exit steps show no message box when it is set.
+  int ExitSignal = 0;
 
   InfoLog Log;
   Controls Ctl;

@@ -11,7 +11,8 @@ inline constexpr const char* kFirmwareFileName = "VRxNXPlus.VFR";
 void FormShow(Session& s);
 // "退出" and "E&xit": closes the ports, then the main window.
 void SpdBtnExitClick(Session& s);
-// Runs whenever the main window closes: ports first, then the log file.
+// Runs once whenever the main window closes, whether through Exit, the close box or a
+// signal (`ExitSignal` set): ports first, then the log file. Every exit step goes here.
 void FormClose(Session& s);
 // "&Help" > "About".
 void About1Click(Session& s);

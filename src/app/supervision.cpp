@@ -26,9 +26,20 @@ void FillGauge(Session& s, int n) {
   gauge.Position = gauge.Max;
 }
 
+// A count that is due (1) or was left at 0 or below lapses now: a supervised state is
+// never left without a running time-out.
+bool Lapses(int32_t& count) {
+  if (count > 1) {
+    --count;
+    return false;
+  }
+  count = 0;
+  return true;
+}
+
 void WatchRawRead(Session& s) {
   if (s.RawRead != 1) return;
-  if (--s.Ch[0].TimeOut != 0) return;
+  if (!Lapses(s.RawTimeOut)) return;
   s.RawRead = 0;
   if (s.RawCount < s.ReadLen) {
     AddChannelLine(s, 0, kRawReadTimedOut);
@@ -46,7 +57,7 @@ void WatchChannel(Session& s, int n) {
     link::GaugeOf(s, n).Position += 1;
     s.ui.Changed();
   }
-  if (--ch.TimeOut != 0) return;
+  if (!Lapses(ch.TimeOut)) return;
   AddInfoLine(s, ch.CurCmd < kFirstChipCmd ? kProgrammerTimeout[n] : kChipTimeout[n]);
   link::ReportChannelResult(s, n, true);
 }
@@ -70,7 +81,9 @@ void Timer2Timer(Session& s) {
     ch.TimeOut = 0;
     link::GaugeOf(s, n).Position = static_cast<int>(ch.CurAdr + 32);
     if (ch.CurAdr < ch.EndAdr) {
-      link::SendRawBurst32K(s, n);
+      if (!link::SendRawBurst32K(s, n)) link::AbandonRawTransfer(s, n);
+    } else if (!link::PortOf(s, n) || !link::PortOf(s, n)->IsOpen()) {
+      link::AbandonRawTransfer(s, n);
     } else {
       link::EndRawPush(s, n);
     }
@@ -87,7 +100,7 @@ void RawReadProgress(Session& s) {
     s.ui.Changed();
     return;
   }
-  s.Ch[0].TimeOut = 0;
+  s.RawTimeOut = 0;
   s.RawRead = 0;
   s.DataLoaded = 1;
   FillGauge(s, 0);

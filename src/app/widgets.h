@@ -20,6 +20,12 @@ struct CheckBox : Control {
   bool Checked = false;
 };
 
+// A hidden box counts as clear: the operator can neither see nor clear its tick, which
+// it keeps for when it shows again.
+inline bool Ticked(const CheckBox& box) {
+  return box.Visible && box.Checked;
+}
+
 struct TextBox : Control {
   std::string Text;
 };

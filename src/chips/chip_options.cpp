@@ -118,7 +118,7 @@ bool TakeChipOptions(app::Session& s) {
   }
 
   if (family < kFamilyI2c) {
-    if (c.ChkBoxSRWD.Checked) {
+    if (app::Ticked(c.ChkBoxSRWD)) {
       chip.ProtectByte |= kProtectSrwd;
     } else {
       chip.ProtectByte &= static_cast<uint8_t>(~kProtectSrwd);

@@ -32,6 +32,8 @@ inline constexpr const char* kReadAcc32 = "Read Chip ACC32 CheckSum  = 0x%.8x.";
 
 inline constexpr const char* kNothingToSave = "没有数据需要保存!";
 inline constexpr const char* kSaved = "文件\"%s\"已保存！";
+inline constexpr const char* kSaveBeyondBuffer =
+    "保存范围超出数据缓冲区：尾地址 0x%.8x > 0x%.8x，文件未保存！";
 
 inline constexpr const char* kDataViewHeader =
     "            0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F";

@@ -10,7 +10,14 @@ namespace nx::data {
 bool WriteBinFile(const DataBuffer& buf, const std::string& path, uint32_t last,
                   std::string& error) {
   std::span<const uint8_t> bytes;
-  if (!EmptyRange(0, last)) bytes = buf.Range(0, last);
+  if (!EmptyRange(0, last)) {
+    // A shorter file would pass for the whole range.
+    if (last >= DataBuffer::kSize) {
+      error = Format(text::kSaveBeyondBuffer, last, DataBuffer::kSize - 1);
+      return false;
+    }
+    bytes = buf.Range(0, last);
+  }
   return app::WriteFileAtomically(path, bytes, error);
 }
 

@@ -14,7 +14,7 @@ void FileSaveBtnClick(app::Session& s);
 
 // Writes buf[0 .. last] to `path`, whole or not at all (an existing file is replaced only
 // by a complete one). A last that wraps below 0 writes an empty file. False with `error`
-// set when the file cannot be written.
+// set when the file cannot be written or `last` lies beyond the buffer (nothing written).
 bool WriteBinFile(const DataBuffer& buf, const std::string& path, uint32_t last,
                   std::string& error);
 

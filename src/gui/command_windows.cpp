@@ -1,6 +1,7 @@
 #include "gui/command_windows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QSpinBox>
@@ -18,7 +19,9 @@ namespace {
 
 using Command = void (*)(app::Session&);
 
-// Keys that reach the main window itself, not a focused edit box, go to FormKeyPress.
+// Keys meant for the main window itself go to FormKeyPress. A key that a focused
+// control ignores (Return in a spin box, Space on a tab bar) also climbs up to the
+// window; it was typed into that control and must not start Auto.
 class FormKeys : public QObject {
  public:
   FormKeys(ShellContext& ctx, TNXProgrammer& w) : QObject(&w), ctx_(ctx), w_(w) {}
@@ -26,8 +29,11 @@ class FormKeys : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != &w_ || event->type() != QEvent::KeyPress) return false;
+    auto* panel = w_.findChild<QWidget*>("Panel1");
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && focus != &w_ && focus != panel) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (auto* panel = w_.findChild<QWidget*>("Panel1")) panel->setFocus();
+    if (panel) panel->setFocus();
     char c = 0;
     if (key->key() == Qt::Key_Space) c = ' ';
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) c = '\r';

@@ -1,8 +1,12 @@
 #include "gui/demo_units.h"
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <csignal>
 
 #include "gui/demo_firmware.h"
 
@@ -33,6 +37,12 @@ bool DemoUnits::Start(const QString& program_dir, std::string& error) {
   process_.setProgram(sim);
   process_.setArguments({"--units", "2", "--line-rate"});
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // The units end with the program, even when it is killed: the kernel sends them
+  // SIGTERM when this process dies. A parent gone before the request counts too.
+  const pid_t parent = getpid();
+  process_.setChildProcessModifier([parent] {
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
+  });
   process_.start();
   if (!process_.waitForStarted(5000)) {
     error = (sim + ": " + process_.errorString()).toStdString();

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "gui/demo_units.h"
+#include "gui/exit_signals.h"
 #include "gui/shell.h"
 
 namespace {
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   }
   nx::gui::Shell shell(options);
   auto& window = shell.MainWindow();
+  nx::gui::ExitSignals exit_signals([&shell](int signo) { shell.CloseOnSignal(signo); });
 
   if (parser.isSet(exit_shown)) {
     window.OnShown([] {
@@ -89,5 +91,8 @@ int main(int argc, char** argv) {
     });
   }
   window.show();
-  return app.exec();
+  const int rc = app.exec();
+  // As a shell reports a program ended by a signal, though every exit step ran.
+  const int signo = shell.Session().ExitSignal;
+  return signo != 0 ? 128 + signo : rc;
 }

@@ -16,10 +16,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -57,7 +59,7 @@ TNXProgrammer::TNXProgrammer(ShellContext& ctx) : ctx_(ctx) {
   setWindowTitle("VarnixNX-Plus Flash Programmer");
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(888, 650);
+  setFixedSize(kOuterSize);
 
   BuildMenus();
   auto* central = new QWidget(this);
@@ -151,6 +153,8 @@ QWidget* TNXProgrammer::BuildToolbar() {
   auto& c = ctx_.s.Ctl;
   auto* panel = Named(new QWidget, "Panel1");
   panel->setFixedHeight(49);
+  // A click on the bare toolbar gives the keyboard back to the window (Space/Enter = Auto).
+  panel->setFocusPolicy(Qt::ClickFocus);
   auto* row = new QHBoxLayout(panel);
   row->setContentsMargins(4, 2, 4, 2);
   row->setSpacing(2);
@@ -201,7 +205,8 @@ QWidget* TNXProgrammer::BuildChipPage() {
   left->addWidget(BuildDeviceGroup());
   auto* left_box = new QWidget(page);
   left_box->setLayout(left);
-  left_box->setFixedWidth(380);
+  // Wide enough for the port list to show "No Device Avalible" beside its two buttons.
+  left_box->setFixedWidth(430);
   left->setContentsMargins(0, 0, 0, 0);
   row->addWidget(left_box);
   row->addWidget(BuildLogSide(), 1);
@@ -215,8 +220,9 @@ QWidget* TNXProgrammer::BuildChipGroup() {
   auto* grid = new QGridLayout(group);
 
   auto* name = Named(new QLineEdit(group), "MCUNameEdit");
+  // No maximum length: Qt's cuts text set from code too, and captions such as
+  // "1024M Bits(1024Mbit)" are longer than 16 characters.
   name->setReadOnly(true);
-  name->setMaxLength(16);
   grid->addWidget(name, 0, 0, 1, 2);
   b.Bind(name, c.MCUNameEdit);
   auto* dev = Named(new QPushButton("...", group), "DevButton");
@@ -455,10 +461,32 @@ void TNXProgrammer::RefreshLog() {
   info_memo_->verticalScrollBar()->setValue(info_memo_->verticalScrollBar()->maximum());
 }
 
+void TNXProgrammer::FitOuterSize() {
+  const QSize frame = frameGeometry().size() - geometry().size();
+  setFixedSize(kOuterSize - frame);
+}
+
+void TNXProgrammer::Centre() {
+  if (QScreen* screen = this->screen()) {
+    QRect outer = frameGeometry();
+    outer.moveCenter(screen->availableGeometry().center());
+    move(outer.topLeft());
+  }
+}
+
 void TNXProgrammer::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_once_) return;
   shown_once_ = true;
+  FitOuterSize();
+  Centre();
+  // A window manager adds its frame after the window is mapped; fit and centre again then.
+  QTimer::singleShot(300, this, [this, frame = frameGeometry().size() - geometry().size()] {
+    if (frameGeometry().size() - geometry().size() == frame) return;
+    FitOuterSize();
+    Centre();
+  });
+  if (auto* panel = findChild<QWidget*>("Panel1")) panel->setFocus();
   app::FormShow(ctx_.s);
   ctx_.ui.RefreshNow();
   if (on_shown_) on_shown_();

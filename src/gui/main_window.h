@@ -15,6 +15,9 @@ namespace nx::gui {
 class TNXProgrammer : public QMainWindow {
   Q_OBJECT
  public:
+  // Outer size, frame included, as the window manager draws it.
+  static constexpr QSize kOuterSize{888, 672};
+
   explicit TNXProgrammer(ShellContext& ctx);
 
   // Pages whose content other subsystems build: "TabChipSet", "TabProCtrl",
@@ -38,6 +41,9 @@ class TNXProgrammer : public QMainWindow {
   void BuildProductionTab(QWidget* page);
   void BuildStatusBar();
   void RefreshLog();
+  // The client area that gives kOuterSize with the frame the window has now.
+  void FitOuterSize();
+  void Centre();
 
   ShellContext& ctx_;
   QTabWidget* view_page_ctrl_ = nullptr;

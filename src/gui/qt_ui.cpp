@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
 
 namespace nx::gui {
 
@@ -37,6 +38,11 @@ void QtUi::RefreshNow() {
 }
 
 void QtUi::Box(std::string_view text, bool error) {
+  if (quiet_) {
+    std::fprintf(stderr, "%s: %.*s\n", error ? "error" : "info", static_cast<int>(text.size()),
+                 text.data());
+    return;
+  }
   auto* box =
       new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Information,
                       QApplication::applicationName(), Q(text), QMessageBox::Ok, main_window_);
@@ -55,6 +61,7 @@ void QtUi::ErrorBox(std::string_view text) {
 }
 
 bool QtUi::ShowModal(app::Dialog which) {
+  if (quiet_) return false;
   auto it = dialogs_.find(which);
   if (it == dialogs_.end() || !it->second) return false;
   RefreshNow();

@@ -24,6 +24,9 @@ class QtUi : public QObject, public app::Ui {
   // Refreshes at once instead of at the next turn of the event loop.
   void RefreshNow();
 
+  // While the program ends on a signal no box opens; its text goes to stderr.
+  void SetQuiet(bool quiet) { quiet_ = quiet; }
+
   void InfoBox(std::string_view text) override;
   void ErrorBox(std::string_view text) override;
   bool ShowModal(app::Dialog which) override;
@@ -43,6 +46,7 @@ class QtUi : public QObject, public app::Ui {
   std::function<void()> refresh_;
   bool refresh_pending_ = false;
   bool busy_ = false;
+  bool quiet_ = false;
 };
 
 // "Desc(*.a)|*.a|Desc2(*.b)|*.b" into Qt's "Desc(*.a);;Desc2(*.b)".

@@ -1,6 +1,8 @@
 #include "gui/shell.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
 #include "app/startup.h"
@@ -57,6 +59,21 @@ Shell::Shell(const ShellOptions& options)
   timer2_->start();
 
   binder_.Refresh();
+}
+
+void Shell::CloseOnSignal(int signo) {
+  if (session_->ExitSignal != 0) return;
+  session_->ExitSignal = signo;
+  ui_.SetQuiet(true);
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top == main_window_.get() || !top->isVisible()) continue;
+    if (auto* dialog = qobject_cast<QDialog*>(top)) {
+      dialog->reject();
+    } else if (top->inherits("QMenu")) {
+      top->close();
+    }
+  }
+  main_window_->close();
 }
 
 Shell::~Shell() = default;

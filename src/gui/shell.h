@@ -27,6 +27,9 @@ class Shell {
   ~Shell();
   TNXProgrammer& MainWindow() { return *main_window_; }
   app::Session& Session() { return *session_; }
+  // Ends the run on a signal: open dialogs are cancelled, no box opens, and the main
+  // window closes through its one close path.
+  void CloseOnSignal(int signo);
 
  private:
   QtUi ui_;

@@ -81,6 +81,18 @@ void ReportChannelResult(app::Session& s, int n, bool failed) {
   app::AddChannelLine(s, n, failed ? text::kOpFailed : text::kOpSucceeded);
 }
 
+void AbandonRawTransfer(app::Session& s, int n) {
+  auto& ch = s.Ch[n];
+  const bool running = ch.RawPush != 0 || (n == 0 && s.RawRead != 0);
+  ch.RawPush = 0;
+  if (n == 0) {
+    s.RawRead = 0;
+    s.RawTimeOut = 0;
+    s.RawDeferred = 0;
+  }
+  if (running) ReportChannelResult(s, n, true);
+}
+
 void ReportErrorCode(app::Session& s, int n, uint8_t code) {
   const std::string message = ResultCodeMessage(code);
   // The box returns at once (no nested event loop), so the line follows immediately.

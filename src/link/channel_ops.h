@@ -30,6 +30,9 @@ std::string ResultCodeMessage(uint8_t code);
 void StartChannelOp(app::Session& s, int n, int32_t timeout, int32_t size_kb);
 // Ends the channel's operation: idle, gauge full, blue or red, and the result line.
 void ReportChannelResult(app::Session& s, int n, bool failed);
+// Ends a raw push of channel n, or channel 1's raw read, as failed: the port is gone
+// or a burst was dropped, so what reached the chip is unknown. Nothing when none runs.
+void AbandonRawTransfer(app::Session& s, int n);
 // The error box with the code's message, then the same text on the channel line.
 void ReportErrorCode(app::Session& s, int n, uint8_t code);
 

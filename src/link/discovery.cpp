@@ -6,6 +6,7 @@
 
 #include "app/log_lines.h"
 #include "data/firmware.h"
+#include "link/channel_ops.h"
 #include "link/codec.h"
 #include "link/firmware_upgrade.h"
 #include "link/reply_routes.h"
@@ -38,6 +39,7 @@ void BitBtnFreshClick(app::Session& s) {
   ClearPortList(s);
   s.ConnectedCount = 0;
   for (int n = 0; n < app::kChannels; ++n) {
+    AbandonRawTransfer(s, n);
     if (s.Ports[n]->IsOpen()) s.Ports[n]->Close();
     s.Ch[n].Connected = 0;
     s.Ch[n].Busy = 0;
@@ -50,8 +52,10 @@ void BitBtnFindCOMClick(app::Session& s) {
   ClearPortList(s);
   for (int n = 0; n < app::kChannels; ++n) {
     auto& ch = s.Ch[n];
+    // The answer to the hello frame must not be taken for raw chip data; a cut push is
+    // logged as failed before the bars start afresh.
+    AbandonRawTransfer(s, n);
     ch.RxCount = 0;
-    ch.RawPush = 0;
     ch.Busy = 0;
     ch.Gauge->Enabled = false;
     ch.Gauge->Position = 0;
@@ -126,6 +130,7 @@ void SPxComm2ReceiveError(app::Session& s) {
 }
 
 void RequestHangup(app::Session& s, int n) {
+  AbandonRawTransfer(s, n);
   if (s.Ports[n]->IsOpen()) s.Ports[n]->Close();
   s.Ch[n].Connected = 0;
   s.Ch[n].Gauge->Enabled = false;

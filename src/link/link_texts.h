@@ -29,7 +29,6 @@ inline constexpr const char* kChipBlank = "芯片为空！";
 inline constexpr const char* kChipNotBlank = "芯片不为空！";
 inline constexpr const char* kEraseDoneProgramNext = "芯片擦除成功，开始编程......";
 inline constexpr const char* kProgramDoneVerifyNext = "芯片编程完成，执行校验......";
-inline constexpr const char* kOkTotalFormat = "烧写OK总数: %d";
 inline constexpr const char* kChipReadDone = "目标芯片数据已读出。";
 inline constexpr const char* kProtectionStatus = "Chip Protection Statu is : ";
 inline constexpr const char* kStoredImageReadDone = "编程器内部数据已读出。";

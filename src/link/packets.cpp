@@ -99,10 +99,12 @@ void WritePrefix(app::Session& s, uint8_t* p) {
   Put32(p + 44, s.Data.ChipAcc32);
 }
 
-void SendBurst(app::Session& s, int n, uint64_t adr) {
+// True when the port took the burst.
+bool SendBurst(app::Session& s, int n, uint64_t adr) {
   auto& ch = s.Ch[n];
   CopyData(s, ch.BurstBuf.data(), adr, ch.BurstBuf.size());
-  if (SerialPort* port = PortOf(s, n)) port->Write(ch.BurstBuf);
+  SerialPort* port = PortOf(s, n);
+  return port && port->IsOpen() && port->Write(ch.BurstBuf) == 1;
 }
 
 }  // namespace
@@ -116,7 +118,13 @@ void PutPacketText(app::Session& s, int n, std::string_view text, size_t offset,
   if (offset >= p.size()) return;
   width = std::min(width, p.size() - offset);
   if (text.empty()) text = "?";
-  const size_t count = std::min(text.size(), width);
+  // GBK: a byte from 0x81 leads a two-byte character, which is kept whole or left out.
+  size_t count = 0;
+  while (count < text.size()) {
+    const size_t step = static_cast<uint8_t>(text[count]) >= 0x81 ? 2 : 1;
+    if (count + step > width || count + step > text.size()) break;
+    count += step;
+  }
   std::memcpy(&p[offset], text.data(), count);
   std::memset(&p[offset + count], 0, width - count);
 }
@@ -230,10 +238,11 @@ void SendRawBurst64K(app::Session& s, int n) {
   }
 }
 
-void SendRawBurst32K(app::Session& s, int n) {
+bool SendRawBurst32K(app::Session& s, int n) {
   auto& ch = s.Ch[n];
-  SendBurst(s, n, uint64_t{ch.CurAdr} * 1024);
+  const bool taken = SendBurst(s, n, uint64_t{ch.CurAdr} * 1024);
   ch.CurAdr += 32;
+  return taken;
 }
 
 }  // namespace nx::link

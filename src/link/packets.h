@@ -3,6 +3,7 @@
 // into TxBuf and hands it to the channel's port. Bytes a layout leaves open are zero.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -56,6 +57,13 @@ constexpr size_t BlockPayloadLen(uint8_t family) {
   return family == 32 ? kPagesPerBlock * (kPageData + kPageSpare) : kBlockBytes;
 }
 
+// The KB that block operations (read, program) walk. A DataFlash keeps its spare bytes
+// above kSpareArea in the buffer, outside its page area, so its blocks end there.
+inline uint32_t BlockSpanKB(const chips::ChipDescriptor& chip) {
+  if (chip.ChipFamily == 32) return std::min<uint32_t>(chip.ChipSizeKB, kSpareArea / 1024);
+  return chip.ChipSizeKB;
+}
+
 void FillConfigPrefix(app::Session& s, int n);
 // Writes `text` at packet offset `offset`, zero-padded to `width`; an empty text is "?".
 void PutPacketText(app::Session& s, int n, std::string_view text, size_t offset, size_t width);
@@ -71,7 +79,7 @@ void SendProgramBlock(app::Session& s, int n, uint8_t code, uint16_t kb, uint32_
 void SendBulkRangeStart(app::Session& s, int n, uint8_t code);
 // Two 32 KB bursts from CurAdr, their byte sum in BurstSum; CurAdr stays.
 void SendRawBurst64K(app::Session& s, int n);
-// One 32 KB burst from CurAdr; CurAdr += 32.
-void SendRawBurst32K(app::Session& s, int n);
+// One 32 KB burst from CurAdr; CurAdr += 32. False when the port is closed or dropped it.
+bool SendRawBurst32K(app::Session& s, int n);
 
 }  // namespace nx::link

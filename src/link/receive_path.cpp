@@ -15,10 +15,16 @@ namespace {
 
 inline constexpr uint8_t kReportMark = 0xFD;
 
-void RawReceive(app::Session& s, std::span<const uint8_t> chunk) {
-  s.Ch[0].TimeOut = kRawReadTimeout;
+// Raw bytes go straight into the data buffer; only their progress waits while another
+// event is handled, so nothing ends a read inside it.
+void StoreRaw(app::Session& s, std::span<const uint8_t> chunk) {
+  s.RawTimeOut = kRawReadTimeout;
   s.Data.DataBuf.Write(s.RawCount, chunk);
   s.RawCount += static_cast<uint32_t>(chunk.size());
+}
+
+void RawReceive(app::Session& s, std::span<const uint8_t> chunk) {
+  StoreRaw(s, chunk);
   app::RawReadProgress(s);
 }
 
@@ -26,6 +32,24 @@ void RawReceive(app::Session& s, std::span<const uint8_t> chunk) {
 bool FramePending(const ChannelState& ch) {
   const auto* end = ch.RxBuf.data() + ch.RxCount;
   return std::find(ch.RxBuf.data(), end, kFrameEnd) != end;
+}
+
+// Appends to RxBuf; when it is full the oldest bytes give way (a frame that never
+// closes), so RxBuf stays bounded and the newest frames still decode.
+void AppendDroppingOldest(ChannelState& ch, std::span<const uint8_t> chunk) {
+  constexpr size_t kCap = ChannelState::kRxSize;
+  if (chunk.size() >= kCap) {
+    chunk = chunk.subspan(chunk.size() - kCap);
+    ch.RxCount = 0;
+  }
+  const size_t room = kCap - ch.RxCount;
+  if (room < chunk.size()) {
+    const size_t drop = chunk.size() - room;
+    std::memmove(ch.RxBuf.data(), ch.RxBuf.data() + drop, ch.RxCount - drop);
+    ch.RxCount = static_cast<uint16_t>(ch.RxCount - drop);
+  }
+  std::memcpy(ch.RxBuf.data() + ch.RxCount, chunk.data(), chunk.size());
+  ch.RxCount = static_cast<uint16_t>(ch.RxCount + chunk.size());
 }
 
 // Handles every complete frame in RxBuf and keeps the bytes of an unfinished one.
@@ -72,20 +96,12 @@ void ReceiveFramed(app::Session& s, int n, std::span<const uint8_t> chunk) {
   const int32_t armed = ch.TimeOut;
   ch.TimeOut = kReceiveTimeout;
   bool reports_only = true;
-  constexpr size_t kCap = ChannelState::kRxSize;
+  // Taken in pieces that fit, each followed by the frames it completes; only a full
+  // buffer that holds no complete frame gives way.
   while (!chunk.empty()) {
-    size_t room = kCap - ch.RxCount;
-    if (room < chunk.size()) {
-      // A frame that never closes: the oldest bytes give way, so RxBuf stays bounded
-      // and the frames that follow still decode.
-      const size_t drop = std::min<size_t>(ch.RxCount, chunk.size() - room);
-      std::memmove(ch.RxBuf.data(), ch.RxBuf.data() + drop, ch.RxCount - drop);
-      ch.RxCount = static_cast<uint16_t>(ch.RxCount - drop);
-      room += drop;
-    }
-    const size_t piece = std::min(room, chunk.size());
-    std::memcpy(ch.RxBuf.data() + ch.RxCount, chunk.data(), piece);
-    ch.RxCount = static_cast<uint16_t>(ch.RxCount + piece);
+    const size_t room = ChannelState::kRxSize - ch.RxCount;
+    const size_t piece = std::min(chunk.size(), room > 0 ? room : ChannelState::kRxSize);
+    AppendDroppingOldest(ch, chunk.first(piece));
     chunk = chunk.subspan(piece);
     reports_only &= ExtractAll(s, n);
     if (n == 0 && s.RawRead == 1) {
@@ -106,17 +122,15 @@ void Receive(app::Session& s, int n, std::span<const uint8_t> chunk) {
   }
 }
 
-// Bytes that arrive inside another event wait in RxBuf; nothing is handled now.
+// Bytes that arrive inside another event wait; no handler runs for them now.
 void Defer(app::Session& s, int n, std::span<const uint8_t> chunk) {
   if (n == 0 && s.RawRead == 1) {
-    // Raw bytes only go to the data buffer; no reply handler runs for them.
-    RawReceive(s, chunk);
+    StoreRaw(s, chunk);
+    s.RawDeferred = 1;
     return;
   }
   auto& ch = s.Ch[n];
-  const size_t count = std::min<size_t>(chunk.size(), ChannelState::kRxSize - ch.RxCount);
-  std::memcpy(ch.RxBuf.data() + ch.RxCount, chunk.data(), count);
-  ch.RxCount = static_cast<uint16_t>(ch.RxCount + count);
+  AppendDroppingOldest(ch, chunk);
   ch.Deferred = 1;
 }
 
@@ -130,6 +144,10 @@ EventScope::~EventScope() {
   if (s_.EventDepth == 1) {
     for (bool again = true; again;) {
       again = false;
+      if (s_.RawDeferred) {
+        s_.RawDeferred = 0;
+        if (s_.RawRead == 1) app::RawReadProgress(s_);
+      }
       for (int n = 0; n < app::kChannels; ++n) {
         auto& ch = s_.Ch[n];
         if (!ch.Deferred) continue;

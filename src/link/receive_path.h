@@ -11,6 +11,7 @@ namespace nx::link {
 
 inline constexpr int32_t kReceiveTimeout = 500;
 inline constexpr int32_t kRawReadTimeout = 100;
+inline constexpr int32_t kRawReadFirstPause = 50;
 
 // The OnReceiveData events of the two ports.
 void SPxComm1ReceiveData(app::Session& s, std::span<const uint8_t> chunk);

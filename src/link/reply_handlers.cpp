@@ -6,12 +6,14 @@
 #include <span>
 #include <string>
 
+#include "app/commands_production.h"
 #include "app/log_lines.h"
 #include "app/serial_numbers.h"
 #include "data/data_summary.h"
 #include "link/channel_ops.h"
 #include "link/link_texts.h"
 #include "link/packets.h"
+#include "link/receive_path.h"
 #include "link/reply_routes.h"
 
 namespace nx::link {
@@ -188,11 +190,12 @@ void EraseDone(app::Session& s, int n) {
     return;
   }
   app::AddChannelLine(s, n, text::kEraseDoneProgramNext);
-  StartChannelOp(s, n, 500, static_cast<int32_t>(s.Chip.ChipSizeKB));
   if (s.Chip.LargeFlash) {
+    StartChannelOp(s, n, 500, static_cast<int32_t>(s.Chip.ChipSizeKB));
     ch.CurCmd = kCmdBulkProgram;
     SendBulkRangeStart(s, n, kPktBulkProgram);
   } else {
+    StartChannelOp(s, n, 500, static_cast<int32_t>(BlockSpanKB(s.Chip)));
     ch.CurCmd = kCmdProgramBlock;
     SendProgramBlock(s, n, kPktProgramBlock, static_cast<uint16_t>(ch.CurAdr), 0);
   }
@@ -235,7 +238,7 @@ void VerifyDone(app::Session& s, int n) {
   if (s.Ctl.ChkBoxPCSN.Checked) app::AdvanceSerialNumber(s);
   if (s.Ch[n].AutoSeq == 1) {
     s.OkTotal += 1;
-    s.Ctl.StatusPanels[2] = Format(text::kOkTotalFormat, s.OkTotal);
+    app::ShowOkTotal(s);
     SendResetPacket(s, n, kPktVerifiedReset);
   }
   ReportChannelResult(s, n, false);
@@ -281,7 +284,8 @@ void BulkReadStarted(app::Session& s) {
   auto& ch = s.Ch[0];
   s.RawCount = 0;
   ch.CurAdr = 0;
-  ch.TimeOut = 50;
+  ch.TimeOut = 0;
+  s.RawTimeOut = kRawReadFirstPause;
   s.RawRead = 1;
   ch.Busy = 0;
   ch.GaugeTick = 0;

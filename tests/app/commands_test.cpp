@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/supervision.h"
+#include "data/data_summary.h"
 #include "link/channel_ops.h"
 #include "link/channel_state.h"
 #include "support/chains.h"
@@ -25,7 +26,7 @@ class Commands : public ::testing::Test {
     app::ResetSession(s);
     Connect(0);
     Connect(1);
-    ChooseChip(s, 0, 64 * 1024);
+    ChooseChip(s, "W25x05xx");
   }
   void Connect(int n) {
     (n == 0 ? h.port1 : h.port2).open = true;
@@ -176,7 +177,7 @@ TEST_F(Commands, AnEraseArmsFiveTicksPerUnitOfEraseTime) {
 }
 
 TEST_F(Commands, ABadDeviceAddressStopsBeforeAnyPacket) {
-  ChooseChip(s, 160, 2048);
+  ChooseChip(s, "24xx16");
   s.DataLoaded = 1;
   s.Ctl.EditDevAdrX.Text = "A0h";
   app::SpdBtnProgClick(s);
@@ -244,22 +245,28 @@ TEST_F(Commands, PreparationTakesTheWindowsOptions) {
 }
 
 TEST_F(Commands, ReadBelowFamily32AsksForTheSizeFirst) {
+  // A loaded file whose data end at 0x1400: its range is trimmed to 0x1500 bytes, which
+  // the read takes in six blocks, the last one partly.
+  s.Data.DataBuf.Fill(0, 64 * 1024, 0xFF);
+  s.Data.DataBuf.Set(0x1400, 0x00);
+  s.DataLoaded = 1;
+  data::TrimToActualData(s);
   s.ReadLen = 0;
   h.ui.on_modal = [this](app::Dialog d) {
     EXPECT_EQ(d, app::Dialog::ReadSize);
     EXPECT_EQ(Sent(), 0u);
-    s.ReadLen = 1536;
-    return true;
+    return AnswerReadSize(s, true);
   };
   app::SpeedButtonRDClick(s);
-  EXPECT_EQ(s.Ch[0].EndAdr, 2u);
+  EXPECT_EQ(s.ReadLen, 0x1500u);
+  EXPECT_EQ(s.Ch[0].EndAdr, 6u);
   EXPECT_EQ(s.Ch[0].CurCmd, kCmdReadBlock);
   EXPECT_EQ(h.port1.written.size(), 1u);
   EXPECT_TRUE(h.port2.written.empty());
 }
 
 TEST_F(Commands, ReadOfALargerFamilyNeverShowsTheDialog) {
-  ChooseChip(s, 160, 512);
+  ChooseChip(s, "24xx04");
   app::SpeedButtonRDClick(s);
   EXPECT_TRUE(h.ui.shown.empty());
   EXPECT_EQ(s.ReadLen, 512u);

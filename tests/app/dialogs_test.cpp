@@ -138,8 +138,6 @@ TEST_F(Dialogs, SwitchesEnableTheirBoxes) {
 TEST_F(Dialogs, OffLineTotalsShowTheNumberAlone) {
   s.OkTotal = 4;
   s.NgTotal = 2;
-  app::ShowOkTotal(s);
-  EXPECT_EQ(s.Ctl.StatusPanels[2], "烧写OK总数: 4");
   app::ShowOffLineOkTotal(s);
   app::ShowOffLineNgTotal(s);
   EXPECT_EQ(s.Ctl.StatusPanels[2], "4");

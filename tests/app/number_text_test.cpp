@@ -86,3 +86,42 @@ TEST(NumberText, ErrorMessageNamesTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+using nx::app::NumberField;
+using nx::app::ParseNumberField;
+
+struct FieldCase {
+  const char* text;
+  NumberField field;
+  std::optional<int64_t> value;
+};
+
+TEST(NumberField, TakesOnlyWhatFitsTheField) {
+  constexpr auto U32 = NumberField::Unsigned32;
+  constexpr auto S32 = NumberField::Signed32;
+  const FieldCase cases[] = {
+      {"4294967295", U32, 4294967295},
+      {"0xFFFFFFFF", U32, 0xFFFFFFFF},
+      {"9999999999", U32, std::nullopt},  // would have become 0x540BE3FF
+      {"0x100000000", U32, std::nullopt},
+      {"-1", U32, std::nullopt},
+      {"0", U32, 0},
+      {"2147483647", S32, 2147483647},
+      {"-2147483648", S32, -2147483648LL},
+      {"4294967295", S32, std::nullopt},  // would have become -1, the "off" address
+      {"2147483648", S32, std::nullopt},
+      {"0xFFFFFFFF", S32, -1},
+      {"0x80000000", S32, INT32_MIN},
+      {"0x1FFFFFFFF", S32, std::nullopt},
+      {"-1", S32, -1},
+      {"abc", U32, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseNumberField(c.text, c.field), c.value)
+        << '"' << c.text << "\" field " << static_cast<int>(c.field);
+  }
+}
+
+}  // namespace

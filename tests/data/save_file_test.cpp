@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 
@@ -11,7 +15,24 @@
 
 using namespace nx;
 
+// Every umask call of this program lands here (the executable's definition comes before
+// the C library's), so a save that touches the process-wide umask is seen.
+static std::atomic<int> umask_calls{0};
+extern "C" mode_t umask(mode_t mask) noexcept {
+  ++umask_calls;
+  return static_cast<mode_t>(syscall(SYS_umask, mask));
+}
+
 namespace {
+
+mode_t SetUmaskQuietly(mode_t mask) {
+  return static_cast<mode_t>(syscall(SYS_umask, mask));
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
 
 class Save : public nxtest::DataTest {
  protected:
@@ -68,10 +89,80 @@ TEST_F(Save, EmptyChipRangeWritesAnEmptyFile) {
   EXPECT_EQ(std::filesystem::file_size(out()), 0u);
 }
 
-TEST_F(Save, RangeBeyondTheBufferWritesOnlyTheBuffer) {
+TEST_F(Save, TheWholeBufferIsTheLargestRange) {
   std::string error;
-  ASSERT_TRUE(data::WriteBinFile(s.Data.DataBuf, out(), 0x7FFFFFFF, error));
+  ASSERT_TRUE(data::WriteBinFile(s.Data.DataBuf, out(), data::DataBuffer::kSize - 1, error));
   EXPECT_EQ(std::filesystem::file_size(out()), data::DataBuffer::kSize);
+}
+
+// A shorter file must not pass for the range asked for.
+TEST_F(Save, RangeBeyondTheBufferIsRefusedAndWritesNothing) {
+  for (uint32_t end : {data::DataBuffer::kSize, 0x7FFFFFFFu}) {
+    SCOPED_TRACE(end);
+    h.ui.error_boxes.clear();
+    h.ui.info_boxes.clear();
+    s.DataLoaded = 1;
+    s.Data.ChipStartAdr = 0;
+    s.Data.ChipEndAdr = end;
+    h.ui.next_file = out();
+    data::FileSaveBtnClick(s);
+    ASSERT_EQ(h.ui.error_boxes.size(), 1u);
+    EXPECT_NE(h.ui.error_boxes[0].find("保存范围超出数据缓冲区"), std::string::npos);
+    EXPECT_TRUE(h.ui.info_boxes.empty()) << "no \"已保存\"";
+    EXPECT_FALSE(std::filesystem::exists(out()));
+  }
+}
+
+// The file behind a symbolic link is replaced; the link stays a link, whether its target
+// is written as an absolute path or relative to the link's folder.
+TEST_F(Save, ASymbolicLinkIsWrittenThrough) {
+  namespace fs = std::filesystem;
+  UseChip(0xA0, 0x10);
+  LoadBinary(std::string(0x10, '\x22'));
+  fs::create_directory(dir.path() + "/real");
+  const std::string target = WriteFile("real/image.bin", "old");
+  struct Case {
+    const char* link;
+    std::string points_to;
+  };
+  for (const Case& c : {Case{"abs.bin", target}, Case{"rel.bin", "real/image.bin"}}) {
+    SCOPED_TRACE(c.link);
+    const std::string link = dir.path() + "/" + c.link;
+    fs::create_symlink(c.points_to, link);
+    fs::remove(target);
+    WriteFile("real/image.bin", "old");
+    h.ui.next_file = link;
+    data::FileSaveBtnClick(s);
+    EXPECT_TRUE(h.ui.error_boxes.empty());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), c.points_to);
+    EXPECT_EQ(nxtest::ReadAll(target), std::vector<uint8_t>(0x10, 0x22));
+  }
+  // No temporary file is left beside the link or the target.
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::recursive_directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 5u);  // in.bin, abs.bin, rel.bin, real, real/image.bin
+}
+
+TEST_F(Save, AnExistingFileKeepsItsModeAndANewOneFollowsTheUmask) {
+  UseChip(0xA0, 0x10);
+  LoadBinary(std::string(0x10, '\x33'));
+  const mode_t old_mask = SetUmaskQuietly(027);
+  umask_calls = 0;
+  for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}, mode_t{0755}}) {
+    SCOPED_TRACE(mode);
+    const std::string path = WriteFile("kept.bin", "old");
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    h.ui.next_file = path;
+    data::FileSaveBtnClick(s);
+    EXPECT_EQ(ModeOf(path), mode);
+    EXPECT_EQ(nxtest::ReadAll(path), std::vector<uint8_t>(0x10, 0x33));
+  }
+  h.ui.next_file = out();
+  data::FileSaveBtnClick(s);
+  EXPECT_EQ(ModeOf(out()), 0640u);
+  EXPECT_EQ(umask_calls, 0) << "the process-wide umask was changed during a save";
+  EXPECT_EQ(SetUmaskQuietly(old_mask), 027u);
 }
 
 // A save that fails part way (here: the file-size limit) leaves the earlier file whole.

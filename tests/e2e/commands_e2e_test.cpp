@@ -6,6 +6,10 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "gui/shell.h"
 #include "sim_process.h"
@@ -34,7 +38,7 @@ TEST(CommandsEndToEnd, ProgramOnBothChannelsThenVerify) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[0].Connected && s.Ch[1].Connected; }, 5000));
 
     constexpr uint32_t kSize = 64 * 1024;
-    nxtest::ChooseChip(s, 7, kSize);
+    nxtest::ChooseChip(s, "W25x05xx");
     nxtest::LoadPattern(s, kSize, 21);
     auto* prog = w.findChild<QToolButton*>("SpdBtnProg");
     ASSERT_NE(prog, nullptr);
@@ -55,6 +59,49 @@ TEST(CommandsEndToEnd, ProgramOnBothChannelsThenVerify) {
     EXPECT_EQ(CountLines(s, "芯片1 ：执行数据校验......"), 1);
     EXPECT_EQ(CountLines(s, "芯片2 ：执行数据校验......"), 1);
     EXPECT_EQ(CountLines(s, "操作失败！"), 0);
+    for (auto* top : QApplication::topLevelWidgets()) {
+      if (top->inherits("QMessageBox")) top->close();
+    }
+    w.close();
+  }
+  QDir::setCurrent(old_dir);
+}
+
+// A whole AT45DB16E read back: every page's 512 data bytes and 16 spare bytes land where
+// the buffer keeps them, the spare area untouched by anything else.
+TEST(CommandsEndToEnd, ReadingAWholeDataFlashKeepsMainAndSpareAreas) {
+  constexpr size_t kMain = 4096 * 512;
+  constexpr size_t kSpare = 4096 * 16;
+  nxtest::TempDir dir;
+  std::vector<uint8_t> main_bytes(kMain), spare_bytes(kSpare);
+  for (size_t i = 0; i < kMain; ++i) main_bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
+  for (size_t i = 0; i < kSpare; ++i) spare_bytes[i] = static_cast<uint8_t>(0x5A ^ (i * 13));
+  const std::string main_file = dir.path() + "/main.bin";
+  const std::string spare_file = dir.path() + "/spare.bin";
+  {
+    std::ofstream(main_file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(main_bytes.data()), kMain);
+    std::ofstream(spare_file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(spare_bytes.data()), kSpare);
+  }
+  nxtest::SimProcess sim({"--load", QString::fromStdString(main_file), "--load-spare",
+                          QString::fromStdString(spare_file)});
+  ASSERT_TRUE(sim.ok());
+  const QString old_dir = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(dir.path()));
+  {
+    nx::gui::Shell shell(nx::gui::ShellOptions{sim.Ports()});
+    auto& w = shell.MainWindow();
+    w.show();
+    auto& s = shell.Session();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[0].Connected == 1; }, 5000));
+    nxtest::ChooseChip(s, "AT45DB16E");
+    w.findChild<QToolButton*>("SpeedButtonRD")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CountLines(s, "C1: 操作成功！") == 1; }, 30000));
+    const auto main_read = s.Data.DataBuf.View(0, kMain);
+    EXPECT_TRUE(std::equal(main_read.begin(), main_read.end(), main_bytes.begin()));
+    const auto spare_read = s.Data.DataBuf.View(0x200000, kSpare);
+    EXPECT_TRUE(std::equal(spare_read.begin(), spare_read.end(), spare_bytes.begin()));
     for (auto* top : QApplication::topLevelWidgets()) {
       if (top->inherits("QMessageBox")) top->close();
     }

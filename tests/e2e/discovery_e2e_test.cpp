@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "gui/shell.h"
 #include "sim_process.h"
@@ -103,11 +104,10 @@ TEST(EndToEnd, AUnitKilledMidOperationIsAHangUpAndTheOtherChannelGoesOn) {
   ASSERT_TRUE(rs.WaitForLine("C1: 找到设备 ："));
 
   auto& s = rs.s();
-  nxtest::ChooseChip(s, 7, 256 * 1024);
-  nxtest::PrepareDefaults(s);
+  nxtest::ChooseChip(s, "W25x20xx");
   nxtest::LoadPattern(s, 256 * 1024, 7);
-  ASSERT_TRUE(nxtest::StartProgram(s, 0));
-  ASSERT_TRUE(nxtest::StartProgram(s, 1));
+  rs.shell->MainWindow().findChild<QToolButton*>("SpdBtnProg")->click();
+  ASSERT_TRUE(s.Ch[0].Busy && s.Ch[1].Busy);
   QTest::qWait(300);
   two.Kill();
 
@@ -129,6 +129,33 @@ TEST(EndToEnd, AUnitKilledMidOperationIsAHangUpAndTheOtherChannelGoesOn) {
   EXPECT_FALSE(s.Ctl.GaugeBar1.Red);
 }
 
+// Bulk programming pushes raw bursts without replies: a unit that dies then must still
+// give a failure on its channel, never a success.
+TEST(EndToEnd, AUnitKilledDuringTheBurstsFailsItsChannelAndTheOtherSucceeds) {
+  SimProcess one({});
+  SimProcess two({});
+  ASSERT_TRUE(one.ok() && two.ok());
+  RunningShell rs({one.Ports()[0], two.Ports()[0]});
+  ASSERT_TRUE(rs.WaitForLine("C2: 找到设备 ："));
+  ASSERT_TRUE(rs.WaitForLine("C1: 找到设备 ："));
+
+  auto& s = rs.s();
+  nxtest::ChooseChip(s, "AT25DL161");  // 2 MB: 64 bursts of 32 KB, one per 170 ms
+  nxtest::LoadPattern(s, 2 * 1024 * 1024, 9);
+  rs.shell->MainWindow().findChild<QToolButton*>("SpdBtnProg")->click();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return s.Ch[1].RawPush == 1 && s.Ch[1].CurAdr >= 128; }, 10000));
+  two.Kill();
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[1].RawPush == 0; }, 3000));
+  EXPECT_EQ(rs.CountLines("C2: 操作失败！"), 1);
+  EXPECT_TRUE(s.Ctl.GaugeBar2.Red);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[0].RawPush == 0 && s.Ch[0].Busy == 0; }, 20000));
+  EXPECT_EQ(rs.CountLines("C1: 操作成功！"), 1);
+  EXPECT_EQ(rs.CountLines("C2: 操作成功！"), 0);
+  EXPECT_FALSE(s.Ctl.GaugeBar1.Red);
+}
+
 TEST(EndToEnd, TheSimulatorKeepsWhatWasProgrammedAndDumpsItWhenTerminated) {
   nxtest::TempDir out;
   const std::string dump = out.path() + "/unit%d.bin";
@@ -139,10 +166,12 @@ TEST(EndToEnd, TheSimulatorKeepsWhatWasProgrammedAndDumpsItWhenTerminated) {
 
   auto& s = rs.s();
   constexpr uint32_t kSize = 64 * 1024;
-  nxtest::ChooseChip(s, 7, kSize);
-  nxtest::PrepareDefaults(s);
+  nxtest::ChooseChip(s, "W25x05xx");
   nxtest::LoadPattern(s, kSize, 11);
-  ASSERT_TRUE(nxtest::StartProgram(s, 0));
+  // One unit: channel 2 found nothing, so Program starts channel 1 alone.
+  rs.shell->MainWindow().findChild<QToolButton*>("SpdBtnProg")->click();
+  ASSERT_TRUE(s.Ch[0].Busy);
+  ASSERT_EQ(s.Ch[1].Connected, 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[0].CurCmd == 0xF0; }, 10000));
   ASSERT_EQ(rs.CountLines("C1: 操作成功！"), 1);
   sim.Terminate();

@@ -21,6 +21,7 @@
 #include "gui/shell.h"
 #include "shown_shell.h"
 #include "support/temp_dir.h"
+#include "text_fit.h"
 
 namespace {
 
@@ -102,6 +103,24 @@ TEST(ChipSelectionWindow, EscapeLeavesTheLabelAndAClickOnItReopensTheMenu) {
   EXPECT_EQ(sh.Find<QLineEdit>("MCUNameEdit")->text(), QString::fromUtf8("请选择芯片的型号..."));
   EXPECT_EQ(sh.S().ChipSelected, 0);
   EXPECT_EQ(sh.S().Chip.ChipFullSize, 0u);
+}
+
+// The chip name box shows every caption whole, the four longer than 16 characters too,
+// and keeps it through later refreshes.
+TEST(ChipSelectionWindow, TheChipNameBoxShowsLongCaptionsWhole) {
+  ChipShell sh;
+  auto* name = sh.Find<QLineEdit>("MCUNameEdit");
+  for (const char* caption :
+       {"128M Bits(128Mbit)", "256M Bits(256Mbit)", "512M Bits(512Mbit)", "1024M Bits(1024Mbit)"}) {
+    SCOPED_TRACE(caption);
+    sh.Choose(caption);
+    sh.shell->MainWindow().findChild<QToolButton*>("SpdBtnVerify")->click();
+    nxtest::ShownShell::CloseBoxes();
+    QApplication::processEvents();
+    EXPECT_EQ(name->text(), caption);
+    EXPECT_EQ(sh.S().Ctl.MCUNameEdit.Text, caption);
+    EXPECT_TRUE(nxtest::EditShowsWhole(name)) << "the box is too narrow for the caption";
+  }
 }
 
 TEST(ChipSelectionWindow, TheMenuHoldsTheWholeCatalogue) {

@@ -3,17 +3,27 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <csignal>
 
+#include "app/ui.h"
+#include "gui/exit_signals.h"
 #include "gui/shell.h"
 #include "shown_shell.h"
 #include "support/temp_dir.h"
+#include "text_fit.h"
 
 namespace {
 
@@ -123,6 +133,52 @@ TEST(MainWindow, SerialNumberBoxesStartDisabledWithTheirTexts) {
   EXPECT_FALSE(sh.Find<QLineEdit>("SNEdit")->isEnabled());
   EXPECT_TRUE(sh.Find<QCheckBox>("CheckBoxSN")->isEnabled());
   EXPECT_FALSE(sh.Find<QCheckBox>("ChkBoxStrSN")->isVisibleTo(&sh.shell->MainWindow()));
+}
+
+// Outer size 888 x 672 centred on the screen, and no control cuts its text; with
+// NX_SHOT_DIR set a picture of the window is saved there.
+TEST(MainWindow, HasItsOuterSizeCentredAndEveryTextWhole) {
+  ShownShell sh;
+  auto& w = sh.shell->MainWindow();
+  QApplication::processEvents();
+  EXPECT_EQ(w.frameGeometry().size(), QSize(888, 672));
+  const QPoint centre = w.screen()->availableGeometry().center();
+  EXPECT_LE((w.frameGeometry().center() - centre).manhattanLength(), 2);
+  EXPECT_EQ(sh.Find<QComboBox>("ComboBoxCOM")->currentText(), "No Device Avalible");
+  EXPECT_EQ(nxtest::CutTexts(&w).join("; ").toStdString(), "");
+  // The serial-number and production page too.
+  sh.Find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_EQ(nxtest::CutTexts(&w).join("; ").toStdString(), "");
+  if (qEnvironmentVariableIsSet("NX_SHOT_DIR")) {
+    w.grab().save(qEnvironmentVariable("NX_SHOT_DIR") + "/main_window.png");
+  }
+}
+
+// SIGTERM, SIGINT and SIGHUP close the window through its close path, once, with the
+// ports closed, an open dialog cancelled, and no message box.
+TEST(MainWindow, ASignalClosesTheWindowThroughItsClosePath) {
+  for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signo);
+    ShownShell sh;
+    auto& w = sh.shell->MainWindow();
+    nx::gui::ExitSignals exit_signals([&sh](int n) { sh.shell->CloseOnSignal(n); });
+    bool dialog_result = true;
+    QTimer::singleShot(0, [&] {
+      raise(signo);
+      // An error the exit steps report now opens no box.
+      QTimer::singleShot(50, [&] { sh.S().ui.ErrorBox("late error"); });
+    });
+    dialog_result = sh.S().ui.ShowModal(nx::app::Dialog::About);
+    EXPECT_FALSE(dialog_result) << "the open dialog was cancelled";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 2000));
+    QTest::qWait(100);
+    EXPECT_EQ(sh.S().ExitSignal, signo);
+    for (auto* top : QApplication::topLevelWidgets()) {
+      EXPECT_FALSE(top->inherits("QMessageBox") && top->isVisible()) << "a box opened";
+    }
+    for (auto* port : sh.S().Ports) EXPECT_FALSE(port->IsOpen());
+  }
 }
 
 }  // namespace

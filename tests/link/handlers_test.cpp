@@ -85,7 +85,7 @@ TEST_F(Handlers, AcceptedBulkDownloadConfigurationAnnouncesTheBursts) {
 }
 
 TEST_F(Handlers, ADownloadOfAChipBelowOneKBEndsAfterOneBlock) {
-  ChooseChip(s, 160, 512);
+  ChooseChip(s, "24xx04");
   Await(0, kCmdDownloadConfig, 0);
   Reply(0);
   EXPECT_EQ(s.Ch[0].EndAdr, 1u);

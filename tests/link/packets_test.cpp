@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/commands.h"
 #include "link/codec.h"
 #include "support/chains.h"
 #include "support/fakes.h"
@@ -26,8 +27,10 @@ class Packets : public ::testing::Test {
   void SetUp() override {
     app::ResetSession(s);
     h.port1.open = h.port2.open = true;
-    ChooseChip(s, 5, 64 * 1024, 0x77);
-    PrepareDefaults(s);
+    // The entry names no chip code: the descriptor keeps the one it held.
+    s.Chip.ChipCode = 0x77;
+    ChooseChip(s, "MX25L512xxx");
+    app::PrepareOperation(s);
   }
   std::vector<uint8_t> Last(int n) {
     auto& written = (n == 0 ? h.port1 : h.port2).written;
@@ -122,7 +125,7 @@ TEST(PacketFillers, StayBelowTheirLimits) {
 }
 
 struct ProgramCase {
-  uint8_t family;
+  const char* caption;
   size_t packet;
   uint16_t len;
 };
@@ -130,8 +133,9 @@ struct ProgramCase {
 class ProgramBlocks : public Packets, public ::testing::WithParamInterface<ProgramCase> {};
 
 TEST_P(ProgramBlocks, CarryThePrefixAndTheBlockOfTheirPosition) {
-  ChooseChip(s, GetParam().family, 64 * 1024);
-  PrepareDefaults(s);
+  // AT45DB16E cut to 64 KB; the others are 64 KB chips.
+  ChooseChip(s, GetParam().caption, 64 * 1024);
+  app::PrepareOperation(s);
   LoadPattern(s, 64 * 1024, 3);
   SendProgramBlock(s, 0, kPktProgramBlock, 8, 0);
   const auto p = Last(0);
@@ -140,7 +144,7 @@ TEST_P(ProgramBlocks, CarryThePrefixAndTheBlockOfTheirPosition) {
   EXPECT_EQ(Le(p, 1, 2), 8u);
   const auto& buf = s.Data.DataBuf;
   const uint8_t* d = p.data() + 8 + 48;
-  if (GetParam().family == 32) {
+  if (s.Chip.ChipFamily == 32) {
     for (size_t page = 0; page < 8; ++page) {
       for (size_t j = 0; j < 512; j += 97) {
         EXPECT_EQ(d[page * 528 + j], buf.At(8 * 1024 + page * 512 + j));
@@ -155,9 +159,9 @@ TEST_P(ProgramBlocks, CarryThePrefixAndTheBlockOfTheirPosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ProgramBlocks,
-                         ::testing::Values(ProgramCase{32, 4282, 0x10B0},
-                                           ProgramCase{0, 4154, 0x1030},
-                                           ProgramCase{160, 4154, 0x1030}));
+                         ::testing::Values(ProgramCase{"AT45DB16E", 4282, 0x10B0},
+                                           ProgramCase{"W25x05xx", 4154, 0x1030},
+                                           ProgramCase{"24xx512", 4154, 0x1030}));
 
 TEST_F(Packets, DataBlockIsFourKBOfTheBufferWithoutPrefix) {
   LoadPattern(s, 64 * 1024, 4);
@@ -195,7 +199,10 @@ TEST_F(Packets, DownloadBlockCarriesItsTagSumsAndSettings) {
     const std::vector<uint8_t> block(p->begin() + 8, p->begin() + 8 + 260);
     EXPECT_EQ(std::string(block.begin(), block.begin() + 4), "QKVN");
     EXPECT_EQ(Le(block, 256, 2), FrameCheck16(block, 0, 255));
-    EXPECT_EQ(Le(block, 258, 2), static_cast<uint16_t>(0x10000 - NegSum16(block, 0, 257)));
+    // Offsets 258-259 hold the plain 16-bit sum of offsets 0-257.
+    uint32_t plain_sum = 0;
+    for (size_t i = 0; i <= 257; ++i) plain_sum += block[i];
+    EXPECT_EQ(Le(block, 258, 2), plain_sum & 0xFFFF);
     EXPECT_EQ(block[4 + 4], 5);  // the prefix, four bytes in
     EXPECT_EQ(block[52], 15);
     EXPECT_EQ(block[53], 4);

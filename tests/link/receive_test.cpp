@@ -116,7 +116,7 @@ TEST_F(Receive, EveryChunkRestartsTheTimeOut) {
 }
 
 TEST_F(Receive, StartChannelOpWithoutASizeCountsTicks) {
-  ChooseChip(s, 0, 2048 * 1024);
+  ChooseChip(s, "16M Bits(16Mbit)");
   StartChannelOp(s, 0, 500, 0);
   EXPECT_EQ(s.Ch[0].EndAdr, 2048u);
   EXPECT_EQ(s.Ctl.GaugeBar1.Max, 500);
@@ -197,7 +197,7 @@ class RawRead : public Receive {
  protected:
   void SetUp() override {
     Receive::SetUp();
-    ChooseChip(s, 0, 1024 * 1024);
+    ChooseChip(s, "8M Bits(8Mbit)");
     s.ReadLen = 1024 * 1024;
     s.Ch[0].CurCmd = kCmdBulkRead;
     StartChannelOp(s, 0, 500, 1024);
@@ -207,7 +207,7 @@ class RawRead : public Receive {
 TEST_F(RawRead, TheStreamGoesIntoTheBufferAndEndsAtTheChipSize) {
   Feed(0, ResultFrame(0));
   EXPECT_EQ(s.RawRead, 1);
-  EXPECT_EQ(s.Ch[0].TimeOut, 50);
+  EXPECT_EQ(s.RawTimeOut, 50);
   EXPECT_EQ(s.Ch[0].Busy, 0);
   std::vector<uint8_t> chunk(2048);
   for (uint32_t sent = 0; sent < 1024 * 1024; sent += 2048) {
@@ -215,7 +215,7 @@ TEST_F(RawRead, TheStreamGoesIntoTheBufferAndEndsAtTheChipSize) {
     Feed(0, chunk);
     if (sent + 2048 < 1024 * 1024) {
       ASSERT_EQ(s.RawRead, 1);
-      ASSERT_EQ(s.Ch[0].TimeOut, 100);
+      ASSERT_EQ(s.RawTimeOut, 100);
     }
   }
   EXPECT_EQ(s.RawRead, 0);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 
+#include "app/commands.h"
 #include "link/channel_state.h"
 #include "link/packets.h"
 #include "rig.h"
@@ -15,9 +17,18 @@ using link::kCmdIdle;
 
 class Chains : public ::testing::Test {
  protected:
-  void Chip(uint8_t family, uint32_t size) {
-    ChooseChip(s, family, size);
-    PrepareDefaults(s);
+  // A read below family 32 asks for its size: the chip's, as the operator chooses it.
+  void SetUp() override {
+    rig.ui.on_modal = [this](app::Dialog d) {
+      EXPECT_EQ(d, app::Dialog::ReadSize);
+      return AnswerReadSize(s, false);
+    };
+  }
+  void ExpectStarted(std::initializer_list<int> channels) {
+    for (int n = 0; n < 2; ++n) {
+      const bool want = std::find(channels.begin(), channels.end(), n) != channels.end();
+      EXPECT_EQ(rig.Busy(n), want) << "channel " << n + 1;
+    }
   }
   // Both units hold the same chip with `seed`-distinct contents.
   void FillUnits(uint32_t size, uint8_t seed) {
@@ -59,10 +70,10 @@ class Chains : public ::testing::Test {
 };
 
 TEST_F(Chains, DownloadInBlocksOnBothChannels) {
-  Chip(0, 64 * 1024);
+  ChooseChip(s, "W25x05xx");
   LoadPattern(s, 64 * 1024, 1);
-  ASSERT_TRUE(StartDownload(s, 0));
-  ASSERT_TRUE(StartDownload(s, 1));
+  app::SpdBtnDownLoadClick(s);
+  ExpectStarted({0, 1});
   ASSERT_GE(rig.Run(), 0);
   for (int n = 0; n < 2; ++n) {
     ExpectSucceeded(n);
@@ -79,19 +90,21 @@ TEST_F(Chains, DownloadInBlocksOnBothChannels) {
 }
 
 TEST_F(Chains, DownloadOfAChipBelowOneKBSendsOneBlock) {
-  Chip(160, 256);
+  ChooseChip(s, "24xx02");
   LoadPattern(s, 256, 2);
-  ASSERT_TRUE(StartDownload(s, 0));
+  rig.LeaveUnidentified(1);
+  app::SpdBtnDownLoadClick(s);
+  ExpectStarted({0});
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);
   EXPECT_EQ(Codes(0), (std::vector<uint8_t>{0x53, 0x55, 0x8A}));
 }
 
 TEST_F(Chains, BulkDownloadOnBothChannels) {
-  Chip(0, 1024 * 1024);
+  ChooseChip(s, "8M Bits(8Mbit)");
   LoadPattern(s, 1024 * 1024, 3);
-  ASSERT_TRUE(StartDownload(s, 0));
-  ASSERT_TRUE(StartDownload(s, 1));
+  app::SpdBtnDownLoadClick(s);
+  ExpectStarted({0, 1});
   ASSERT_GE(rig.Run(), 0);
   for (int n = 0; n < 2; ++n) {
     ExpectSucceeded(n);
@@ -104,12 +117,12 @@ TEST_F(Chains, BulkDownloadOnBothChannels) {
 }
 
 TEST_F(Chains, BlankCheckTellsBlankFromNotBlank) {
-  Chip(0, 64 * 1024);
-  rig.unit1.SetChip(0, 64 * 1024);
-  rig.unit2.SetChip(0, 64 * 1024);
+  ChooseChip(s, "W25x05xx");
+  rig.unit1.SetChip(s.Chip.ChipFamily, 64 * 1024);
+  rig.unit2.SetChip(s.Chip.ChipFamily, 64 * 1024);
   rig.unit2.Memory()[0xFFFF] = 0x7F;
-  ASSERT_TRUE(StartBlankCheck(s, 0));
-  ASSERT_TRUE(StartBlankCheck(s, 1));
+  app::BlankCheck1Click(s);
+  ExpectStarted({0, 1});
   ASSERT_GE(rig.Run(), 0);
   EXPECT_EQ(rig.ChannelLines(0), (std::vector<std::string>{"芯片为空！", "操作成功！"}));
   EXPECT_EQ(rig.ChannelLines(1), (std::vector<std::string>{"芯片不为空！", "操作成功！"}));
@@ -118,10 +131,10 @@ TEST_F(Chains, BlankCheckTellsBlankFromNotBlank) {
 }
 
 TEST_F(Chains, EraseLeavesBothChipsErased) {
-  Chip(0, 64 * 1024);
+  ChooseChip(s, "W25x05xx");
   FillUnits(64 * 1024, 9);
-  ASSERT_TRUE(StartErase(s, 0));
-  ASSERT_TRUE(StartErase(s, 1));
+  app::SpdBtnEraseClick(s);
+  ExpectStarted({0, 1});
   ASSERT_GE(rig.Run(), 0);
   for (int n = 0; n < 2; ++n) {
     ExpectSucceeded(n);
@@ -131,11 +144,11 @@ TEST_F(Chains, EraseLeavesBothChipsErased) {
 }
 
 TEST_F(Chains, ProgramPutsTheBufferIntoBothChips) {
-  Chip(0, 64 * 1024);
+  ChooseChip(s, "W25x05xx");
   LoadPattern(s, 64 * 1024, 4);
   rig.unit2.options.ok_code = 0x06;  // the other success code
-  ASSERT_TRUE(StartProgram(s, 0));
-  ASSERT_TRUE(StartProgram(s, 1));
+  app::SpdBtnProgClick(s);
+  ExpectStarted({0, 1});
   ASSERT_GE(rig.Run(), 0);
   for (int n = 0; n < 2; ++n) {
     ExpectSucceeded(n);
@@ -145,10 +158,10 @@ TEST_F(Chains, ProgramPutsTheBufferIntoBothChips) {
 }
 
 TEST_F(Chains, ProgramOfDataFlashCarriesEachPagesSpareBytes) {
-  Chip(32, 64 * 1024);
+  ChooseChip(s, "AT45DB16E", 64 * 1024);
   LoadPattern(s, 64 * 1024, 5);
-  ASSERT_TRUE(StartProgram(s, 0));
-  ASSERT_TRUE(StartProgram(s, 1));
+  app::SpdBtnProgClick(s);
+  ExpectStarted({0, 1});
   ASSERT_GE(rig.Run(), 0);
   for (int n = 0; n < 2; ++n) {
     ExpectSucceeded(n);
@@ -159,10 +172,10 @@ TEST_F(Chains, ProgramOfDataFlashCarriesEachPagesSpareBytes) {
 }
 
 TEST_F(Chains, BulkProgrammingIsPacedByTimer2AndAwaitsNoReply) {
-  Chip(0, 1024 * 1024);
+  ChooseChip(s, "8M Bits(8Mbit)");
   LoadPattern(s, 1024 * 1024, 6);
-  ASSERT_TRUE(StartProgram(s, 0));
-  ASSERT_TRUE(StartProgram(s, 1));
+  app::SpdBtnProgClick(s);
+  ExpectStarted({0, 1});
   const int ticks = rig.Run();
   ASSERT_GE(ticks, 0);
   // 32 bursts and the end, one per 170 ms tick.
@@ -177,14 +190,14 @@ TEST_F(Chains, BulkProgrammingIsPacedByTimer2AndAwaitsNoReply) {
 }
 
 TEST_F(Chains, VerifyPassesWhenTheChipHoldsTheBuffer) {
-  Chip(0, 64 * 1024);
+  ChooseChip(s, "W25x05xx");
   FillUnits(64 * 1024, 10);
   std::copy_n(rig.unit1.Memory().begin(), 64 * 1024, s.Data.DataBuf.Span(0, 64 * 1024).begin());
   rig.unit2.Memory() = rig.unit1.Memory();
   s.DataLoaded = 1;
   SumChipRange(s);
-  ASSERT_TRUE(StartVerify(s, 0));
-  ASSERT_TRUE(StartVerify(s, 1));
+  app::SpdBtnVerifyClick(s);
+  ExpectStarted({0, 1});
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);
   ExpectSucceeded(1);
@@ -192,13 +205,12 @@ TEST_F(Chains, VerifyPassesWhenTheChipHoldsTheBuffer) {
 }
 
 TEST_F(Chains, AutoErasesProgramsVerifiesAndCountsBothChips) {
-  Chip(0, 512 * 1024);
+  ChooseChip(s, "4M Bits(4Mbit)");
   s.Ctl.EnEraseChk.Checked = true;
-  PrepareDefaults(s);
   LoadPattern(s, 512 * 1024, 11);
   FillUnits(512 * 1024, 12);
-  ASSERT_TRUE(StartAuto(s, 0));
-  ASSERT_TRUE(StartAuto(s, 1));
+  app::SpdBtnAutoPClick(s);
+  ExpectStarted({0, 1});
   ASSERT_GE(rig.Run(), 0);
   for (int n = 0; n < 2; ++n) {
     ExpectSucceeded(n);
@@ -218,10 +230,10 @@ TEST_F(Chains, AutoErasesProgramsVerifiesAndCountsBothChips) {
 }
 
 TEST_F(Chains, AutoOnALargeChipWithoutEraseStartsWithTheBulkStartBlock) {
-  Chip(0, 1024 * 1024);
+  ChooseChip(s, "8M Bits(8Mbit)");
   LoadPattern(s, 1024 * 1024, 13);
-  ASSERT_TRUE(StartAuto(s, 0));
-  ASSERT_TRUE(StartAuto(s, 1));
+  app::SpdBtnAutoPClick(s);
+  ExpectStarted({0, 1});
   ASSERT_GE(rig.Run(), 0);
   for (int n = 0; n < 2; ++n) {
     ExpectSucceeded(n);
@@ -237,11 +249,12 @@ TEST_F(Chains, AutoOnALargeChipWithoutEraseStartsWithTheBulkStartBlock) {
 }
 
 TEST_F(Chains, AutoOnALargeChipWithEraseStartsBulkProgrammingWithItsRange) {
-  Chip(0, 1024 * 1024);
+  ChooseChip(s, "8M Bits(8Mbit)");
   s.Ctl.EnEraseChk.Checked = true;
-  PrepareDefaults(s);
   LoadPattern(s, 1024 * 1024, 14);
-  ASSERT_TRUE(StartAuto(s, 0));
+  rig.LeaveUnidentified(1);
+  app::SpdBtnAutoPClick(s);
+  ExpectStarted({0});
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);
   const auto& got = rig.unit1.Received();
@@ -252,10 +265,11 @@ TEST_F(Chains, AutoOnALargeChipWithEraseStartsBulkProgrammingWithItsRange) {
 }
 
 TEST_F(Chains, ReadFillsTheBufferWithTheChip) {
-  Chip(0, 64 * 1024);
-  s.ReadLen = 64 * 1024;
+  ChooseChip(s, "W25x05xx");
   FillUnits(64 * 1024, 15);
-  ASSERT_TRUE(StartRead(s));
+  app::SpeedButtonRDClick(s);
+  ExpectStarted({0});
+  EXPECT_EQ(s.ReadLen, 64u * 1024);
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);
   EXPECT_TRUE(rig.ChipMatchesBuffer(0, 64 * 1024));
@@ -264,9 +278,10 @@ TEST_F(Chains, ReadFillsTheBufferWithTheChip) {
 }
 
 TEST_F(Chains, ReadOfDataFlashPutsSpareBytesSixteenApart) {
-  Chip(32, 64 * 1024);
+  ChooseChip(s, "AT45DB16E", 64 * 1024);
   FillUnits(64 * 1024, 16);
-  ASSERT_TRUE(StartRead(s));
+  app::SpeedButtonRDClick(s);
+  ExpectStarted({0});
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);
   EXPECT_TRUE(rig.ChipMatchesBuffer(0, 64 * 1024));
@@ -280,10 +295,11 @@ TEST_F(Chains, ReadOfDataFlashPutsSpareBytesSixteenApart) {
 }
 
 TEST_F(Chains, ReadOfAnSpdChipEndsWithItsProtectionStatus) {
-  Chip(208, 512);
+  ChooseChip(s, "GT34C04-xxx");
   FillUnits(512, 17);
   rig.unit1.options.protection = {0x11, 0x22, 0x33, 0x44};
-  ASSERT_TRUE(StartRead(s));
+  app::SpeedButtonRDClick(s);
+  ExpectStarted({0});
   ASSERT_GE(rig.Run(), 0);
   EXPECT_EQ(rig.ChannelLines(0),
             (std::vector<std::string>{"目标芯片数据已读出。", "操作成功！",
@@ -293,10 +309,11 @@ TEST_F(Chains, ReadOfAnSpdChipEndsWithItsProtectionStatus) {
 }
 
 TEST_F(Chains, BulkReadStreamsTheChipIntoTheBuffer) {
-  Chip(0, 1024 * 1024);
-  s.ReadLen = 1024 * 1024;
+  ChooseChip(s, "8M Bits(8Mbit)");
   FillUnits(1024 * 1024, 18);
-  ASSERT_TRUE(StartRead(s));
+  app::SpeedButtonRDClick(s);
+  ExpectStarted({0});
+  EXPECT_EQ(s.ReadLen, 1024u * 1024);
   ASSERT_GE(rig.Run(), 0);
   EXPECT_EQ(s.RawRead, 0);
   EXPECT_EQ(s.RawCount, 1024u * 1024);
@@ -309,15 +326,18 @@ TEST_F(Chains, BulkReadStreamsTheChipIntoTheBuffer) {
 }
 
 TEST_F(Chains, StoredImageReadReturnsWhatWasDownloaded) {
-  Chip(0, 64 * 1024);
+  ChooseChip(s, "W25x05xx");
   LoadPattern(s, 64 * 1024, 19);
-  ASSERT_TRUE(StartDownload(s, 0));
+  rig.LeaveUnidentified(1);
+  app::SpdBtnDownLoadClick(s);
+  ExpectStarted({0});
   ASSERT_GE(rig.Run(), 0);
   const std::vector<uint8_t> sent(s.Data.DataBuf.View(0, 64 * 1024).begin(),
                                   s.Data.DataBuf.View(0, 64 * 1024).end());
   s.Data.DataBuf.Fill(0, 64 * 1024, 0xFF);
   s.DataLoaded = 0;
-  ASSERT_TRUE(StartStoredImageRead(s));
+  app::ReadIntMemClick(s);
+  ExpectStarted({0});
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);
   auto back = s.Data.DataBuf.View(0, 64 * 1024);
@@ -327,20 +347,22 @@ TEST_F(Chains, StoredImageReadReturnsWhatWasDownloaded) {
 }
 
 TEST_F(Chains, ChipIdOfAFlashChipIsOneLine) {
-  Chip(0, 64 * 1024);
+  ChooseChip(s, "W25x05xx");
   rig.unit1.options.chip_id = {0xEF, 0x40};
   rig.unit1.options.status = 0x1C;
   rig.unit1.options.status2 = 0x02;
-  ASSERT_TRUE(StartChipId(s));
+  app::ReadChipIDandStatus1Click(s);
+  ExpectStarted({0});
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);
   EXPECT_EQ(rig.ChannelLines(0).front(), "读取芯片信息数据成功: ID=0x40,0xef, Statu Reg=0x1c,0x02");
 }
 
 TEST_F(Chains, ChipIdOfAnSpiEepromListsItsIdentificationData) {
-  Chip(176, 8 * 1024);
+  ChooseChip(s, "25xx640");
   rig.unit1.options.status = 0x8C;
-  ASSERT_TRUE(StartChipId(s));
+  app::ReadChipIDandStatus1Click(s);
+  ExpectStarted({0});
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);
   const auto lines = rig.ChannelLines(0);
@@ -353,9 +375,15 @@ TEST_F(Chains, ChipIdOfAnSpiEepromListsItsIdentificationData) {
 }
 
 TEST_F(Chains, AddressWritePutsTheBytesAtTheAddress) {
-  Chip(160, 2048);
-  rig.unit1.SetChip(160, 2048);
-  ASSERT_TRUE(StartAddressWrite(s, 0x0123, {'A', 'B', 0xC0, 0xDB}));
+  ChooseChip(s, "24xx16");
+  rig.unit1.SetChip(s.Chip.ChipFamily, 2048);
+  // "累" is 0xC0 0xDB in the 8-bit code page the unit stores.
+  rig.ui.on_modal = [this](app::Dialog d) {
+    EXPECT_EQ(d, app::Dialog::AddressWrite);
+    return AnswerAddressWrite(s, "0x0123", "AB累");
+  };
+  app::AddressWrite1Click(s);
+  ExpectStarted({0});
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);
   const auto& m = rig.unit1.Memory();
@@ -365,16 +393,18 @@ TEST_F(Chains, AddressWritePutsTheBytesAtTheAddress) {
 }
 
 TEST_F(Chains, ChannelOneReadsWhileChannelTwoPrograms) {
-  Chip(0, 64 * 1024);
-  s.ReadLen = 64 * 1024;
+  ChooseChip(s, "W25x05xx");
   LoadPattern(s, 64 * 1024, 20);
   // Channel 1 reads back the very bytes channel 2 programs, so the shared buffer
   // stays the same whichever reply comes first.
-  rig.unit1.SetChip(0, 64 * 1024);
+  rig.unit1.SetChip(s.Chip.ChipFamily, 64 * 1024);
   auto data = s.Data.DataBuf.View(0, 64 * 1024);
   std::copy(data.begin(), data.end(), rig.unit1.Memory().begin());
-  ASSERT_TRUE(StartProgram(s, 1));
-  ASSERT_TRUE(StartRead(s));
+  // The read keeps channel 1 busy, so Program starts channel 2 alone.
+  app::SpeedButtonRDClick(s);
+  ExpectStarted({0});
+  app::SpdBtnProgClick(s);
+  ExpectStarted({0, 1});
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);
   ExpectSucceeded(1);

@@ -12,9 +12,9 @@ namespace {
 
 class CommandRuns : public ::testing::Test {
  protected:
-  void Chip(uint8_t family, uint32_t size) {
-    ChooseChip(s, family, size);
-    for (int n = 0; n < 2; ++n) rig.unit(n).SetChip(family, size);
+  void Chip(const char* caption) {
+    ChooseChip(s, caption);
+    for (int n = 0; n < 2; ++n) rig.unit(n).SetChip(s.Chip.ChipFamily, s.Chip.ChipSize);
   }
   void ExpectSucceeded(int n) {
     EXPECT_EQ(s.Ch[n].CurCmd, link::kCmdIdle) << "channel " << n + 1;
@@ -30,14 +30,15 @@ class CommandRuns : public ::testing::Test {
 };
 
 struct Size {
-  uint8_t family;
+  const char* caption;
   uint32_t bytes;
 };
 
 class ProgramThenVerify : public CommandRuns, public ::testing::WithParamInterface<Size> {};
 
 TEST_P(ProgramThenVerify, LeavesTheBufferInBothUnits) {
-  Chip(GetParam().family, GetParam().bytes);
+  Chip(GetParam().caption);
+  ASSERT_EQ(s.Chip.ChipSize, GetParam().bytes);
   LoadPattern(s, GetParam().bytes, 5);
   app::SpdBtnProgClick(s);
   ASSERT_GE(rig.Run(), 0);
@@ -52,17 +53,14 @@ TEST_P(ProgramThenVerify, LeavesTheBufferInBothUnits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ProgramThenVerify,
-                         ::testing::Values(Size{0, 64 * 1024}, Size{7, 1024 * 1024},
-                                           Size{160, 2048}));
+                         ::testing::Values(Size{"W25x05xx", 64 * 1024},
+                                           Size{"W25x80xx", 1024 * 1024}, Size{"24xx16", 2048}));
 
 TEST_F(CommandRuns, ReadFillsTheBufferFromChannelOne) {
-  Chip(0, 64 * 1024);
+  Chip("W25x05xx");
   auto& memory = rig.unit(0).Memory();
   for (size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<uint8_t>(i * 13 + i / 97);
-  rig.ui.on_modal = [this](app::Dialog) {
-    s.ReadLen = s.Chip.ChipFullSize;
-    return true;
-  };
+  rig.ui.on_modal = [this](app::Dialog) { return AnswerReadSize(s, false); };
   app::SpeedButtonRDClick(s);
   ASSERT_GE(rig.Run(), 0);
   EXPECT_TRUE(rig.ChipMatchesBuffer(0, 64 * 1024));
@@ -71,7 +69,7 @@ TEST_F(CommandRuns, ReadFillsTheBufferFromChannelOne) {
 }
 
 TEST_F(CommandRuns, AutoErasesProgramsVerifiesAndCountsOnBothChannels) {
-  Chip(0, 64 * 1024);
+  Chip("W25x05xx");
   LoadPattern(s, 64 * 1024, 9);
   s.Ctl.EnEraseChk.Checked = true;
   app::SpdBtnAutoPClick(s);
@@ -85,7 +83,7 @@ TEST_F(CommandRuns, AutoErasesProgramsVerifiesAndCountsOnBothChannels) {
 }
 
 TEST_F(CommandRuns, ABadDeviceAddressStopsBeforeAnyPacket) {
-  Chip(160, 2048);
+  Chip("24xx16");
   LoadPattern(s, 2048, 3);
   s.Ctl.EditDevAdrX.Text = "0xZZ";
   app::SpdBtnAutoPClick(s);
@@ -96,7 +94,7 @@ TEST_F(CommandRuns, ABadDeviceAddressStopsBeforeAnyPacket) {
 }
 
 TEST_F(CommandRuns, DownloadStoresTheImageInBothUnits) {
-  Chip(0, 64 * 1024);
+  Chip("W25x05xx");
   LoadPattern(s, 64 * 1024, 2);
   app::SpdBtnDownLoadClick(s);
   ASSERT_GE(rig.Run(), 0);
@@ -110,7 +108,7 @@ TEST_F(CommandRuns, DownloadStoresTheImageInBothUnits) {
 }
 
 TEST_F(CommandRuns, EraseBlankCheckChipIdAndAddressWriteSucceed) {
-  Chip(160, 2048);
+  Chip("24xx16");
   app::SpdBtnEraseClick(s);
   ASSERT_GE(rig.Run(), 0);
   for (int n = 0; n < 2; ++n) ExpectSucceeded(n);
@@ -120,12 +118,7 @@ TEST_F(CommandRuns, EraseBlankCheckChipIdAndAddressWriteSucceed) {
   app::ReadChipIDandStatus1Click(s);
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);
-  rig.ui.on_modal = [this](app::Dialog) {
-    s.AdrWriteAddress = 0x10;
-    s.AdrWriteLength = 2;
-    s.AdrWriteData = {0x41, 0x42};
-    return true;
-  };
+  rig.ui.on_modal = [this](app::Dialog) { return AnswerAddressWrite(s, "0x10", "AB"); };
   app::AddressWrite1Click(s);
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);

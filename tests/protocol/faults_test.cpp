@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "app/commands.h"
 #include "app/supervision.h"
+#include "data/data_summary.h"
 #include "link/channel_state.h"
 #include "link/packets.h"
 #include "link/receive_path.h"
@@ -18,9 +20,13 @@ using link::kCmdIdle;
 class Faults : public ::testing::Test {
  protected:
   void SetUp() override {
-    ChooseChip(s, 0, 64 * 1024);
-    PrepareDefaults(s);
+    ChooseChip(s, "W25x05xx");
     LoadPattern(s, 64 * 1024, 7);
+    // A read below family 32 asks for its size: the chip's, as the operator chooses it.
+    rig.ui.on_modal = [this](app::Dialog d) {
+      EXPECT_EQ(d, app::Dialog::ReadSize);
+      return AnswerReadSize(s, false);
+    };
   }
   void ExpectFailed(int n, const std::string& message) {
     const auto& ch = s.Ch[n];
@@ -51,19 +57,20 @@ class Faults : public ::testing::Test {
     EXPECT_EQ(lines.back(), "操作成功！");
     EXPECT_TRUE(rig.unit(n).Violations().empty()) << rig.unit(n).Violations().front();
   }
-  // The channel works again once the unit behaves.
+  // The channel works again once the unit behaves (the other channel programs beside it).
   void ExpectUsable(int n) {
     rig.unit(n).faults = {};
     rig.ui.error_boxes.clear();
     s.Log.Clear();
-    ASSERT_TRUE(StartProgram(s, n));
+    app::SpdBtnProgClick(s);
+    ASSERT_TRUE(rig.Busy(n));
     ASSERT_GE(rig.Run(), 0);
     ExpectSucceeded(n);
     EXPECT_TRUE(rig.ChipMatchesBuffer(n, 64 * 1024));
   }
   void ProgramBoth() {
-    ASSERT_TRUE(StartProgram(s, 0));
-    ASSERT_TRUE(StartProgram(s, 1));
+    app::SpdBtnProgClick(s);
+    ASSERT_TRUE(rig.Busy(0) && rig.Busy(1));
     ASSERT_GE(rig.Run(), 0);
   }
 
@@ -113,8 +120,8 @@ TEST_F(Faults, BlankCheckTellsAFailureFromANotBlankChip) {
   rig.unit1.faults.bad_check_at = 0;
   rig.unit2.faults.error_at = 0;
   rig.unit2.faults.error_code = 0x60;
-  ASSERT_TRUE(StartBlankCheck(s, 0));
-  ASSERT_TRUE(StartBlankCheck(s, 1));
+  app::BlankCheck1Click(s);
+  ASSERT_TRUE(rig.Busy(0) && rig.Busy(1));
   ASSERT_GE(rig.Run(), 0);
   EXPECT_EQ(rig.ui.error_boxes,
             (std::vector<std::string>{"数据包校验错误！", "接口错误或芯片未连接！"}));
@@ -125,7 +132,7 @@ TEST_F(Faults, BlankCheckTellsAFailureFromANotBlankChip) {
 
 struct SilenceCase {
   const char* name;
-  bool (*start)(app::Session&, int);
+  void (*command)(app::Session&);
   int silent_from;
   const char* lapse_line;
 };
@@ -135,11 +142,11 @@ class Silence : public Faults, public ::testing::WithParamInterface<SilenceCase>
 TEST_P(Silence, LapsesAfterFiveSecondsWithTheLineOfItsKind) {
   rig.unit1.faults.silent_from = GetParam().silent_from;
   // Channel 2's chip already holds the data, so its verify passes too.
-  rig.unit2.SetChip(0, 64 * 1024);
+  rig.unit2.SetChip(s.Chip.ChipFamily, 64 * 1024);
   auto data = s.Data.DataBuf.View(0, 64 * 1024);
   std::copy(data.begin(), data.end(), rig.unit2.Memory().begin());
-  ASSERT_TRUE(GetParam().start(s, 0));
-  ASSERT_TRUE(GetParam().start(s, 1));
+  GetParam().command(s);
+  ASSERT_TRUE(rig.Busy(0) && rig.Busy(1));
   const int ticks = rig.Run();
   // Five seconds after the last chunk (a verify waits a little longer).
   ASSERT_GE(ticks, 500);
@@ -153,17 +160,20 @@ TEST_P(Silence, LapsesAfterFiveSecondsWithTheLineOfItsKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Silence,
-    ::testing::Values(SilenceCase{"Download", StartDownload, 0, "编程器1 ：操作超时！"},
-                      SilenceCase{"DownloadMidway", StartDownload, 5, "编程器1 ：操作超时！"},
-                      SilenceCase{"Program", StartProgram, 0, "芯片1 ：操作超时！"},
-                      SilenceCase{"ProgramMidway", StartProgram, 9, "芯片1 ：操作超时！"},
-                      SilenceCase{"Verify", StartVerify, 0, "芯片1 ：操作超时！"}),
+    ::testing::Values(SilenceCase{"Download", app::SpdBtnDownLoadClick, 0, "编程器1 ：操作超时！"},
+                      SilenceCase{"DownloadMidway", app::SpdBtnDownLoadClick, 5,
+                                  "编程器1 ：操作超时！"},
+                      SilenceCase{"Program", app::SpdBtnProgClick, 0, "芯片1 ：操作超时！"},
+                      SilenceCase{"ProgramMidway", app::SpdBtnProgClick, 9, "芯片1 ：操作超时！"},
+                      SilenceCase{"Verify", app::SpdBtnVerifyClick, 0, "芯片1 ：操作超时！"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Faults, AnEraseLapsesAfterItsOwnTimeOut) {
   s.Chip.EraseTime = 100;
   rig.unit2.faults.silent_from = 0;
-  ASSERT_TRUE(StartErase(s, 1));
+  rig.LeaveUnidentified(0);
+  app::SpdBtnEraseClick(s);
+  ASSERT_TRUE(rig.Busy(1));
   EXPECT_EQ(rig.Run(), 500);
   EXPECT_EQ(rig.Lines().back(), "C2: 操作失败！");
   EXPECT_EQ(rig.Lines().end()[-2], "芯片2 ：操作超时！");
@@ -171,7 +181,9 @@ TEST_F(Faults, AnEraseLapsesAfterItsOwnTimeOut) {
 
 TEST_F(Faults, AReplyAfterTheLapseIsIgnored) {
   rig.unit1.faults.silent_from = 0;
-  ASSERT_TRUE(StartProgram(s, 0));
+  rig.LeaveUnidentified(1);
+  app::SpdBtnProgClick(s);
+  ASSERT_TRUE(rig.Busy(0));
   ASSERT_GE(rig.Run(), 0);
   const auto lines = s.Log.Lines().size();
   rig.unit1.faults = {};
@@ -195,11 +207,13 @@ TEST_F(Faults, NoiseBeforeAFrameIsSkipped) {
 TEST_F(Faults, RepliesSplitIntoSmallChunksStillDrive) {
   rig.unit1.faults.split = 3;
   rig.unit2.faults.split = 7;
-  s.ReadLen = 64 * 1024;
-  rig.unit1.SetChip(0, 64 * 1024);
+  rig.unit1.SetChip(s.Chip.ChipFamily, 64 * 1024);
   for (size_t i = 0; i < 64 * 1024; ++i) rig.unit1.Memory()[i] = static_cast<uint8_t>(i % 253);
-  ASSERT_TRUE(StartRead(s));
-  ASSERT_TRUE(StartErase(s, 1));
+  // The read keeps channel 1 busy, so Erase starts channel 2 alone.
+  app::SpeedButtonRDClick(s);
+  app::SpdBtnEraseClick(s);
+  ASSERT_TRUE(rig.Busy(0) && rig.Busy(1));
+  ASSERT_EQ(s.Ch[0].CurCmd, link::kCmdReadBlock);
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);
   ExpectSucceeded(1);
@@ -207,11 +221,14 @@ TEST_F(Faults, RepliesSplitIntoSmallChunksStillDrive) {
 }
 
 TEST_F(Faults, MergedRepliesAreHandledInOrder) {
-  ASSERT_TRUE(StartDownload(s, 0));
+  rig.LeaveUnidentified(1);
+  app::SpdBtnDownLoadClick(s);
+  ASSERT_TRUE(rig.Busy(0));
   ASSERT_GE(rig.Run(), 0);
   s.Data.DataBuf.Fill(0, 64 * 1024, 0);
   rig.unit1.faults.merge = true;
-  ASSERT_TRUE(StartStoredImageRead(s));
+  app::ReadIntMemClick(s);
+  ASSERT_TRUE(rig.Busy(0));
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);
   EXPECT_EQ(rig.unit1.Stored().size(), 64u * 1024);
@@ -220,13 +237,12 @@ TEST_F(Faults, MergedRepliesAreHandledInOrder) {
 }
 
 TEST_F(Faults, ABulkReadReplySharingItsChunkWithTheStreamLosesNoByte) {
-  ChooseChip(s, 0, 1024 * 1024);
-  PrepareDefaults(s);
-  s.ReadLen = 1024 * 1024;
-  rig.unit1.SetChip(0, 1024 * 1024);
+  ChooseChip(s, "8M Bits(8Mbit)");
+  rig.unit1.SetChip(s.Chip.ChipFamily, 1024 * 1024);
   for (size_t i = 0; i < 1024 * 1024; ++i) rig.unit1.Memory()[i] = static_cast<uint8_t>(i * 31);
   rig.unit1.faults.merge = true;
-  ASSERT_TRUE(StartRead(s));
+  app::SpeedButtonRDClick(s);
+  ASSERT_EQ(s.ReadLen, 1024u * 1024);
   ASSERT_GE(rig.Run(), 0);
   EXPECT_EQ(s.RawCount, 1024u * 1024);
   EXPECT_TRUE(rig.ChipMatchesBuffer(0, 1024 * 1024));
@@ -234,13 +250,12 @@ TEST_F(Faults, ABulkReadReplySharingItsChunkWithTheStreamLosesNoByte) {
 }
 
 TEST_F(Faults, ARawStreamThatStopsShortTimesOut) {
-  ChooseChip(s, 0, 1024 * 1024);
-  PrepareDefaults(s);
-  s.ReadLen = 1024 * 1024;
-  rig.unit1.SetChip(0, 1024 * 1024);
+  ChooseChip(s, "8M Bits(8Mbit)");
+  rig.unit1.SetChip(s.Chip.ChipFamily, 1024 * 1024);
   rig.unit1.faults.raw_stop_after = 300000;
   s.DataLoaded = 0;
-  ASSERT_TRUE(StartRead(s));
+  app::SpeedButtonRDClick(s);
+  ASSERT_EQ(s.ReadLen, 1024u * 1024);
   const int ticks = rig.Run();
   EXPECT_EQ(ticks, 100);
   EXPECT_EQ(s.RawCount, 300000u);
@@ -249,25 +264,32 @@ TEST_F(Faults, ARawStreamThatStopsShortTimesOut) {
 }
 
 TEST_F(Faults, ARawStreamThatStopsAtTheReadLengthEndsAfterItsPause) {
-  ChooseChip(s, 0, 1024 * 1024);
-  PrepareDefaults(s);
-  s.ReadLen = 600000;
-  rig.unit1.SetChip(0, 1024 * 1024);
-  rig.unit1.faults.raw_stop_after = 600000;
-  ASSERT_TRUE(StartRead(s));
+  ChooseChip(s, "8M Bits(8Mbit)");
+  // A file that ends at 600100 bytes, its range trimmed to its data; the operator reads
+  // by the loaded file's size, which the trimmed range rounds up to 600320 bytes, short
+  // of the whole kilobytes the unit is asked to stream.
+  s.Data.DataBuf.Fill(0, 1024 * 1024, 0xFF);
+  LoadPattern(s, 600100, 8);
+  s.Data.DataBuf.Set(600099, 0x00);
+  data::TrimToActualData(s);
+  ASSERT_EQ(s.Chip.ChipSize, 600320u);
+  rig.ui.on_modal = [this](app::Dialog) { return AnswerReadSize(s, true); };
+  rig.unit1.SetChip(s.Chip.ChipFamily, 1024 * 1024);
+  rig.unit1.faults.raw_stop_after = 600320;
+  app::SpeedButtonRDClick(s);
+  ASSERT_EQ(s.ReadLen, 600320u);
   EXPECT_EQ(rig.Run(), 100);
   EXPECT_EQ(rig.ChannelLines(0), (std::vector<std::string>{"目标芯片数据已读出!"}));
   EXPECT_EQ(s.Ctl.GaugeBar1.Position, s.Ctl.GaugeBar1.Max);
-  EXPECT_EQ(s.Ctl.GaugeBar1.Max, 586);
+  EXPECT_EQ(s.Ctl.GaugeBar1.Max, 587);
 }
 
 TEST_F(Faults, ABulkDownloadSumThatDisagreesFails) {
-  ChooseChip(s, 0, 1024 * 1024);
-  PrepareDefaults(s);
+  ChooseChip(s, "8M Bits(8Mbit)");
   LoadPattern(s, 1024 * 1024, 8);
   rig.unit1.faults.bad_sum_at = 5;
-  ASSERT_TRUE(StartDownload(s, 0));
-  ASSERT_TRUE(StartDownload(s, 1));
+  app::SpdBtnDownLoadClick(s);
+  ASSERT_TRUE(rig.Busy(0) && rig.Busy(1));
   ASSERT_GE(rig.Run(), 0);
   ExpectFailed(0, "数据校验错误！");
   EXPECT_EQ(rig.unit1.RawBytesReceived(), 6u * 64 * 1024);
@@ -275,22 +297,22 @@ TEST_F(Faults, ABulkDownloadSumThatDisagreesFails) {
 }
 
 TEST_F(Faults, AVerifyThatFindsOtherDataFails) {
-  rig.unit1.SetChip(0, 64 * 1024);
-  rig.unit2.SetChip(0, 64 * 1024);
+  rig.unit1.SetChip(s.Chip.ChipFamily, 64 * 1024);
+  rig.unit2.SetChip(s.Chip.ChipFamily, 64 * 1024);
   auto data = s.Data.DataBuf.View(0, 64 * 1024);
   std::copy(data.begin(), data.end(), rig.unit1.Memory().begin());
   std::copy(data.begin(), data.end(), rig.unit2.Memory().begin());
   rig.unit1.Memory()[4000] ^= 1;
-  ASSERT_TRUE(StartVerify(s, 0));
-  ASSERT_TRUE(StartVerify(s, 1));
+  app::SpdBtnVerifyClick(s);
+  ASSERT_TRUE(rig.Busy(0) && rig.Busy(1));
   ASSERT_GE(rig.Run(), 0);
   ExpectFailed(0, "芯片校验和不正确！");
   ExpectSucceeded(1);
 }
 
 TEST_F(Faults, AFrameThatNeverClosesCannotOverrunTheReceiveBuffer) {
-  ASSERT_TRUE(StartProgram(s, 0));
-  ASSERT_TRUE(StartProgram(s, 1));
+  app::SpdBtnProgClick(s);
+  ASSERT_TRUE(rig.Busy(0) && rig.Busy(1));
   std::vector<uint8_t> junk(2048, 0x41);
   junk[0] = 0xC0;
   link::ReceiveData(s, 0, junk);
@@ -308,8 +330,8 @@ TEST_F(Faults, AFrameThatNeverClosesCannotOverrunTheReceiveBuffer) {
 
 TEST_F(Faults, AnErrorBoxRunsNoOtherEventInsideIt) {
   rig.unit1.faults.error_at = 2;
-  ASSERT_TRUE(StartProgram(s, 0));
-  ASSERT_TRUE(StartProgram(s, 1));
+  app::SpdBtnProgClick(s);
+  ASSERT_TRUE(rig.Busy(0) && rig.Busy(1));
   uint32_t channel2_at_box = 0;
   int channel1_busy_at_box = -1;
   int chunks_inside = 0;

@@ -47,6 +47,12 @@ int Rig::Run(int max_ticks) {
   return -1;
 }
 
+void Rig::LeaveUnidentified(int n) {
+  s.Ch[n].Connected = 0;
+  s.ConnectedCount = 0;
+  for (const auto& ch : s.Ch) s.ConnectedCount += ch.Connected;
+}
+
 std::vector<std::string> Rig::ChannelLines(int n) const {
   const std::string mark = n == 0 ? " C1: " : " C2: ";
   std::vector<std::string> out;

@@ -40,6 +40,10 @@ class Rig {
   // Delivers and ticks until both channels rest; returns the ticks used, -1 at the limit.
   int Run(int max_ticks = 100000);
   bool AtRest() const;
+  // The unit on this port never answered the search: the channel is not connected, so no
+  // command starts it.
+  void LeaveUnidentified(int n);
+  bool Busy(int n) const { return s.Ch[n].Busy != 0; }
 
   // Lines of one channel ("C1: " / "C2: ") without their time.
   std::vector<std::string> ChannelLines(int n) const;

@@ -56,14 +56,13 @@ INSTANTIATE_TEST_SUITE_P(Table, Lapses,
                                            LapseCase{1, kCmdProgramBlock, "芯片2 ：操作超时！"},
                                            LapseCase{1, kCmdVerify, "芯片2 ：操作超时！"}));
 
-TEST_F(Supervision, ACounterAlreadyRunOutDoesNotLapseAgain) {
+TEST_F(Supervision, ACounterAlreadyRunOutLapsesOnceAtTheNextTick) {
   s.Ch[0].CurCmd = kCmdErase;
   StartChannelOp(s, 0, 500, 0);
   s.Ch[0].TimeOut = 0;
   Ticks(5);
-  EXPECT_EQ(s.Ch[0].TimeOut, -5);
-  EXPECT_EQ(s.Ch[0].Busy, 1);
-  EXPECT_TRUE(s.Log.Lines().empty());
+  EXPECT_EQ(s.Ch[0].Busy, 0);
+  EXPECT_EQ(s.Log.Lines().size(), 2u) << "one lapse, then the idle channel is left alone";
 }
 
 TEST_F(Supervision, ATickingGaugeShowsElapsedTime) {
@@ -76,7 +75,7 @@ TEST_F(Supervision, ATickingGaugeShowsElapsedTime) {
 }
 
 TEST_F(Supervision, BulkProgrammingSendsOneBurstPerTickFromTheStart) {
-  ChooseChip(s, 0, 4 * 1024 * 1024);
+  ChooseChip(s, "32M Bits(32Mbit)");
   LoadPattern(s, 4 * 1024 * 1024, 1);
   for (int n = 0; n < 2; ++n) {
     StartChannelOp(s, n, 500, 4096);

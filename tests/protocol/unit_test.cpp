@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/commands.h"
 #include "link/codec.h"
 #include "link/packets.h"
 #include "support/chains.h"
@@ -22,8 +23,8 @@ class UnitChecks : public ::testing::Test {
   void SetUp() override {
     app::ResetSession(s);
     h.port1.open = true;
-    ChooseChip(s, 0, 64 * 1024);
-    PrepareDefaults(s);
+    ChooseChip(s, "W25x05xx");
+    app::PrepareOperation(s);
     LoadPattern(s, 64 * 1024, 1);
   }
   // The packet the program just wrote on channel 1.
@@ -185,7 +186,7 @@ TEST_F(UnitChecks, ChunksAreSplitOrMergedOnDemand) {
 }
 
 TEST_F(UnitChecks, MemoryFollowsTheConfiguredChipSize) {
-  ChooseChip(s, 0, 128 * 1024);
+  ChooseChip(s, "1M Bits(1MBit)");
   SendChipCommand(s, 0, kPktChipCommand, kSubErase);
   unit.Receive(h.port1.written.back());
   EXPECT_EQ(unit.ChipSize(), 128u * 1024);

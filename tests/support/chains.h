@@ -1,9 +1,11 @@
-// The starts of the operation chains, done the way the programming commands do them,
-// for tests that drive the protocol before those commands exist.
+// Setting up what the programming commands start from: a chip chosen from the catalogue
+// as the selection window chooses it, a data buffer with a known pattern, and the
+// answers an operator gives the read-size and address-write dialogs.
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <string>
+#include <string_view>
 
 #include "app/session.h"
 
@@ -11,27 +13,21 @@ namespace nxtest {
 
 using namespace nx;
 
-// The chip a catalogue choice leaves: family, code, sizes, LargeFlash, chip range.
-void ChooseChip(app::Session& s, uint8_t family, uint32_t size, uint8_t code = 0x30);
-// What the operation preparation takes from a window left at its defaults.
-void PrepareDefaults(app::Session& s);
+// The catalogue entry with this caption, chosen as the selection window does: the entry's
+// values, the chip-change handling, and the full size taken when the window closes.
+void ChooseChip(app::Session& s, std::string_view caption);
+// The same entry with a smaller memory, where a test wants the family's chain over a
+// few blocks rather than all of a large chip (AT45DB16E, the one DataFlash, has 4096 pages).
+void ChooseChip(app::Session& s, std::string_view caption, uint32_t size);
 // ChipAcc32, ChipAcc16 and ChipCrc16 over [0, ChipSize - 1] of the data buffer.
 void SumChipRange(app::Session& s);
 // Distinct bytes in [0, size) of the data buffer (and the spare area for family 32),
 // marked as loaded, with the chip sums taken.
 void LoadPattern(app::Session& s, uint32_t size, uint32_t seed);
 
-// Each starts one channel (0 or 1) as its command does; false when not eligible.
-bool StartDownload(app::Session& s, int n);
-bool StartAuto(app::Session& s, int n);
-bool StartBlankCheck(app::Session& s, int n);
-bool StartErase(app::Session& s, int n);
-bool StartProgram(app::Session& s, int n);
-bool StartVerify(app::Session& s, int n);
-// Channel 1 only. Below family 32 the read covers ReadLen bytes as the read-size dialog left it.
-bool StartRead(app::Session& s);
-bool StartStoredImageRead(app::Session& s);
-bool StartChipId(app::Session& s);
-bool StartAddressWrite(app::Session& s, uint16_t address, const std::vector<uint8_t>& bytes);
+// The read-size dialog as the operator answers it: shown, one size chosen, OK.
+bool AnswerReadSize(app::Session& s, bool file_size);
+// The address-write dialog filled in and confirmed; false when OK refused the values.
+bool AnswerAddressWrite(app::Session& s, const std::string& address, const std::string& data);
 
 }  // namespace nxtest

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/commands.h"
 #include "support/chains.h"
 #include "support/fakes.h"
 
@@ -15,8 +16,9 @@ class ConnectedChannels : public ::testing::Test {
     nx::app::ResetSession(s);
     h.port1.open = h.port2.open = true;
     for (auto& ch : s.Ch) ch.Connected = 1;
-    ChooseChip(s, 0, 64 * 1024);
-    PrepareDefaults(s);
+    ChooseChip(s, "W25x05xx");
+    nx::app::PrepareOperation(s);
+    s.Log.Clear();  // the chip choice's lines; tests look at what follows
   }
 
   Harness h;

@@ -1,0 +1,119 @@
+// `nxprog --demo` ends with its nxsim units: on SIGTERM through the window's close path,
+// on SIGKILL because the kernel ends the units with their parent.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+QByteArray ProcFile(qint64 pid, const char* name) {
+  QFile f(QString("/proc/%1/%2").arg(pid).arg(name));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// "pid (comm) state ppid ..."; comm may hold blanks, so split after the last ')'.
+bool StatOf(qint64 pid, QByteArray& comm, char& state, qint64& ppid) {
+  const QByteArray stat = ProcFile(pid, "stat");
+  const auto open = stat.indexOf('('), close = stat.lastIndexOf(')');
+  if (open < 0 || close < open) return false;
+  comm = stat.mid(open + 1, close - open - 1);
+  const QList<QByteArray> rest = stat.mid(close + 2).split(' ');
+  if (rest.size() < 2) return false;
+  state = rest[0].isEmpty() ? '?' : rest[0][0];
+  ppid = rest[1].toLongLong();
+  return true;
+}
+
+// The nxsim processes whose parent is `parent` (not every nxsim: tests run in parallel).
+std::vector<qint64> SimChildren(qint64 parent) {
+  std::vector<qint64> out;
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    QByteArray comm;
+    char state = 0;
+    qint64 ppid = 0;
+    if (number && StatOf(pid, comm, state, ppid) && ppid == parent && comm == "nxsim")
+      out.push_back(pid);
+  }
+  return out;
+}
+
+// Gone, or a zombie nobody has reaped yet: either way it runs no more.
+bool Ended(qint64 pid) {
+  QByteArray comm;
+  char state = 0;
+  qint64 ppid = 0;
+  return !StatOf(pid, comm, state, ppid) || comm != "nxsim" || state == 'Z' || state == 'X';
+}
+
+// SIGTERM is caught once the program's window is built.
+bool CatchesSigterm(qint64 pid) {
+  for (const QByteArray& line : ProcFile(pid, "status").split('\n')) {
+    if (line.startsWith("SigCgt:")) {
+      bool ok = false;
+      const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+      return ok && (mask & (1ull << (SIGTERM - 1))) != 0;
+    }
+  }
+  return false;
+}
+
+TEST(ExitEndToEnd, TheDemoUnitsNeverOutliveTheProgram) {
+  for (int signo : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(signo == SIGTERM ? "SIGTERM" : "SIGKILL");
+    nxtest::TempDir dir;
+    QProcess prog;
+    prog.setWorkingDirectory(QString::fromStdString(dir.path()));
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("NXSIM", NXSIM_PATH);
+    prog.setProcessEnvironment(env);
+    prog.setProcessChannelMode(QProcess::ForwardedChannels);
+    prog.start(NXPROG_PATH, {"--demo"});
+    ASSERT_TRUE(prog.waitForStarted(5000));
+    const qint64 pid = prog.processId();
+    std::vector<qint64> units;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          units = SimChildren(pid);
+          return !units.empty();
+        },
+        20000))
+        << "nxprog --demo did not start its units";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CatchesSigterm(pid); }, 10000))
+        << "nxprog does not catch SIGTERM";
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), signo), 0);
+    QElapsedTimer since;
+    since.start();
+    ASSERT_TRUE(prog.waitForFinished(5000));
+    if (signo == SIGTERM) {
+      // The event loop returned: the window closed through its close path.
+      EXPECT_EQ(prog.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(prog.exitCode(), 128 + SIGTERM);
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (qint64 u : units) {
+            if (!Ended(u)) return false;
+          }
+          return true;
+        },
+        static_cast<int>(std::max<qint64>(0, 1000 - since.elapsed()))))
+        << "an nxsim unit outlived nxprog by more than a second";
+    for (qint64 u : units) {
+      if (!Ended(u)) ::kill(static_cast<pid_t>(u), SIGKILL);
+    }
+  }
+}
+
+}  // namespace

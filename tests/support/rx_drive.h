@@ -1,0 +1,141 @@
+// Drives the receive path and both timers from a byte string: the first bytes choose a
+// chip and the channels' states, the rest are chunks on either channel and timer ticks.
+// Shared by the receive-path fuzz target and the test that replays its findings.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "app/supervision.h"
+#include "link/channel_state.h"
+#include "link/receive_path.h"
+#include "support/quiet_seams.h"
+
+namespace nxtest::rx_drive {
+
+using namespace nx;
+
+struct World {
+  QuietUi ui;
+  FixedPlatform platform;
+  NullPort port1, port2;
+  std::unique_ptr<app::Session> session =
+      std::make_unique<app::Session>(ui, platform, port1, port2);
+  World() { app::ResetSession(*session); }
+};
+
+constexpr uint8_t kCmds[] = {0x00, 0x03, 0x05, 0x07, 0x10, 0x13, 0x15, 0x17,
+                             0x19, 0x20, 0x25, 0x2A, 0x30, 0xA0, 0xF0};
+constexpr uint8_t kFamilies[] = {0, 5, 32, 160, 176, 208};
+constexpr uint32_t kSizes[] = {256, 4096, 64 * 1024, 1024 * 1024};
+
+class Input {
+ public:
+  Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool empty() const { return pos_ >= size_; }
+  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  std::span<const uint8_t> Take(size_t n) {
+    n = std::min(n, size_ - pos_);
+    auto out = std::span<const uint8_t>(data_ + pos_, n);
+    pos_ += n;
+    return out;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+inline void SetUp(app::Session& s, Input& in) {
+  const uint8_t flags = in.Byte();
+  const uint8_t chip = in.Byte();
+  auto& c = s.Chip;
+  c.ChipFamily = kFamilies[(chip & 0x0F) % std::size(kFamilies)];
+  c.ChipSize = kSizes[(chip >> 4) % std::size(kSizes)];
+  c.ChipFullSize = c.ChipSize;
+  c.ChipSizeKB = c.ChipSize >= 1024 ? c.ChipSize / 1024 : 0;
+  c.LargeFlash = c.ChipFamily < 160 && c.ChipSizeKB >= 1024;
+  c.EraseTime = 40;
+  s.ReadLen = c.ChipSize >> (flags >> 6);
+  s.BulkDownload = (chip >> 6) & 1;
+  s.RawRead = 0;
+  s.RawCount = 0;
+  s.Log.Clear();
+  for (int n = 0; n < app::kChannels; ++n) {
+    const uint8_t bits = in.Byte();
+    auto& ch = s.Ch[n];
+    ch.RxCount = 0;
+    ch.Deferred = 0;
+    ch.Connected = bits & 1;
+    ch.CurCmd = kCmds[(bits >> 4) % std::size(kCmds)];
+    ch.AutoSeq = (bits >> 2) & 1;
+    ch.BulkStart = (bits >> 3) & 1;
+    ch.CurAdr = in.Byte();
+    ch.EndAdr = c.ChipSizeKB;
+    // Only states the program can reach: a busy channel has a running time-out, and
+    // neither a burst push nor a raw read runs while the channel is busy.
+    ch.Busy = (bits >> 1) & 1;
+    ch.RawPush = ch.Busy ? 0 : (flags >> n) & 1;
+    ch.TimeOut = ch.Busy ? 1 + in.Byte() * 4 : 0;
+    ch.GaugeTick = ch.Busy;
+  }
+  if (s.Ch[0].Busy == 0 && s.Ch[0].RawPush == 0 && (flags & 4)) {
+    s.RawRead = 1;
+    s.RawTimeOut = 50;
+    s.Ch[0].CurCmd = link::kCmdIdle;
+  }
+}
+
+inline bool Settled(const app::Session& s) {
+  return s.Ch[0].Busy == 0 && s.Ch[1].Busy == 0 && s.Ch[0].RawPush == 0 && s.Ch[1].RawPush == 0 &&
+         s.RawRead == 0;
+}
+
+// Runs one input on the world's session (which carries over from the input before, as
+// in the fuzz target). False when a receive buffer overran or a channel never came to rest.
+inline bool Drive(World& world, const uint8_t* data, size_t size) {
+  app::Session& s = *world.session;
+  Input in(data, size);
+  SetUp(s, in);
+  int ticks = 0;
+  while (!in.empty()) {
+    const uint8_t op = in.Byte();
+    const int n = op & 1;
+    switch ((op >> 1) & 3) {
+      case 0:
+      case 1: {
+        const size_t len = in.Byte() | (static_cast<size_t>(op >> 3) << 8);
+        const auto chunk = in.Take(len + 1);
+        link::ReceiveData(s, n, chunk);
+        break;
+      }
+      case 2:
+        for (int i = 0; i <= (op >> 3); ++i) {
+          app::Timer1Timer(s);
+          if (++ticks % 17 == 0) app::Timer2Timer(s);
+        }
+        break;
+      default:
+        app::Timer2Timer(s);
+    }
+    if (s.Ch[0].RxCount > link::ChannelState::kRxSize ||
+        s.Ch[1].RxCount > link::ChannelState::kRxSize) {
+      return false;
+    }
+  }
+  // Left alone, every channel comes to rest within its longest time-out and push.
+  for (int i = 0; i < 20000 && !Settled(s); ++i) {
+    app::Timer1Timer(s);
+    if (++ticks % 17 == 0) app::Timer2Timer(s);
+  }
+  return Settled(s);
+}
+
+}  // namespace nxtest::rx_drive
