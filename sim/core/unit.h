@@ -22,6 +22,11 @@ struct UnitOptions {
   uint8_t status = 0x00;                       // status register (byte 4; byte 0 for family 176)
   uint8_t status2 = 0x02;                      // the further status byte (byte 5)
   std::array<uint8_t, 4> protection{0x00, 0x01, 0x00, 0x01};  // family 208, bytes 512..518
+  // Stand-alone work: the first 0x8A after a download queues this many chip cycles.
+  int cycles = 0;
+  int cycle_fail_at = -1;  // this cycle (counted from 0 over the unit's life) fails
+  uint8_t cycle_fail_code = 0x31;
+  int cycle_ms = 200;  // pause before each cycle when served on a port
 };
 
 // Misbehaviour on demand. Replies are numbered from 0 in the order the unit sends them
@@ -78,6 +83,18 @@ class Unit {
   // The image downloaded for stand-alone work.
   const std::vector<uint8_t>& Stored() const { return stored_; }
 
+  // Stand-alone cycles: each programs the chip memory from the stored image and sends
+  // the off-line reports, ending with a pass or the chosen failure code.
+  int PendingCycles() const { return pending_cycles_; }
+  // Queues more cycles (a control input); false while the unit holds no image or has
+  // not been started on its own.
+  bool AddCycles(int count);
+  // Runs the next queued cycle; false when none is queued.
+  bool RunCycle();
+  int CyclesRun() const { return cycles_run_; }
+  // Firmware upgrades that completed and changed the version.
+  int Upgrades() const { return upgrades_; }
+
   UnitOptions options;
   UnitFaults faults;
 
@@ -112,7 +129,10 @@ class Unit {
   void BulkRead(const std::vector<uint8_t>& p);
   void ReadBlock(const std::vector<uint8_t>& p);
   void MemoryRead(const std::vector<uint8_t>& p);
+  void FirmwareBlock(const std::vector<uint8_t>& p);
+  void FinishUpgrade();
   void Identify();
+  void Report(uint8_t stage, uint8_t result, uint32_t v);
 
   // Checks (unit_checks.cpp); each records what it finds and returns whether all held.
   bool Expect(bool ok, const std::string& what);
@@ -167,6 +187,14 @@ class Unit {
   std::vector<uint8_t> memory_;
   std::vector<uint8_t> spare_;
   std::vector<uint8_t> stored_;
+
+  bool stand_alone_ = false;
+  int pending_cycles_ = 0;
+  int cycles_run_ = 0;
+  int fw_next_block_ = -1;  // -1: no upgrade under way
+  uint8_t fw_count_ = 0;
+  std::vector<uint8_t> fw_stream_;
+  int upgrades_ = 0;
 };
 
 }  // namespace nx::sim

@@ -49,9 +49,7 @@ void Unit::Dispatch(const std::vector<uint8_t>& p) {
     case 0x9B:
       return ReadBlock(p);
     case 0xB7:
-      // Firmware blocks are taken as they come.
-      if (CheckHeader(p, 0x800, p[3])) ReplyOk(p);
-      return;
+      return FirmwareBlock(p);
     default:
       Expect(false, "unknown command " + std::to_string(p[0]));
       ReplyCode(p, kUnknownCommand);
@@ -68,6 +66,8 @@ void Unit::DownloadConfig(const std::vector<uint8_t>& p) {
   CheckDownloadBlock(p);
   stored_cfg_ = ReadConfig(&p[12]);
   stored_bulk_ = index == 0x100;
+  stand_alone_ = false;
+  pending_cycles_ = 0;
   stored_.assign(ImageSize(stored_cfg_.chip_size, stored_cfg_.size_kb), 0xFF);
   next_data_block_ = 0;
   ReplyOk(p);
@@ -111,6 +111,16 @@ void Unit::Reset(const std::vector<uint8_t>& p) {
   Expect(std::equal(std::begin(kTag), std::end(kTag), p.begin() + 1),
          "reset packet: header bytes 1-5 are not the tag");
   Expect(Get16(&p[6]) == 2 && p[8] == 0 && p[9] == 0, "reset packet: payload is not 00 00");
+  if (p[0] != 0x8A) return;
+  if (fw_next_block_ >= 0) {
+    FinishUpgrade();
+    return;
+  }
+  // The first 0x8A after a download sets the unit to work on its own; the monitor's
+  // 0x8A that may follow changes nothing.
+  if (!stored_cfg_.valid || stand_alone_) return;
+  stand_alone_ = true;
+  pending_cycles_ += std::max(options.cycles, 0);
 }
 
 void Unit::ChipCommand(const std::vector<uint8_t>& p) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "nxsim/make_image.h"
 #include "nxsim/pty_unit.h"
 
 namespace {
@@ -23,13 +24,15 @@ using nx::sim::PtyUnit;
 
 int g_signal_pipe[2] = {-1, -1};
 
-void OnSignal(int) {
-  const char c = 1;
+// 1: end; 2: one more stand-alone cycle on every unit.
+void OnSignal(int sig) {
+  const char c = sig == SIGUSR1 ? 2 : 1;
   [[maybe_unused]] auto n = write(g_signal_pipe[1], &c, 1);
 }
 
 const char kUsage[] =
     "Usage: nxsim [options]\n"
+    "       nxsim make-image [--version V] [--payload FILE] [--out FILE]\n"
     "Serves programmer units on pseudo-terminals, as the hardware answers on its\n"
     "USB serial port. Each unit's port path is printed as 'unit N: PATH'.\n"
     "\n"
@@ -43,6 +46,16 @@ const char kUsage[] =
     "  --load-spare FILE    spare bytes of a 528-byte-page chip at start, 16 a page\n"
     "  --dump FILE          write the unit's chip memory to FILE at exit (%d: unit number)\n"
     "  --line-rate          pace both directions as a 2,000,000-baud 8N2 line does\n"
+    "\n"
+    "Stand-alone work (after a download, when the program sends 0x8A):\n"
+    "  --cycles N           program N chips on its own, each followed by its reports\n"
+    "  --cycle-fail-at K    chip K (counted from 0) fails (default: none)\n"
+    "  --cycle-code C       the failure code of that chip (default 0x31)\n"
+    "  --cycle-ms MS        pause before each chip (default 200)\n"
+    "  SIGUSR1              one more chip on every unit that works on its own\n"
+    "\n"
+    "A firmware upgrade (blocks 0xB7, then 0x8A) changes the version the unit reports;\n"
+    "'nxsim make-image' writes the image file the program sends (see its --help).\n"
     "\n"
     "Misbehaviour (replies are counted from 0, the identification included):\n"
     "  --fault-unit N       apply the options below to unit N only (default: every unit)\n"
@@ -106,6 +119,9 @@ bool DumpMemory(const nx::sim::Unit& unit, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "make-image") == 0) {
+    return nx::sim::MakeImageMain(argc - 1, argv + 1);
+  }
   int units = 1;
   bool line_rate = false;
   int fault_unit = 0;
@@ -132,7 +148,11 @@ int main(int argc, char** argv) {
     kSplit,
     kMerge,
     kRawStop,
-    kBadSum
+    kBadSum,
+    kCycles,
+    kCycleFailAt,
+    kCycleCode,
+    kCycleMs
   };
   const option long_options[] = {{"units", required_argument, nullptr, kUnits},
                                  {"link", required_argument, nullptr, kLink},
@@ -153,6 +173,10 @@ int main(int argc, char** argv) {
                                  {"merge", no_argument, nullptr, kMerge},
                                  {"raw-stop-after", required_argument, nullptr, kRawStop},
                                  {"bad-sum-at", required_argument, nullptr, kBadSum},
+                                 {"cycles", required_argument, nullptr, kCycles},
+                                 {"cycle-fail-at", required_argument, nullptr, kCycleFailAt},
+                                 {"cycle-code", required_argument, nullptr, kCycleCode},
+                                 {"cycle-ms", required_argument, nullptr, kCycleMs},
                                  {"help", no_argument, nullptr, 'h'},
                                  {nullptr, 0, nullptr, 0}};
   for (int c; (c = getopt_long(argc, argv, "h", long_options, nullptr)) != -1;) {
@@ -215,6 +239,18 @@ int main(int argc, char** argv) {
       case kBadSum:
         faults.bad_sum_at = static_cast<int>(Number(optarg, name));
         break;
+      case kCycles:
+        options.cycles = static_cast<int>(Number(optarg, name));
+        break;
+      case kCycleFailAt:
+        options.cycle_fail_at = static_cast<int>(Number(optarg, name));
+        break;
+      case kCycleCode:
+        options.cycle_fail_code = static_cast<uint8_t>(Number(optarg, name));
+        break;
+      case kCycleMs:
+        options.cycle_ms = static_cast<int>(Number(optarg, name));
+        break;
       case 'h':
         std::fputs(kUsage, stdout);
         return 0;
@@ -237,6 +273,7 @@ int main(int argc, char** argv) {
   sa.sa_handler = OnSignal;
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGUSR1, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
   std::vector<std::unique_ptr<PtyUnit>> served;
@@ -282,7 +319,14 @@ int main(int argc, char** argv) {
     }
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
     poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(ms, 0, 1000)));
-    if (fds[0].revents & POLLIN) running = false;
+    if (fds[0].revents & POLLIN) {
+      char c = 0;
+      if (read(g_signal_pipe[0], &c, 1) == 1 && c == 2) {
+        for (auto& u : served) u->unit().AddCycles(1);
+      } else {
+        running = false;
+      }
+    }
     now = PtyUnit::Clock::now();
     for (size_t i = 0; i < served.size(); ++i) {
       auto& u = *served[i];

@@ -55,6 +55,7 @@ PtyUnit::Clock::time_point PtyUnit::WakeAt(Clock::time_point now) const {
   if (!peer_) return now + std::chrono::milliseconds(20);
   if (!out_.empty() && out_.front().not_before > now) return out_.front().not_before;
   if (!out_.empty() || unit_.HasOutput()) return now + std::chrono::milliseconds(1);
+  if (unit_.PendingCycles() > 0) return std::max(now, next_cycle_);
   return now + std::chrono::seconds(1);
 }
 
@@ -71,8 +72,22 @@ void PtyUnit::Service(short revents, Clock::time_point now) {
   }
   peer_ = true;
   if (revents & POLLIN) ReadInput(now);
+  RunDueCycle(now);
   Collect(line_rate_ ? std::max(line_in_free_, now) : now);
   Flush(now);
+}
+
+void PtyUnit::RunDueCycle(Clock::time_point now) {
+  // A cycle starts once the previous one's reports are out and its pause has passed.
+  if (unit_.PendingCycles() == 0 || !out_.empty() || unit_.HasOutput()) return;
+  if (next_cycle_ == Clock::time_point{}) {
+    next_cycle_ = now + std::chrono::milliseconds(unit_.options.cycle_ms);
+    return;
+  }
+  if (now < next_cycle_) return;
+  unit_.RunCycle();
+  next_cycle_ = unit_.PendingCycles() > 0 ? now + std::chrono::milliseconds(unit_.options.cycle_ms)
+                                          : Clock::time_point{};
 }
 
 void PtyUnit::ReadInput(Clock::time_point now) {

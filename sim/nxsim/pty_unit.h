@@ -37,6 +37,7 @@ class PtyUnit {
 
  private:
   void ReadInput(Clock::time_point now);
+  void RunDueCycle(Clock::time_point now);
   void Collect(Clock::time_point ready_at);
   void Flush(Clock::time_point now);
 
@@ -57,6 +58,7 @@ class PtyUnit {
   size_t pending_bytes_ = 0;
   Clock::time_point line_in_free_{};   // when the incoming line has carried what came so far
   Clock::time_point line_out_free_{};  // when the outgoing line is free again
+  Clock::time_point next_cycle_{};     // when the next stand-alone cycle may start
 };
 
 // Seconds one byte occupies a 2,000,000-baud 8N2 line (start, 8 data, 2 stop bits).

@@ -15,6 +15,7 @@
 #include "chips/chip_controls.h"
 #include "chips/chip_descriptor.h"
 #include "data/data_state.h"
+#include "data/firmware_state.h"
 #include "data/view_controls.h"
 #include "link/channel_state.h"
 #include "link/serial_port.h"
@@ -70,6 +71,7 @@ struct Session {
 
   chips::ChipDescriptor Chip;
   data::DataState Data;
+  data::FirmwareState Fw;
 
   std::array<link::ChannelState, kChannels> Ch;
   // Channel 1's raw-read mode.

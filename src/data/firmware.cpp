@@ -1,15 +1,116 @@
 #include "data/firmware.h"
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
 namespace nx::data {
 
-// Reading and checking the image, and the upgrade itself, arrive with the
-// firmware upgrade; until then no image is ever loaded.
-void LoadFirmwareImage(app::Session&, const std::string&) {}
+namespace {
 
-bool FirmwareIsOlder(const app::Session&, std::string_view) {
-  return false;
+uint16_t Word(std::span<const uint8_t> f, size_t at) {
+  return static_cast<uint16_t>(f[at] | (f[at + 1] << 8));
 }
 
-void StartFirmwareUpgrade(app::Session&, int) {}
+uint32_t Sum(std::span<const uint8_t> f, size_t at, size_t count) {
+  uint32_t sum = 0;
+  for (size_t i = at; i < at + count; ++i) sum += f[i];
+  return sum;
+}
+
+bool SignatureMatches(std::span<const uint8_t> f) {
+  for (size_t i = 0; i < 8; ++i) {
+    const uint8_t stored = f[kFwSignatureAt + i];
+    const char c = static_cast<char>(stored == 0 ? 0 : stored ^ FwSigMask);
+    if (c != kFwSignature[i]) return false;
+  }
+  return true;
+}
+
+constexpr size_t RoundUp16(size_t n) {
+  return (n + 15) / 16 * 16;
+}
+
+}  // namespace
+
+uint8_t CheckFirmwareImage(FirmwareState& fw, std::span<const uint8_t> file) {
+  // Shorter than the fixed parts, or longer than the memory that holds it: no image.
+  if (file.size() < kFwOverhead || file.size() > kFwImageSize) return 0;
+  if (!SignatureMatches(file)) return 0;
+
+  const uint16_t mask = Word(file, kFwHeaderWordsAt);
+  const uint16_t end = Word(file, kFwHeaderWordsAt + 2) ^ mask;
+  const uint16_t length = Word(file, kFwHeaderWordsAt + 8) ^ mask;
+  const size_t payload = RoundUp16(length);
+  // The payload, trailer and sum must lie inside the file; the firmware must end above
+  // its first address.
+  if (kFwOverhead + payload > file.size() || end <= kFwBase) return 0;
+
+  uint32_t sum = Sum(file, kFwSignatureAt, 8);
+  sum += Sum(file, kFwVersionAt, kFwVersionLen);
+  sum += Sum(file, kFwHeaderWordsAt, 10);
+  sum += Sum(file, kFwMaskedTextAt, kFwMaskedTextLen);
+  sum += Sum(file, kFwKeyAreaAt, kFwKeyAreaLen);
+  sum += Sum(file, kFwPayloadAt, payload);
+  const size_t trailer = kFwPayloadAt + payload;
+  sum += Sum(file, trailer, kFwTrailerLen);
+  const size_t at = trailer + kFwTrailerLen;
+  const uint32_t stored = file[at] | (file[at + 1] << 8) | (file[at + 2] << 16) |
+                          (static_cast<uint32_t>(file[at + 3]) << 24);
+  if (stored != sum) return 0;
+
+  std::array<uint8_t, kFwKeyStreamLen> keys{};
+  std::copy_n(file.begin() + kFwKeyAreaAt, kFwKeyAreaLen, keys.begin());
+  fw.FwImage.fill(0);
+  std::copy(file.begin(), file.end(), fw.FwImage.begin());
+  // Written behind the read position, so the payload unmasks in place.
+  for (size_t t = 0; t < payload; ++t) {
+    fw.FwImage[t] = static_cast<uint8_t>(file[kFwPayloadAt + t] ^ keys[FwKeyIndex(t)]);
+  }
+  fw.FwVersion.fill(0);
+  std::copy_n(file.begin() + kFwVersionAt, kFwVersionLen, fw.FwVersion.begin());
+  fw.FwBase = kFwBase;
+  fw.FwEnd = end;
+  fw.FwLength = length;
+  return 1;
+}
+
+void LoadFirmwareImage(app::Session& s, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    s.ui.ErrorBox(path + ": " + std::strerror(errno));
+    return;
+  }
+  // One byte more than fits tells a file that is too long.
+  std::vector<uint8_t> file(kFwImageSize + 1);
+  in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  if (in.bad()) {
+    s.ui.ErrorBox(path + ": " + std::strerror(errno));
+    return;
+  }
+  file.resize(static_cast<size_t>(in.gcount()));
+  s.FirmwareLoaded = CheckFirmwareImage(s.Fw, file);
+}
+
+uint8_t VersionIsOlder(const app::Session& s, std::string_view text) {
+  // Without an image there is nothing to upgrade to: the programmer is taken as it is.
+  if (s.FirmwareLoaded == 0) return 0;
+  // The text ends at its end or at a zero byte, whichever comes first.
+  text = text.substr(0, std::min(text.size(), text.find('\0')));
+  const size_t at = text.find(" V");
+  if (at == std::string_view::npos) return 0;
+  const std::string_view version = text.substr(at + 1, 31);
+  const auto& image = s.Fw.FwVersion;
+  for (size_t i = 0; i < version.size(); ++i) {
+    const auto a = static_cast<uint8_t>(version[i]);
+    const auto b = static_cast<uint8_t>(image[i]);
+    if (a != b) return a < b ? 3 : 0;
+    if (a == 0) break;
+  }
+  return 0;
+}
 
 }  // namespace nx::data

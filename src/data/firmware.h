@@ -1,6 +1,8 @@
-// The firmware image file and the upgrade of the programmers.
+// The firmware image file "VRxNXPlus.VFR": reading and checking it, and the version test.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -8,10 +10,14 @@
 
 namespace nx::data {
 
+// Reads and checks the image; FirmwareLoaded tells the outcome, silently. A file that
+// cannot be read is the system's error in a box, and FirmwareLoaded keeps its value.
 void LoadFirmwareImage(app::Session& s, const std::string& path);
-// Whether the identification text shows older firmware than the loaded image.
-bool FirmwareIsOlder(const app::Session& s, std::string_view ident_text);
-// Starts the upgrade of channel n; does nothing while no image is loaded.
-void StartFirmwareUpgrade(app::Session& s, int n);
+// The checks and the unmasking over the file's bytes; 1 when the image is good.
+// A file longer than the image memory, or whose lengths point past its end, is not.
+uint8_t CheckFirmwareImage(FirmwareState& fw, std::span<const uint8_t> file);
+// 3 when the version in an identification text (after its first " V") sorts below the
+// image's, else 0; also 0 for a text without " V" and while no image is loaded.
+uint8_t VersionIsOlder(const app::Session& s, std::string_view ident_text);
 
 }  // namespace nx::data

@@ -11,6 +11,7 @@
 #include "app/commands_production.h"
 #include "gui/address_write_form.h"
 #include "gui/read_size_form.h"
+#include "link/firmware_upgrade.h"
 
 namespace nx::gui {
 
@@ -104,6 +105,7 @@ void BuildCommandWindows(ShellContext& ctx, TNXProgrammer& w) {
   Connect(ctx, w, nullptr, "ReadChipIDandStatus1", app::ReadChipIDandStatus1Click);
   Connect(ctx, w, nullptr, "AddressWrite1", app::AddressWrite1Click);
   Connect(ctx, w, nullptr, "DoOffLineMonitor1", app::DoOffLineMonitor1Click);
+  Connect(ctx, w, nullptr, "DoFirmwareUpgrade1", link::DoFirmwareUpgrade1Click);
 
   ConnectProductionTab(ctx, w);
   w.installEventFilter(new FormKeys(ctx, w));

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <csignal>
 
+#include "gui/demo_firmware.h"
+
 namespace nx::gui {
 
 namespace {
@@ -31,6 +33,7 @@ bool DemoUnits::Start(const QString& program_dir, std::string& error) {
     error = "nxsim not found (set NXSIM to its path)";
     return false;
   }
+  ProvideDemoFirmware(sim);
   process_.setProgram(sim);
   process_.setArguments({"--units", "2", "--line-rate"});
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);

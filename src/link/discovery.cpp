@@ -8,6 +8,7 @@
 #include "data/firmware.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"
+#include "link/firmware_upgrade.h"
 #include "link/reply_routes.h"
 
 namespace nx::link {
@@ -95,8 +96,8 @@ void HandleIdentFrame(app::Session& s, int n, uint16_t frame_len) {
 
   std::string text = kModelText;
   if (CheckIdentification(packet, text) == 0) {
-    if (data::FirmwareIsOlder(s, text)) {
-      data::StartFirmwareUpgrade(s, n);
+    if (data::VersionIsOlder(s, text) != 0) {
+      StartFirmwareUpgrade(s, n);
       return;
     }
     ch.Connected = 1;
@@ -111,7 +112,7 @@ void HandleIdentFrame(app::Session& s, int n, uint16_t frame_len) {
   text = kOlderModelText;
   if (CheckIdentification(packet, text) == 0) {
     // A unit of the older model is brought to the current firmware.
-    data::StartFirmwareUpgrade(s, n);
+    StartFirmwareUpgrade(s, n);
     return;
   }
   ch.Connected = 0;

@@ -38,4 +38,36 @@ inline constexpr const char* kChipIdPrefix = "读取芯片信息数据成功: ID
 inline constexpr const char* kChipIdFormat = "0x%02x,0x%02x, Statu Reg=0x%02x,";
 inline constexpr const char* kAddressWriteDone = "Write Specific Address Success!";
 
+// Firmware upgrade.
+inline constexpr const char* kFirmwareUpgradeStart[2] = {"开始升级编程器1固件......",
+                                                         "开始升级编程器2固件......"};
+inline constexpr const char* kFirmwareUpgradeDone[2] = {"Firmware 1 Upgrade Completed!",
+                                                        "Firmware 2 Upgrade Completed!"};
+inline constexpr const char* kFirmwareFileMissing = "文件\"VRxNXPlus.VFR\"没有找到，请确认！";
+inline constexpr const char* kNoDeviceConnected = "No Device is Connected!";
+
+// Off-line monitor reports, per channel.
+inline constexpr const char* kReportInitial[2] = {"Channel 1 : Initial Programming Interface ....",
+                                                  "Channel 2 : Initial Programming Interface ...."};
+inline constexpr const char* kReportBlankCheck[2] = {"Channel 1 : Chip Blank Checking....",
+                                                     "Channel 2 : Chip Blank Checking...."};
+inline constexpr const char* kReportErase[2] = {"Channel 1 : Do Chip Erasing....",
+                                                "Channel 2 : Do Chip Erasing...."};
+inline constexpr const char* kReportProgram[2] = {"Channel 1 : Do Main Flash Programming....",
+                                                  "Channel 2 : Do Main Flash Programming...."};
+inline constexpr const char* kReportEepProgram[2] = {"Channel 1 : Do EEP Data Programming....",
+                                                     "Channel 2 : Do EEP Data Programming...."};
+inline constexpr const char* kReportVerify[2] = {"Channel 1 : Do Main Flash Verification....",
+                                                 "Channel 2 : Do Main Flash Verification...."};
+inline constexpr const char* kReportEepVerify[2] = {"Channel 1 : Do EEP Data Verification....",
+                                                    "Channel 2 : Do EEP Data Verification...."};
+inline constexpr const char* kReportConfig[2] = {"Channel 1 : Do Chip Config Data Programming....",
+                                                 "Channel 2 : Do Chip Config Data Programming...."};
+inline constexpr const char* kReportCompleted[2] = {"Channel 1 : Progrmming Completed : ",
+                                                    "Channel 2 : Progrmming Completed : "};
+inline constexpr const char* kReportPassed[2] = {"Successed !", "Successed!"};
+inline constexpr const char* kReportFailedFormat = "Failed : Error=0x%.2x!";
+inline constexpr const char* kReportCountsFormat[2] = {"Channel 1 : OK=%d, NG=%d.",
+                                                       "Channel 2 : OK=%d, NG=%d."};
+
 }  // namespace nx::link::text

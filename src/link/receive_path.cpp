@@ -28,6 +28,12 @@ void RawReceive(app::Session& s, std::span<const uint8_t> chunk) {
   app::RawReadProgress(s);
 }
 
+// Whether the bytes kept in RxBuf hold the start of a frame.
+bool FramePending(const ChannelState& ch) {
+  const auto* end = ch.RxBuf.data() + ch.RxCount;
+  return std::find(ch.RxBuf.data(), end, kFrameEnd) != end;
+}
+
 // Appends to RxBuf; when it is full the oldest bytes give way (a frame that never
 // closes), so RxBuf stays bounded and the newest frames still decode.
 void AppendDroppingOldest(ChannelState& ch, std::span<const uint8_t> chunk) {
@@ -47,14 +53,19 @@ void AppendDroppingOldest(ChannelState& ch, std::span<const uint8_t> chunk) {
 }
 
 // Handles every complete frame in RxBuf and keeps the bytes of an unfinished one.
-void ExtractAll(app::Session& s, int n) {
+// True when all it found were complete off-line reports.
+bool ExtractAll(app::Session& s, int n) {
   auto& ch = s.Ch[n];
   uint16_t pos = 0;
   uint16_t start = 0;
   uint16_t frame_len = 0;
+  bool any = false;
+  bool reports_only = true;
   for (;;) {
     start = pos;
     if (!ExtractFrame(s, n, pos, frame_len)) break;
+    any = true;
+    reports_only &= frame_len > 1 && ch.Connected && ch.FrameBuf[1] == kReportMark;
     if (frame_len == 0) continue;
     const bool was_raw = n == 0 && s.RawRead == 1;
     if (ch.Connected) {
@@ -67,21 +78,24 @@ void ExtractAll(app::Session& s, int n) {
       const uint16_t end = ch.RxCount;
       ch.RxCount = 0;
       if (end > pos) RawReceive(s, std::span<const uint8_t>(ch.RxBuf.data() + pos, end - pos));
-      return;
+      return false;
     }
   }
   if (start >= ch.RxCount) {
     ch.RxCount = 0;
-    return;
+    return any && reports_only;
   }
   const uint16_t keep = static_cast<uint16_t>(ch.RxCount - start);
   std::memmove(ch.RxBuf.data(), ch.RxBuf.data() + start, keep);
   ch.RxCount = keep;
+  return any && reports_only && !FramePending(ch);
 }
 
 void ReceiveFramed(app::Session& s, int n, std::span<const uint8_t> chunk) {
   auto& ch = s.Ch[n];
+  const int32_t armed = ch.TimeOut;
   ch.TimeOut = kReceiveTimeout;
+  bool reports_only = true;
   // Taken in pieces that fit, each followed by the frames it completes; only a full
   // buffer that holds no complete frame gives way.
   while (!chunk.empty()) {
@@ -89,12 +103,15 @@ void ReceiveFramed(app::Session& s, int n, std::span<const uint8_t> chunk) {
     const size_t piece = std::min(chunk.size(), room > 0 ? room : ChannelState::kRxSize);
     AppendDroppingOldest(ch, chunk.first(piece));
     chunk = chunk.subspan(piece);
-    ExtractAll(s, n);
+    reports_only &= ExtractAll(s, n);
     if (n == 0 && s.RawRead == 1) {
       if (!chunk.empty()) RawReceive(s, chunk);
       return;
     }
   }
+  // Reports of a unit working on its own say nothing about the reply awaited here; a
+  // count that has run out is re-armed all the same, so that it can lapse again.
+  if (reports_only && armed > 0) ch.TimeOut = armed;
 }
 
 void Receive(app::Session& s, int n, std::span<const uint8_t> chunk) {
@@ -136,14 +153,15 @@ EventScope::~EventScope() {
         if (!ch.Deferred) continue;
         ch.Deferred = 0;
         again = true;
+        const int32_t armed = ch.TimeOut;
         ch.TimeOut = kReceiveTimeout;
         if (n == 0 && s_.RawRead == 1) {
           // Raw mode began while the bytes waited: they are stream data.
           const uint16_t count = ch.RxCount;
           ch.RxCount = 0;
           RawReceive(s_, std::span<const uint8_t>(ch.RxBuf.data(), count));
-        } else {
-          ExtractAll(s_, n);
+        } else if (ExtractAll(s_, n) && armed > 0) {
+          ch.TimeOut = armed;
         }
       }
     }

@@ -10,7 +10,7 @@ namespace nx::link {
 
 // A complete frame in FrameBuf[0 .. frame_len) of a channel not yet identified.
 void HandleIdentFrame(app::Session& s, int n, uint16_t frame_len);
-// A decoded 0xFD report in PktBuf.
+// A decoded 0xFD report in PktBuf[0 .. PktLen).
 void HandleOfflineReport(app::Session& s, int n);
 // A successful reply while CurCmd is 0xA0.
 void ContinueFirmwareUpgrade(app::Session& s, int n);

@@ -1,0 +1,92 @@
+// Any file as the firmware image: nothing is read or written outside a buffer, a file
+// that is accepted is one whose lengths lie inside it, and an upgrade from an accepted
+// image sends well-formed blocks and ends.
+//
+// The first input byte chooses a mode; bit 0 repairs the signature and the sum so that
+// the unmasking and the upgrade behind the checks are reached as well.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "app/session.h"
+#include "data/firmware.h"
+#include "link/codec.h"
+#include "link/firmware_upgrade.h"
+#include "link/reply_routes.h"
+#include "support/quiet_seams.h"
+
+namespace {
+
+using namespace nx;
+
+struct World {
+  nxtest::QuietUi ui;
+  nxtest::FixedPlatform platform;
+  nxtest::NullPort port1{true}, port2{true};
+  std::unique_ptr<app::Session> session =
+      std::make_unique<app::Session>(ui, platform, port1, port2);
+  World() { app::ResetSession(*session); }
+};
+
+uint16_t Word(const std::vector<uint8_t>& f, size_t at) {
+  return static_cast<uint16_t>(f[at] | (f[at + 1] << 8));
+}
+
+void Repair(std::vector<uint8_t>& f) {
+  if (f.size() < data::kFwOverhead) return;
+  for (size_t i = 0; i < 8; ++i) f[i] = data::kFwSignature[i] ^ data::FwSigMask;
+  const uint16_t m = Word(f, data::kFwHeaderWordsAt);
+  const size_t payload = ((Word(f, data::kFwHeaderWordsAt + 8) ^ m) + 15u) / 16 * 16;
+  const size_t at = data::kFwPayloadAt + payload + data::kFwTrailerLen;
+  if (at + 4 > f.size()) return;
+  uint32_t sum = 0;
+  for (size_t i = 0; i < at; ++i) sum += (i == 8 || i == 9) ? 0 : f[i];
+  for (size_t i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(sum >> (8 * i));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  static World world;
+  app::Session& s = *world.session;
+  std::vector<uint8_t> file(data + 1, data + size);
+  if (data[0] & 1) Repair(file);
+
+  s.FirmwareLoaded = data::CheckFirmwareImage(s.Fw, file);
+  // The version test never reads past the text it is given.
+  const std::string_view text(reinterpret_cast<const char*>(file.data()),
+                              std::min<size_t>(file.size(), 64));
+  (void)data::VersionIsOlder(s, text);
+  if (s.FirmwareLoaded == 0) return 0;
+
+  const uint16_t m = Word(file, data::kFwHeaderWordsAt);
+  const size_t length = Word(file, data::kFwHeaderWordsAt + 8) ^ m;
+  if (data::kFwOverhead + (length + 15) / 16 * 16 > file.size() || s.Fw.FwEnd <= s.Fw.FwBase) {
+    __builtin_trap();
+  }
+  // The whole upgrade on channel 1, every block acknowledged.
+  auto& ch = s.Ch[0];
+  ch.Busy = 0;
+  ch.RxCount = 0;
+  link::StartFirmwareUpgrade(s, 0);
+  int blocks = 0;
+  while (ch.CurCmd == link::kCmdFirmwareBlock) {
+    const auto& sent = world.port1.kept;
+    std::vector<uint8_t> frame(sent.begin(), sent.end());
+    uint16_t count = static_cast<uint16_t>(frame.size());
+    std::vector<uint8_t> packet(8192);
+    uint16_t len = 0;
+    if (link::SlipDecode(frame, count, packet, len) != link::kDecodeOk || len != 2058 ||
+        packet[0] != link::kPktFirmwareBlock || ++blocks > 64) {
+      __builtin_trap();
+    }
+    link::ContinueFirmwareUpgrade(s, 0);
+  }
+  if (ch.Busy != 0) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,121 @@
+// Reports of a programmer that programs chips on its own: log lines, the bar, OK/NG counts.
+#include <cstdio>
+#include <string>
+
+#include "app/commands_production.h"
+#include "app/log_lines.h"
+#include "link/channel_ops.h"
+#include "link/link_texts.h"
+#include "link/reply_routes.h"
+
+namespace nx::link {
+
+namespace {
+
+constexpr size_t kReportLen = 8;
+
+void SetBar(app::Gauge& g, int position, int max) {
+  g.Position = position;
+  g.Max = max;
+}
+
+void FinalResult(app::Session& s, int n, uint8_t result) {
+  auto& gauge = GaugeOf(s, n);
+  std::string line = text::kReportCompleted[n];
+  if (result == 0x06) {
+    line += text::kReportPassed[n];
+    s.ChannelOk[n] += 1;
+    s.OkTotal += 1;
+    app::ShowOffLineOkTotal(s);
+  } else {
+    s.ChannelNg[n] += 1;
+    s.NgTotal += 1;
+    gauge.Red = true;
+    char failed[48];
+    std::snprintf(failed, sizeof failed, text::kReportFailedFormat, result);
+    line += failed;
+    app::ShowOffLineNgTotal(s);
+  }
+  app::AddChannelLine(s, n, line);
+  gauge.Position = gauge.Max;
+  char counts[64];
+  std::snprintf(counts, sizeof counts, text::kReportCountsFormat[n], s.ChannelOk[n],
+                s.ChannelNg[n]);
+  app::AddChannelLine(s, n, counts);
+}
+
+}  // namespace
+
+// Touches neither Busy, CurCmd nor TimeOut: an operation running on the channel goes on.
+void HandleOfflineReport(app::Session& s, int n) {
+  const auto& ch = s.Ch[n];
+  if (ch.PktLen < kReportLen) return;
+  const uint8_t* r = ch.PktBuf.data();
+  uint8_t sum = 0;
+  for (size_t i = 0; i < kReportLen; ++i) sum = static_cast<uint8_t>(sum + r[i]);
+  if (sum != 0) return;
+
+  const uint8_t stage = r[1];
+  const uint8_t result = r[2];
+  const int p = r[3] | (r[4] << 8);
+  const int t = r[5] | (r[6] << 8);
+  const auto v = static_cast<int32_t>(static_cast<uint32_t>(p) | (static_cast<uint32_t>(t) << 16));
+  auto& gauge = GaugeOf(s, n);
+  auto& state = s.Ch[n];
+  switch (stage) {
+    case 0x10:
+      state.ReportTotal = v;
+      app::AddChannelLine(s, n, text::kReportInitial[n]);
+      SetBar(gauge, 5, 100);
+      gauge.Red = false;
+      break;
+    case 0x20:
+      app::AddChannelLine(s, n, text::kReportBlankCheck[n]);
+      SetBar(gauge, 50, 100);
+      break;
+    case 0x30:
+      app::AddChannelLine(s, n, text::kReportErase[n]);
+      SetBar(gauge, 50, 100);
+      break;
+    case 0x40:
+      if (p == 0) app::AddChannelLine(s, n, text::kReportProgram[n]);
+      SetBar(gauge, p + 2, t);
+      gauge.Red = false;
+      break;
+    case 0x48:
+      if (state.ReportPos == 0) app::AddChannelLine(s, n, text::kReportProgram[n]);
+      SetBar(gauge, 50, 100);
+      gauge.Red = false;
+      break;
+    case 0x50:
+      if (p == 0) app::AddChannelLine(s, n, text::kReportEepProgram[n]);
+      SetBar(gauge, p + 2, t);
+      break;
+    case 0x70:
+      app::AddChannelLine(s, n, text::kReportVerify[n]);
+      SetBar(gauge, 80, 100);
+      break;
+    case 0x78:
+      state.ReportPos = v;
+      if (v == 0) app::AddChannelLine(s, n, text::kReportVerify[n]);
+      // The position wraps as a 32-bit count would, never trapping.
+      SetBar(gauge, static_cast<int>(static_cast<uint32_t>(v) + 1u), state.ReportTotal);
+      break;
+    case 0x80:
+      app::AddChannelLine(s, n, text::kReportEepVerify[n]);
+      SetBar(gauge, 50, 100);
+      break;
+    case 0xA0:
+      app::AddChannelLine(s, n, text::kReportConfig[n]);
+      SetBar(gauge, 50, 100);
+      break;
+    case 0xF0:
+      FinalResult(s, n, result);
+      break;
+    default:
+      return;
+  }
+  s.ui.Changed();
+}
+
+}  // namespace nx::link
