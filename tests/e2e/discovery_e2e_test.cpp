@@ -12,50 +12,16 @@
 #include <QToolButton>
 
 #include "gui/shell.h"
+#include "running_shell.h"
 #include "sim_process.h"
 #include "support/chains.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using nx::gui::Shell;
 using nxtest::SimProcess;
 
-// The shell as nxprog builds it, in a directory of its own, searching the given ports.
-struct RunningShell {
-  nxtest::TempDir dir;
-  QString old_dir = QDir::currentPath();
-  std::unique_ptr<Shell> shell;
-
-  explicit RunningShell(std::vector<std::string> ports) {
-    QDir::setCurrent(QString::fromStdString(dir.path()));
-    shell = std::make_unique<Shell>(nx::gui::ShellOptions{std::move(ports)});
-    shell->MainWindow().show();
-  }
-  ~RunningShell() {
-    for (auto* w : QApplication::topLevelWidgets()) {
-      if (w->inherits("QMessageBox")) w->close();
-    }
-    shell->MainWindow().close();
-    shell.reset();
-    QDir::setCurrent(old_dir);
-  }
-  nx::app::Session& s() { return shell->Session(); }
-  int CountLines(const std::string& text) {
-    int n = 0;
-    for (const auto& line : s().Log.Lines()) n += line.find(text) != std::string::npos;
-    return n;
-  }
-  bool WaitForLine(const std::string& text, int ms = 5000) {
-    return QTest::qWaitFor([&] { return CountLines(text) > 0; }, ms);
-  }
-  int OpenBoxes() {
-    int n = 0;
-    for (auto* w : QApplication::topLevelWidgets())
-      n += w->inherits("QMessageBox") && w->isVisible();
-    return n;
-  }
-};
+using nxtest::RunningShell;
 
 TEST(EndToEnd, StartUpFindsTwoProgrammers) {
   SimProcess sim({"--units", "2"});
@@ -84,7 +50,7 @@ TEST(EndToEnd, APortWhereNothingAnswersStaysUnidentifiedWithoutAMessage) {
   EXPECT_EQ(rs.s().Ch[0].Connected, 0);
   EXPECT_EQ(rs.s().ConnectedCount, 1);
   EXPECT_EQ(rs.CountLines("未找到设备!"), 0);
-  EXPECT_EQ(rs.OpenBoxes(), 1);  // only the missing firmware file's
+  EXPECT_EQ(rs.OpenBoxes().size(), 1u);  // only the missing firmware file's
 }
 
 TEST(EndToEnd, AFrameThatIsNoIdentificationIsLogged) {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <vector>
 
+#include "sim_process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -119,20 +120,23 @@ TEST(ExitEndToEnd, TheDemoUnitsNeverOutliveTheProgram) {
 // A signal ends the run through the same close path as the operator: the information log
 // still becomes a log file.
 TEST(ExitEndToEnd, SigtermStillWritesTheLogFile) {
+  nxtest::SimProcess sim({"--units", "2"});
+  ASSERT_EQ(sim.Ports().size(), 2u);
   nxtest::TempDir dir;
   QProcess prog;
   prog.setWorkingDirectory(QString::fromStdString(dir.path()));
   auto env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("NXSIM", NXSIM_PATH);
   prog.setProcessEnvironment(env);
   prog.setProcessChannelMode(QProcess::ForwardedChannels);
-  prog.start(NXPROG_PATH, {"--demo"});
+  // No firmware image here: its line, the greeting, the searches and both identifications
+  // make more than the six lines a log file needs.
+  prog.start(NXPROG_PATH, {"--port", QString::fromStdString(sim.Ports()[0]), "--port",
+                           QString::fromStdString(sim.Ports()[1])});
   ASSERT_TRUE(prog.waitForStarted(5000));
   const qint64 pid = prog.processId();
   ASSERT_TRUE(QTest::qWaitFor([&] { return CatchesSigterm(pid); }, 20000));
-  // Time for the greeting and both identifications: more than six lines.
-  QTest::qWait(2000);
+  QTest::qWait(1500);
   ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGTERM), 0);
   ASSERT_TRUE(prog.waitForFinished(5000));
   const QDir logs(QString::fromStdString(dir.path() + "/Log"));
@@ -140,7 +144,9 @@ TEST(ExitEndToEnd, SigtermStillWritesTheLogFile) {
   ASSERT_EQ(files.size(), 1) << "no log file written at the signal";
   QFile f(logs.filePath(files[0]));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(f.readAll().contains("Hello VarnixNX-Plus User!"));
+  const QByteArray text = f.readAll();
+  EXPECT_TRUE(text.contains("Hello VarnixNX-Plus User!"));
+  EXPECT_TRUE(text.contains("VarnixNX-Plus V3.05"));
 }
 
 }  // namespace

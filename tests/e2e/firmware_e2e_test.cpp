@@ -122,8 +122,8 @@ TEST(FirmwareEndToEnd, AStandAloneRunOfFiveChipsWithOneFailureCountsOnItsChannel
   ASSERT_TRUE(rs.WaitForLine("C2: 找到设备 ："));
   ASSERT_TRUE(rs.WaitForLine("C1: 找到设备 ："));
   auto& s = rs.s();
-  nxtest::ChooseChip(s, 7, 16 * 1024);
-  nxtest::LoadPattern(s, 16 * 1024, 5);
+  nxtest::ChooseChip(s, "W25x05xx");
+  nxtest::LoadPattern(s, 64 * 1024, 5);
   QTest::mouseClick(rs.shell->MainWindow().findChild<QToolButton*>("SpdBtnDownLoad"),
                     Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return rs.CountLines("操作成功！") == 2; }, 10000));

@@ -219,13 +219,14 @@ TEST_F(FirmwareRig, AnUpgradeCutShortIsNeverApplied) {
 }
 
 TEST_F(FirmwareRig, StandAloneChipsReportTheirStagesAndCountsPerChannel) {
-  nxtest::ChooseChip(s, 0, 64 * 1024);
-  nxtest::PrepareDefaults(s);
+  nxtest::ChooseChip(s, "W25x05xx");
   nxtest::LoadPattern(s, 64 * 1024, 3);
+  rig.LeaveUnidentified(0);
   rig.unit2.options.cycles = 5;
   rig.unit2.options.cycle_fail_at = 2;
   rig.unit2.options.cycle_fail_code = 0x34;
-  ASSERT_TRUE(nxtest::StartDownload(s, 1));
+  app::SpdBtnDownLoadClick(s);
+  ASSERT_EQ(s.Ch[1].Busy, 1);
   ASSERT_GE(rig.Run(), 0);
   EXPECT_EQ(rig.unit2.PendingCycles(), 5);  // the download's 0x8A set it to work on its own
   app::DoOffLineMonitor1Click(s);
