@@ -1,4 +1,4 @@
-// Controls of the read-size and address-write dialogs, kept between showings.
+// Controls of the read-size, address-write and fixed-serial-number dialogs, kept between showings.
 #pragma once
 
 #include "app/widgets.h"
@@ -15,9 +15,15 @@ struct SetAdrControls {
   TextBox EditData;
 };
 
+struct ConfigSNControls {
+  TextBox AddrEditSN{{}, "0x00000000"};
+  TextBox EditDataSN;
+};
+
 struct DialogControls {
   RdSetControls RdSetForm;
   SetAdrControls SetAdrForm;
+  ConfigSNControls ConfigSNForm;
 };
 
 }  // namespace nx::app
