@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include "gui/shell.h"
+#include "link/packets.h"
+#include "link/serial_port.h"
 #include "sim_process.h"
 #include "support/chains.h"
 #include "support/temp_dir.h"
@@ -266,5 +269,117 @@ TEST_F(Production, ASilentUnitTimesOutWhileTheOtherSucceeds) {
   ASSERT_GE(two.size(), 0x10000u);
   EXPECT_EQ(Bytes(two.begin(), two.begin() + 0x10000), Buffer(0x10000));
 }
+
+}  // namespace
+
+namespace {
+
+// Records what the core hands a channel's port, and passes it on.
+class Tap : public nx::link::SerialPort {
+ public:
+  explicit Tap(nx::link::SerialPort* real) : real_(real) {}
+  bool Open(std::string_view name, std::string& error) override { return real_->Open(name, error); }
+  bool IsOpen() const override { return real_->IsOpen(); }
+  void Close() override { real_->Close(); }
+  int Write(std::span<const uint8_t> bytes) override {
+    writes.emplace_back(bytes.begin(), bytes.end());
+    return real_->Write(bytes);
+  }
+  std::vector<Bytes> writes;
+
+ private:
+  nx::link::SerialPort* real_;
+};
+
+enum class Way { ToolButton, MenuEntry, Shortcut };
+
+struct Press {
+  Way way;
+  const char* name;  // tool button or menu entry; the key sequence for a shortcut
+  uint8_t code;      // the first packet's command code
+  int index;         // its index field; -1: not looked at
+};
+
+std::string WayName(Way way) {
+  switch (way) {
+    case Way::ToolButton:
+      return "Button_";
+    case Way::MenuEntry:
+      return "Menu_";
+    case Way::Shortcut:
+      break;
+  }
+  return "Key_";
+}
+
+class EveryWayIn : public Production, public ::testing::WithParamInterface<Press> {};
+
+TEST_P(EveryWayIn, StartsItsCommandsFirstPacket) {
+  using namespace nx::link;
+  const auto& p = GetParam();
+  Start(2);
+  nxtest::ChooseChip(S(), "24xx16");
+  nxtest::LoadPattern(S(), 2048, 11);
+  Tap tap(S().Ch[0].Comm);
+  S().Ch[0].Comm = &tap;
+  W().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&W()));
+  switch (p.way) {
+    case Way::ToolButton:
+      Click(p.name);
+      break;
+    case Way::MenuEntry: {
+      auto* menu = W().findChild<QMenu*>("Command1");
+      ASSERT_NE(menu, nullptr);
+      QAction* action = nullptr;
+      for (auto* a : menu->actions()) {
+        if (a->objectName() == p.name) action = a;
+      }
+      ASSERT_NE(action, nullptr) << p.name;
+      menu->popup(W().mapToGlobal(QPoint(10, 10)));
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+      break;
+    }
+    case Way::Shortcut:
+      QTest::keySequence(&W(), QKeySequence(p.name));
+      break;
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !tap.writes.empty(); }, 2000));
+  // Framed: 0xC0, then the header; neither code nor index bytes here need an escape.
+  const Bytes& first = tap.writes.front();
+  ASSERT_GE(first.size(), 4u);
+  EXPECT_EQ(first[0], 0xC0);
+  EXPECT_EQ(first[1], p.code);
+  if (p.index >= 0) EXPECT_EQ(first[2] | (first[3] << 8), p.index);
+  QTest::qWaitFor([&] { return S().Ch[0].Busy == 0 && S().Ch[1].Busy == 0; }, 3000);
+  S().Ch[0].Comm = S().Ports[0];
+}
+
+using nx::link::kPktChipCommand;
+INSTANTIATE_TEST_SUITE_P(
+    Table, EveryWayIn,
+    ::testing::Values(
+        Press{Way::ToolButton, "SpdBtnDownLoad", nx::link::kPktDownloadConfig, 0},
+        Press{Way::ToolButton, "SpdBtnAutoP", nx::link::kPktProgramBlock, 0},
+        Press{Way::ToolButton, "SpdBtnBlkChk", kPktChipCommand, nx::link::kSubBlankCheck},
+        Press{Way::ToolButton, "SpdBtnErase", kPktChipCommand, nx::link::kSubErase},
+        Press{Way::ToolButton, "SpdBtnProg", nx::link::kPktProgramBlock, 0},
+        Press{Way::ToolButton, "SpdBtnVerify", kPktChipCommand, nx::link::kSubVerify},
+        Press{Way::ToolButton, "SpeedButtonRD", nx::link::kPktReadBlock, 0},
+        Press{Way::MenuEntry, "DownloadToProgrammer1", nx::link::kPktDownloadConfig, 0},
+        Press{Way::MenuEntry, "BlankCheck1", kPktChipCommand, nx::link::kSubBlankCheck},
+        Press{Way::MenuEntry, "EraseChip1", kPktChipCommand, nx::link::kSubErase},
+        Press{Way::MenuEntry, "Programming1", nx::link::kPktProgramBlock, 0},
+        Press{Way::MenuEntry, "Verification1", kPktChipCommand, nx::link::kSubVerify},
+        Press{Way::MenuEntry, "AutoProgramming1", nx::link::kPktProgramBlock, 0},
+        Press{Way::MenuEntry, "DoOffLineMonitor1", nx::link::kPktReset, -1}),
+    [](const auto& param) {
+      std::string name = param.param.name;
+      for (auto& ch : name) {
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return WayName(param.param.way) + name;
+    });
 
 }  // namespace
