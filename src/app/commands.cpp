@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -124,6 +125,16 @@ void NoChannelLog(Session& s, bool any) {
   if (!any) AddInfoLine(s, text::kConnectLog);
 }
 
+// Each starting chip takes the buffer as it stands unless serial numbers give it its own.
+void NumberChips(Session& s) {
+  std::array<bool, kChannels> starting{};
+  for (int n = 0; n < kChannels; ++n) {
+    starting[n] = Eligible(s, n);
+    if (starting[n]) s.Ch[n].Serial = {};
+  }
+  if (s.Ctl.ChkBoxPCSN.Checked) PlaceSerialNumber(s, starting);
+}
+
 void StartChipId(Session& s, uint8_t gauge_tick, const char* line) {
   if (!HaveChip(s)) return;
   if (!Eligible(s, 0)) {
@@ -216,7 +227,7 @@ void SpdBtnDownLoadClick(Session& s) {
 
 void SpdBtnAutoPClick(Session& s) {
   if (!HaveChipAndData(s) || !PrepareOperation(s)) return;
-  if (s.Ctl.ChkBoxPCSN.Checked) PlaceSerialNumber(s);
+  NumberChips(s);
   AddDirectLine(s, text::kAutoSeparator);
   NoChannelLog(s, ForEachEligible(s, [&](int n) { StartAutoOn(s, n); }));
 }
@@ -256,7 +267,7 @@ void SpdBtnEraseClick(Session& s) {
 
 void SpdBtnProgClick(Session& s) {
   if (!HaveChipAndData(s) || !PrepareOperation(s)) return;
-  if (s.Ctl.ChkBoxPCSN.Checked) PlaceSerialNumber(s);
+  NumberChips(s);
   NoChannelLog(s, ForEachEligible(s, [&](int n) {
                  auto& ch = s.Ch[n];
                  ch.RxCount = 0;

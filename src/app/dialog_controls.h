@@ -1,4 +1,5 @@
-// Controls of the read-size and address-write dialogs, kept between showings.
+// Controls of the small dialogs (read size, address write, fixed serial number, log file),
+// kept between showings.
 #pragma once
 
 #include "app/log_controls.h"
@@ -16,10 +17,16 @@ struct SetAdrControls {
   TextBox EditData;
 };
 
+struct ConfigSNControls {
+  TextBox AddrEditSN{{}, "0x00000000"};
+  TextBox EditDataSN;
+};
+
 struct DialogControls {
   RdSetControls RdSetForm;
   SetAdrControls SetAdrForm;
   LogCfgControls LogCfgForm;
+  ConfigSNControls ConfigSNForm;
 };
 
 }  // namespace nx::app

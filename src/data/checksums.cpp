@@ -13,13 +13,19 @@ namespace {
 
 constexpr uint32_t kCheckValueStartLimit = 0xFFFFFF;
 
+RangeSums SumsOf(const app::Session& s, uint32_t first, uint32_t last) {
+  RangeSums sums;
+  if (!EmptyRange(first, last)) sums = BufferSums(s.Data.DataBuf, first, last);
+  // The check value of a range that starts beyond 16 MiB is 0, as the frame codec has it.
+  if (first > kCheckValueStartLimit) sums.Crc16 = 0;
+  return sums;
+}
+
 // Stores the sums of [first, last] in the session.
 void ComputeSums(app::Session& s, uint32_t first, uint32_t last) {
   auto& d = s.Data;
-  RangeSums sums;
-  if (!EmptyRange(first, last)) sums = BufferSums(d.DataBuf, first, last);
-  // The check value of a range that starts beyond 16 MiB is 0, as the frame codec has it.
-  d.ChipCrc16 = first > kCheckValueStartLimit ? 0 : sums.Crc16;
+  const RangeSums sums = SumsOf(s, first, last);
+  d.ChipCrc16 = sums.Crc16;
   d.ChipAcc32 = sums.Acc32;
   d.ChipAcc16 = static_cast<uint16_t>(sums.Acc32 & 0xFFFF);
 }
@@ -38,6 +44,10 @@ void UpdateChecksums(app::Session& s, uint32_t first, uint32_t last) {
 
 void UpdateChecksums(app::Session& s) {
   UpdateChecksums(s, 0, s.Data.ChipEndAdr - s.Data.ChipStartAdr);
+}
+
+RangeSums ChipRangeSums(const app::Session& s) {
+  return SumsOf(s, 0, s.Data.ChipEndAdr - s.Data.ChipStartAdr);
 }
 
 void ShowReadSummary(app::Session& s) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/session.h"
+#include "data/range_sums.h"
 
 namespace nx::data {
 
@@ -13,6 +14,9 @@ namespace nx::data {
 void UpdateChecksums(app::Session& s, uint32_t first, uint32_t last);
 // The same over the chip range, taken from address 0.
 void UpdateChecksums(app::Session& s);
+
+// The sums UpdateChecksums takes over the chip range, neither stored nor shown.
+RangeSums ChipRangeSums(const app::Session& s);
 
 // After a bulk read on channel 1: the sums over what was read; the status bar stays.
 void ShowReadSummary(app::Session& s);

@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
 
 #include "app/commands.h"
 #include "app/commands_production.h"
+#include "app/serial_numbers.h"
 #include "gui/address_write_form.h"
+#include "gui/config_sn_form.h"
 #include "gui/read_size_form.h"
 #include "link/firmware_upgrade.h"
 
@@ -86,6 +89,12 @@ void ConnectProductionTab(ShellContext& ctx, TNXProgrammer& w) {
       refresh();
     });
   }
+  if (auto* fix = w.findChild<QPushButton*>("BitBtnFixSN")) {
+    QObject::connect(fix, &QPushButton::clicked, &w, [&ctx, refresh] {
+      app::BitBtnFixSNClick(ctx.s);
+      refresh();
+    });
+  }
 }
 
 }  // namespace
@@ -93,6 +102,7 @@ void ConnectProductionTab(ShellContext& ctx, TNXProgrammer& w) {
 void BuildCommandWindows(ShellContext& ctx, TNXProgrammer& w) {
   ctx.ui.RegisterDialog(app::Dialog::ReadSize, new TRdSetForm(ctx, &w));
   ctx.ui.RegisterDialog(app::Dialog::AddressWrite, new TSetAdrForm(ctx, &w));
+  ctx.ui.RegisterDialog(app::Dialog::ConfigSN, new TConfigSNForm(ctx, &w));
 
   Connect(ctx, w, "SpdBtnDownLoad", "DownloadToProgrammer1", app::SpdBtnDownLoadClick);
   Connect(ctx, w, "SpdBtnAutoP", "AutoProgramming1", app::SpdBtnAutoPClick);

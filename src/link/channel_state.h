@@ -28,6 +28,21 @@ enum CurCmdValue : uint8_t {
   kCmdIdle = 0xF0,
 };
 
+// The serial number one channel's chip takes in place of the buffer's four bytes, and
+// the chip sums of the data it then holds, which its verify carries.
+struct ChannelSerial {
+  uint8_t On = 0;
+  uint8_t Counted = 0;  // a verify of this chip has stepped the next number
+  uint32_t Number = 0;
+  uint32_t Address = 0;
+  std::array<uint8_t, 4> Bytes{};
+  uint16_t Crc16 = 0;
+  uint32_t Acc32 = 0;
+  // The buffer's sums when the number was handed out: other sums mean other data.
+  uint16_t BufCrc16 = 0;
+  uint32_t BufAcc32 = 0;
+};
+
 struct ChannelState {
   static constexpr size_t kRxSize = 16384;
   static constexpr size_t kLongestReply = 4234;  // a family-32 read block
@@ -61,6 +76,7 @@ struct ChannelState {
   int32_t ReportPos = 0;
   // Bytes that arrived while another event was being handled wait in RxBuf for it to end.
   uint8_t Deferred = 0;
+  ChannelSerial Serial;
 };
 
 }  // namespace nx::link

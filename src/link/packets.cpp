@@ -42,6 +42,16 @@ void CopyData(const app::Session& s, uint8_t* dst, uint64_t adr, size_t count) {
   std::memset(dst + src.size(), data::DataBuffer::kErased, count - src.size());
 }
 
+// The channel's own serial-number bytes over a copy of [adr, adr + count) of the buffer.
+void PutOwnSerial(const app::Session& s, int n, uint8_t* dst, uint64_t adr, size_t count) {
+  if (!HoldsOwnSerial(s, n)) return;
+  const auto& sn = s.Ch[n].Serial;
+  for (size_t i = 0; i < sn.Bytes.size(); ++i) {
+    const uint64_t at = uint64_t{sn.Address} + i;
+    if (at >= adr && at < adr + count) dst[at - adr] = sn.Bytes[i];
+  }
+}
+
 // Writes the header and clears the payload and check value; returns the payload.
 uint8_t* Begin(app::Session& s, int n, uint8_t code, uint16_t index, uint8_t flag, size_t len) {
   auto& p = s.Ch[n].PktBuf;
@@ -100,17 +110,30 @@ void WritePrefix(app::Session& s, uint8_t* p) {
 }
 
 // True when the port took the burst.
-bool SendBurst(app::Session& s, int n, uint64_t adr) {
+bool SendBurst(app::Session& s, int n, uint64_t adr, bool own_serial) {
   auto& ch = s.Ch[n];
   CopyData(s, ch.BurstBuf.data(), adr, ch.BurstBuf.size());
+  if (own_serial) PutOwnSerial(s, n, ch.BurstBuf.data(), adr, ch.BurstBuf.size());
   SerialPort* port = PortOf(s, n);
   return port && port->IsOpen() && port->Write(ch.BurstBuf) == 1;
 }
 
 }  // namespace
 
+bool HoldsOwnSerial(const app::Session& s, int n) {
+  const auto& sn = s.Ch[n].Serial;
+  return sn.On != 0 && sn.BufCrc16 == s.Data.ChipCrc16 && sn.BufAcc32 == s.Data.ChipAcc32;
+}
+
 void FillConfigPrefix(app::Session& s, int n) {
-  WritePrefix(s, s.Ch[n].PktBuf.data() + kHeaderLen);
+  uint8_t* p = s.Ch[n].PktBuf.data() + kHeaderLen;
+  WritePrefix(s, p);
+  if (HoldsOwnSerial(s, n)) {
+    const auto& sn = s.Ch[n].Serial;
+    Put16(p + 26, sn.Crc16);
+    Put16(p + 28, sn.Acc32 & 0xFFFF);
+    Put32(p + 44, sn.Acc32);
+  }
 }
 
 void PutPacketText(app::Session& s, int n, std::string_view text, size_t offset, size_t width) {
@@ -211,10 +234,12 @@ void SendProgramBlock(app::Session& s, int n, uint8_t code, uint16_t kb, uint32_
     for (size_t i = 0; i < kPagesPerBlock; ++i) {
       uint8_t* page = d + i * (kPageData + kPageSpare);
       CopyData(s, page, uint64_t{kb} * 1024 + i * kPageData, kPageData);
+      PutOwnSerial(s, n, page, uint64_t{kb} * 1024 + i * kPageData, kPageData);
       CopyData(s, page + kPageData, kSpareArea + uint64_t{kb} * 32 + i * kPageSpare, kPageSpare);
     }
   } else {
     CopyData(s, d, uint64_t{kb} * 1024 + offset, kBlockBytes);
+    PutOwnSerial(s, n, d, uint64_t{kb} * 1024 + offset, kBlockBytes);
   }
   Finish(s, n, len);
 }
@@ -230,17 +255,17 @@ void SendRawBurst64K(app::Session& s, int n) {
   auto& ch = s.Ch[n];
   const uint64_t adr = uint64_t{ch.CurAdr} * 1024;
   ch.BurstSum = 0;
-  SendBurst(s, n, adr);
+  SendBurst(s, n, adr, false);
   ch.BurstSum += ByteSum32(ch.BurstBuf, 0, ch.BurstBuf.size() - 1);
   if (s.BurstHalf != 1) {
-    SendBurst(s, n, adr + ch.BurstBuf.size());
+    SendBurst(s, n, adr + ch.BurstBuf.size(), false);
     ch.BurstSum += ByteSum32(ch.BurstBuf, 0, ch.BurstBuf.size() - 1);
   }
 }
 
 bool SendRawBurst32K(app::Session& s, int n) {
   auto& ch = s.Ch[n];
-  const bool taken = SendBurst(s, n, uint64_t{ch.CurAdr} * 1024);
+  const bool taken = SendBurst(s, n, uint64_t{ch.CurAdr} * 1024, true);
   ch.CurAdr += 32;
   return taken;
 }

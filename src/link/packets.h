@@ -64,7 +64,12 @@ inline uint32_t BlockSpanKB(const chips::ChipDescriptor& chip) {
   return chip.ChipSizeKB;
 }
 
+// The prefix carries the chip sums of what this channel's chip is to hold: its own when
+// it holds a serial number of its own.
 void FillConfigPrefix(app::Session& s, int n);
+// The channel's chip holds a serial number of its own, handed out for the data the buffer
+// still holds.
+bool HoldsOwnSerial(const app::Session& s, int n);
 // Writes `text` at packet offset `offset`, zero-padded to `width`; an empty text is "?".
 void PutPacketText(app::Session& s, int n, std::string_view text, size_t offset, size_t width);
 

@@ -235,7 +235,7 @@ void EndRawPush(app::Session& s, int n) {
 
 void VerifyDone(app::Session& s, int n) {
   FillGauge(s, n);
-  if (s.Ctl.ChkBoxPCSN.Checked) app::AdvanceSerialNumber(s);
+  if (s.Ctl.ChkBoxPCSN.Checked) app::AdvanceSerialNumber(s, n);
   if (s.Ch[n].AutoSeq == 1) {
     s.OkTotal += 1;
     app::ShowOkTotal(s);

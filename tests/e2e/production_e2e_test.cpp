@@ -1,0 +1,385 @@
+// The production run through the window: Auto on two nxsim units for a chip of every
+// group, serial numbers, the fixed-number dialog and a silent unit, each unit's chip
+// memory compared byte for byte through nxsim's dump.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/shell.h"
+#include "link/packets.h"
+#include "link/serial_port.h"
+#include "sim_process.h"
+#include "support/chains.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::array<uint8_t, 4> Stored(uint32_t v, bool big_endian) {
+  std::array<uint8_t, 4> b{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                           static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+  if (big_endian) std::swap(b[0], b[3]), std::swap(b[1], b[2]);
+  return b;
+}
+
+class Production : public ::testing::Test {
+ protected:
+  void Start(int units, QStringList extra = {}) {
+    QStringList args{"--units", QString::number(units), "--dump",
+                     QString::fromStdString(dir_.path() + "/unit%d.bin")};
+    args += extra;
+    sim_ = std::make_unique<nxtest::SimProcess>(args);
+    ASSERT_EQ(sim_->Ports().size(), static_cast<size_t>(units));
+    old_dir_ = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(dir_.path()));
+    shell_ = std::make_unique<nx::gui::Shell>(nx::gui::ShellOptions{sim_->Ports()});
+    W().show();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return S().Ch[0].Connected + S().Ch[1].Connected == units; }, 5000));
+  }
+  void TearDown() override {
+    CloseBoxes();
+    if (shell_) W().close();
+    shell_.reset();
+    if (!old_dir_.isEmpty()) QDir::setCurrent(old_dir_);
+  }
+  static void CloseBoxes() {
+    for (auto* top : QApplication::topLevelWidgets()) {
+      if (top->inherits("QMessageBox") && top->isVisible()) top->close();
+    }
+  }
+  QWidget& W() { return shell_->MainWindow(); }
+  nx::app::Session& S() { return shell_->Session(); }
+  int Lines(const std::string& text) {
+    int n = 0;
+    for (const auto& line : S().Log.Lines()) n += line.find(text) != std::string::npos;
+    return n;
+  }
+  void Click(const char* name) {
+    auto* b = W().findChild<QAbstractButton*>(name);
+    ASSERT_NE(b, nullptr) << name;
+    // A check box takes clicks on its box and caption only, at its left end.
+    const QPoint at = qobject_cast<QCheckBox*>(b) ? QPoint(8, b->height() / 2) : b->rect().center();
+    QTest::mouseClick(b, Qt::LeftButton, {}, at);
+  }
+  void Type(const char* name, const QString& text, QWidget* in = nullptr) {
+    auto* e = (in ? in : &W())->findChild<QLineEdit*>(name);
+    ASSERT_NE(e, nullptr) << name;
+    e->selectAll();
+    QTest::keyClicks(e, text);
+  }
+  // Both channels' runs ended with success.
+  bool BothSucceeded(int runs, int ms) {
+    return QTest::qWaitFor(
+        [&] { return Lines("C1: 操作成功！") == runs && Lines("C2: 操作成功！") == runs; }, ms);
+  }
+  // nxsim writes the chip memories when it ends.
+  Bytes Dump(int unit) {
+    sim_->Terminate();
+    std::ifstream in(dir_.path() + "/unit" + std::to_string(unit) + ".bin", std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  Bytes Buffer(uint32_t size) {
+    const auto v = S().Data.DataBuf.View(0, size);
+    return Bytes(v.begin(), v.end());
+  }
+  void ShowTab(const char* name) {
+    auto* page = W().findChild<QWidget*>(name);
+    ASSERT_NE(page, nullptr) << name;
+    for (QWidget* p = page->parentWidget(); p; p = p->parentWidget()) {
+      if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                          tabs->tabBar()->tabRect(tabs->indexOf(page)).center());
+        ASSERT_EQ(tabs->currentWidget(), page);
+        return;
+      }
+    }
+  }
+  void SerialNumbersOn(const char* value, const char* step, const char* address, bool big) {
+    ShowTab("TabProCtrl");
+    Click("CheckBoxSN");
+    // The boxes come alive with the window's next refresh.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W().findChild<QLineEdit*>("SNEdit")->isEnabled(); }));
+    Type("SNEdit", value);
+    Type("GainEdit", step);
+    Type("AddrEdit", address);
+    if (big) Click("SNOrderChk");
+    Click("ChkBoxPCSN");
+  }
+
+  nxtest::TempDir dir_;
+  std::unique_ptr<nxtest::SimProcess> sim_;
+  std::unique_ptr<nx::gui::Shell> shell_;
+  QString old_dir_;
+};
+
+struct AutoCase {
+  const char* caption;
+  uint32_t size;  // 0: the catalogue's
+  bool erase;
+  int timeout_ms;
+};
+
+class AutoOnBoth : public Production, public ::testing::WithParamInterface<AutoCase> {};
+
+TEST_P(AutoOnBoth, BothChipsHoldTheBufferAndTheOkPanelCountsTwo) {
+  const auto& c = GetParam();
+  Start(2);
+  if (c.size) {
+    nxtest::ChooseChip(S(), c.caption, c.size);
+  } else {
+    nxtest::ChooseChip(S(), c.caption);
+  }
+  const uint32_t size = S().Chip.ChipSize;
+  nxtest::LoadPattern(S(), size, 33);
+  if (c.erase) S().Ctl.EnEraseChk.Checked = true;
+  Click("SpdBtnAutoP");
+  ASSERT_TRUE(BothSucceeded(1, c.timeout_ms));
+  EXPECT_EQ(Lines("操作失败！"), 0);
+  EXPECT_EQ(S().Ctl.StatusPanels[2], "烧写OK总数: 2");
+  EXPECT_EQ(S().Ctl.GaugeBar1.Position, S().Ctl.GaugeBar1.Max);
+  EXPECT_FALSE(S().Ctl.GaugeBar2.Red);
+  const Bytes want = Buffer(size);
+  for (int unit = 1; unit <= 2; ++unit) {
+    Bytes chip = Dump(unit);
+    ASSERT_GE(chip.size(), size) << "unit " << unit;
+    chip.resize(size);
+    EXPECT_EQ(chip, want) << "unit " << unit;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, AutoOnBoth,
+                         ::testing::Values(AutoCase{"W25x05xx", 0, false, 10000},  // 4 KB blocks
+                                           AutoCase{"W25x05xx", 0, true, 10000},   // erased first
+                                           AutoCase{"W25x80xx", 0, true, 20000},   // 32 KB bursts
+                                           AutoCase{"AT45DB16E", 64 * 1024, false, 10000},
+                                           AutoCase{"24xx16", 0, false, 10000},        // I2C
+                                           AutoCase{"25xx080", 0, false, 10000},       // SPI EEPROM
+                                           AutoCase{"93xx76", 0, false, 10000},        // Microwire
+                                           AutoCase{"GT34C04-xxx", 0, false, 10000}),  // SPD
+                         [](const auto& param) {
+                           std::string name = param.param.caption;
+                           for (auto& ch : name) {
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name + (param.param.erase ? "_Erase" : "");
+                         });
+
+struct NumberCase {
+  const char* name;
+  int units;
+  bool big_endian;
+};
+
+class OnLineNumbers : public Production, public ::testing::WithParamInterface<NumberCase> {};
+
+// Each chip its own number; the box shows the next one.
+TEST_P(OnLineNumbers, EachChipHoldsItsNumberAtTheAddress) {
+  const auto& c = GetParam();
+  Start(c.units);
+  nxtest::ChooseChip(S(), "W25x05xx");
+  nxtest::LoadPattern(S(), 64 * 1024, 7);
+  SerialNumbersOn("0x00000001", "0x01", "0x0000FFF0", c.big_endian);
+  Click("SpdBtnAutoP");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Lines("操作成功！") == c.units && S().Ch[0].Busy + S().Ch[1].Busy == 0; },
+      10000));
+  const auto* box = W().findChild<QLineEdit*>("SNEdit");
+  const QString next = c.units == 2 ? "0x00000003" : "0x00000002";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return box->text() == next; }, 1000))
+      << box->text().toStdString();
+  for (int unit = 1; unit <= c.units; ++unit) {
+    const Bytes chip = Dump(unit);
+    ASSERT_GE(chip.size(), 0x10000u);
+    const std::array<uint8_t, 4> at{chip[0xFFF0], chip[0xFFF1], chip[0xFFF2], chip[0xFFF3]};
+    EXPECT_EQ(at, Stored(static_cast<uint32_t>(unit), c.big_endian)) << "unit " << unit;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, OnLineNumbers,
+                         ::testing::Values(NumberCase{"OneChannel", 1, false},
+                                           NumberCase{"TwoChannelsLittleEndian", 2, false},
+                                           NumberCase{"TwoChannelsBigEndian", 2, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The fixed text goes into the buffer through the dialog, then into both chips.
+TEST_F(Production, TheFixedTextReachesBothChips) {
+  Start(2);
+  nxtest::ChooseChip(S(), "24xx16");
+  nxtest::LoadPattern(S(), 2048, 5);
+  ShowTab("TabProCtrl");
+  Click("CheckBoxSN");
+  bool filled = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = nullptr;
+    for (auto* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() == "ConfigSNForm" && top->isVisible()) dialog = top;
+    }
+    if (!dialog) return;
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Config S/N Constant");
+    Type("AddrEditSN", "0x100", dialog);
+    Type("EditDataSN", "AB12", dialog);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("BitBtnOK"), Qt::LeftButton);
+    filled = true;
+  });
+  Click("BitBtnFixSN");
+  ASSERT_TRUE(filled);
+  EXPECT_EQ(S().Data.DataBuf.At(0x100), 'A');
+  EXPECT_EQ(S().Data.DataBuf.At(0x103), '2');
+  Click("SpdBtnAutoP");
+  ASSERT_TRUE(BothSucceeded(1, 10000));
+  for (int unit = 1; unit <= 2; ++unit) {
+    const Bytes chip = Dump(unit);
+    ASSERT_GE(chip.size(), 0x104u);
+    EXPECT_EQ(std::string(chip.begin() + 0x100, chip.begin() + 0x104), "AB12");
+  }
+}
+
+// Unit 1 answers the search and then nothing: its channel lapses after 5 s, the other
+// channel's run is untouched.
+TEST_F(Production, ASilentUnitTimesOutWhileTheOtherSucceeds) {
+  Start(2, {"--fault-unit", "1", "--silent-from", "1"});
+  nxtest::ChooseChip(S(), "W25x05xx");
+  nxtest::LoadPattern(S(), 64 * 1024, 3);
+  Click("SpdBtnAutoP");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Lines("C2: 操作成功！") == 1; }, 5000));
+  EXPECT_EQ(Lines("芯片1 ：操作超时！"), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Lines("芯片1 ：操作超时！") == 1; }, 7000));
+  EXPECT_TRUE(S().Ctl.GaugeBar1.Red);
+  EXPECT_FALSE(S().Ctl.GaugeBar2.Red);
+  EXPECT_EQ(Lines("C1: 操作失败！"), 1);
+  const Bytes two = Dump(2);
+  ASSERT_GE(two.size(), 0x10000u);
+  EXPECT_EQ(Bytes(two.begin(), two.begin() + 0x10000), Buffer(0x10000));
+}
+
+}  // namespace
+
+namespace {
+
+// Records what the core hands a channel's port, and passes it on.
+class Tap : public nx::link::SerialPort {
+ public:
+  explicit Tap(nx::link::SerialPort* real) : real_(real) {}
+  bool Open(std::string_view name, std::string& error) override { return real_->Open(name, error); }
+  bool IsOpen() const override { return real_->IsOpen(); }
+  void Close() override { real_->Close(); }
+  int Write(std::span<const uint8_t> bytes) override {
+    writes.emplace_back(bytes.begin(), bytes.end());
+    return real_->Write(bytes);
+  }
+  std::vector<Bytes> writes;
+
+ private:
+  nx::link::SerialPort* real_;
+};
+
+enum class Way { ToolButton, MenuEntry, Shortcut };
+
+struct Press {
+  Way way;
+  const char* name;  // tool button or menu entry; the key sequence for a shortcut
+  uint8_t code;      // the first packet's command code
+  int index;         // its index field; -1: not looked at
+};
+
+std::string WayName(Way way) {
+  switch (way) {
+    case Way::ToolButton:
+      return "Button_";
+    case Way::MenuEntry:
+      return "Menu_";
+    case Way::Shortcut:
+      break;
+  }
+  return "Key_";
+}
+
+class EveryWayIn : public Production, public ::testing::WithParamInterface<Press> {};
+
+TEST_P(EveryWayIn, StartsItsCommandsFirstPacket) {
+  using namespace nx::link;
+  const auto& p = GetParam();
+  Start(2);
+  nxtest::ChooseChip(S(), "24xx16");
+  nxtest::LoadPattern(S(), 2048, 11);
+  Tap tap(S().Ch[0].Comm);
+  S().Ch[0].Comm = &tap;
+  W().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&W()));
+  switch (p.way) {
+    case Way::ToolButton:
+      Click(p.name);
+      break;
+    case Way::MenuEntry: {
+      auto* menu = W().findChild<QMenu*>("Command1");
+      ASSERT_NE(menu, nullptr);
+      QAction* action = nullptr;
+      for (auto* a : menu->actions()) {
+        if (a->objectName() == p.name) action = a;
+      }
+      ASSERT_NE(action, nullptr) << p.name;
+      menu->popup(W().mapToGlobal(QPoint(10, 10)));
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+      break;
+    }
+    case Way::Shortcut:
+      QTest::keySequence(&W(), QKeySequence(p.name));
+      break;
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !tap.writes.empty(); }, 2000));
+  // Framed: 0xC0, then the header; neither code nor index bytes here need an escape.
+  const Bytes& first = tap.writes.front();
+  ASSERT_GE(first.size(), 4u);
+  EXPECT_EQ(first[0], 0xC0);
+  EXPECT_EQ(first[1], p.code);
+  if (p.index >= 0) EXPECT_EQ(first[2] | (first[3] << 8), p.index);
+  QTest::qWaitFor([&] { return S().Ch[0].Busy == 0 && S().Ch[1].Busy == 0; }, 3000);
+  S().Ch[0].Comm = S().Ports[0];
+}
+
+using nx::link::kPktChipCommand;
+INSTANTIATE_TEST_SUITE_P(
+    Table, EveryWayIn,
+    ::testing::Values(
+        Press{Way::ToolButton, "SpdBtnDownLoad", nx::link::kPktDownloadConfig, 0},
+        Press{Way::ToolButton, "SpdBtnAutoP", nx::link::kPktProgramBlock, 0},
+        Press{Way::ToolButton, "SpdBtnBlkChk", kPktChipCommand, nx::link::kSubBlankCheck},
+        Press{Way::ToolButton, "SpdBtnErase", kPktChipCommand, nx::link::kSubErase},
+        Press{Way::ToolButton, "SpdBtnProg", nx::link::kPktProgramBlock, 0},
+        Press{Way::ToolButton, "SpdBtnVerify", kPktChipCommand, nx::link::kSubVerify},
+        Press{Way::ToolButton, "SpeedButtonRD", nx::link::kPktReadBlock, 0},
+        Press{Way::MenuEntry, "DownloadToProgrammer1", nx::link::kPktDownloadConfig, 0},
+        Press{Way::MenuEntry, "BlankCheck1", kPktChipCommand, nx::link::kSubBlankCheck},
+        Press{Way::MenuEntry, "EraseChip1", kPktChipCommand, nx::link::kSubErase},
+        Press{Way::MenuEntry, "Programming1", nx::link::kPktProgramBlock, 0},
+        Press{Way::MenuEntry, "Verification1", kPktChipCommand, nx::link::kSubVerify},
+        Press{Way::MenuEntry, "AutoProgramming1", nx::link::kPktProgramBlock, 0},
+        Press{Way::MenuEntry, "DoOffLineMonitor1", nx::link::kPktReset, -1}),
+    [](const auto& param) {
+      std::string name = param.param.name;
+      for (auto& ch : name) {
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return WayName(param.param.way) + name;
+    });
+
+}  // namespace
