@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "data/checksums.h"
 #include "gui/shell.h"
 #include "link/packets.h"
 #include "link/serial_port.h"
@@ -254,6 +255,35 @@ TEST_F(Production, TheFixedTextReachesBothChips) {
 
 // Unit 1 answers the search and then nothing: its channel lapses after 5 s, the other
 // channel's run is untouched.
+// Blank check tells a blank chip from a programmed one, and Verify tells matching data from
+// changed data, on both channels.
+TEST_F(Production, BlankCheckAndVerifyTellWhatTheChipsHold) {
+  Start(2);
+  nxtest::ChooseChip(S(), "W25x05xx");
+  nxtest::LoadPattern(S(), 64 * 1024, 13);
+  Click("SpdBtnBlkChk");
+  ASSERT_TRUE(BothSucceeded(1, 10000));
+  EXPECT_EQ(Lines("芯片为空！"), 2);
+  Click("SpdBtnProg");
+  ASSERT_TRUE(BothSucceeded(2, 15000));
+  Click("SpdBtnBlkChk");
+  ASSERT_TRUE(BothSucceeded(3, 10000));
+  EXPECT_EQ(Lines("芯片不为空！"), 2);
+  Click("SpdBtnVerify");
+  ASSERT_TRUE(BothSucceeded(4, 10000));
+  EXPECT_EQ(Lines("操作失败！"), 0);
+
+  // One byte changed, with the sums taken again as a new load would.
+  S().Data.DataBuf.Set(100, static_cast<uint8_t>(S().Data.DataBuf.At(100) ^ 0xFF));
+  nx::data::UpdateChecksums(S());
+  Click("SpdBtnVerify");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Lines("操作失败！") == 2; }, 10000));
+  EXPECT_EQ(Lines("芯片校验和不正确！"), 2);
+  EXPECT_TRUE(S().Ctl.GaugeBar1.Red);
+  EXPECT_TRUE(S().Ctl.GaugeBar2.Red);
+  EXPECT_EQ(Lines("操作成功！"), 8) << "no success after the change";
+}
+
 TEST_F(Production, ASilentUnitTimesOutWhileTheOtherSucceeds) {
   Start(2, {"--fault-unit", "1", "--silent-from", "1"});
   nxtest::ChooseChip(S(), "W25x05xx");
