@@ -7,15 +7,12 @@
 #include <QPushButton>
 
 #include "app/serial_numbers.h"
+#include "gui/fixed_dialog.h"
 
 namespace nx::gui {
 
 TConfigSNForm::TConfigSNForm(ShellContext& ctx, QWidget* parent) : QDialog(parent) {
-  setObjectName("ConfigSNForm");
-  setWindowTitle("Config S/N Constant");
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(438, 195);
+  SetUpFixedDialog(*this, "ConfigSNForm", "Config S/N Constant", 438, 195);
   auto& d = ctx.s.Ctl.ConfigSNForm;
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel(QString::fromUtf8("数据存储首地址：   "), this), 0, 0);

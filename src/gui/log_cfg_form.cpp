@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/log_files.h"
+#include "gui/fixed_dialog.h"
 
 namespace nx::gui {
 
@@ -36,11 +37,7 @@ QButtonGroup* RadioBox(QGroupBox* box, std::initializer_list<const char*> items)
 }  // namespace
 
 TLogCfgForm::TLogCfgForm(ShellContext& ctx, QWidget* parent) : QDialog(parent) {
-  setObjectName("LogCfgForm");
-  setWindowTitle("Config Log File.");
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(573, 375);
+  SetUpFixedDialog(*this, "LogCfgForm", "Config Log File.", 573, 375);
   auto& d = ctx.s.Ctl.LogCfgForm;
   auto& b = ctx.binder;
   auto refresh = [&ctx] { ctx.ui.RefreshNow(); };

@@ -5,15 +5,12 @@
 #include <QVBoxLayout>
 
 #include "app/dialogs.h"
+#include "gui/fixed_dialog.h"
 
 namespace nx::gui {
 
 TRdSetForm::TRdSetForm(ShellContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
-  setObjectName("RdSetForm");
-  setWindowTitle("Read Chip Setting Dialog");
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(329, 197);
+  SetUpFixedDialog(*this, "RdSetForm", "Read Chip Setting Dialog", 329, 197);
   auto& d = ctx.s.Ctl.RdSetForm;
   auto* col = new QVBoxLayout(this);
   auto* chip = new QRadioButton(QString::fromUtf8(app::kRadioBtnRCP), this);
