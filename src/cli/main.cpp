@@ -1,0 +1,143 @@
+// nxcli: wires the core to the console, the two timers and the serial ports, then runs the
+// steps of the command line in the event loop.
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/supervision.h"
+#include "cli/args.h"
+#include "cli/console_ui.h"
+#include "cli/help.h"
+#include "cli/printer.h"
+#include "cli/records_hook.h"
+#include "cli/step_runner.h"
+#include "gui/demo_units.h"
+#include "gui/exit_signals.h"
+#include "gui/qt_platform.h"
+#include "gui/qt_serial_port.h"
+#include "link/discovery.h"
+#include "link/receive_path.h"
+
+namespace {
+
+using namespace nx;
+
+bool OnlyListsChips(const cli::CommandLine& cl) {
+  for (const auto& step : cl.Steps) {
+    if (step.Kind != cli::StepKind::ListChips) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const cli::CommandLine cl = cli::ParseCommandLine(args);
+  cli::Printer out(stdout, stderr, isatty(STDOUT_FILENO) == 1);
+  if (!cl.Error.empty()) {
+    std::fprintf(stderr, "nxcli: %s\nTry 'nxcli --help'.\n", cl.Error.c_str());
+    return cli::kExitUsage;
+  }
+  if (cl.Help) {
+    out.Out(cli::HelpText());
+    return cli::kExitOk;
+  }
+  if (cl.Version) {
+    out.Out(cli::VersionText());
+    return cli::kExitOk;
+  }
+  if (cl.Records) return cli::RunRecords(*cl.Records, out);
+  if (OnlyListsChips(cl)) {
+    for (size_t i = 0; i < cl.Steps.size(); ++i) cli::PrintChipList(out);
+    return cli::kExitOk;
+  }
+
+  QCoreApplication app(argc, argv);
+  std::vector<std::string> ports = cl.Ports;
+  gui::DemoUnits demo_units;
+  if (cl.Demo) {
+    std::string error;
+    if (!demo_units.Start(QCoreApplication::applicationDirPath(), error)) {
+      out.Reason("demo mode: " + error);
+      return cli::kExitFailed;
+    }
+    ports.insert(ports.end(), demo_units.Ports().begin(), demo_units.Ports().end());
+  }
+
+  gui::QtPlatform platform(ports);
+  gui::QtSerialPort comm1, comm2;
+  cli::ConsoleUi ui(out);
+  auto session = std::make_unique<app::Session>(ui, platform, comm1, comm2);
+  auto& s = *session;
+  ui.SetSession(s);
+  QElapsedTimer clock;
+  clock.start();
+  cli::StepRunner runner(s, ui, out, cl.Steps, cl.Ports, [&clock] { return clock.elapsed(); });
+  bool advance_posted = false;
+  // After every event: a wait that is over ends outside the event that ended it.
+  std::function<void()> poll = [&] {
+    if (runner.Finished()) {
+      QCoreApplication::quit();
+      return;
+    }
+    if (advance_posted || !runner.Poll()) return;
+    advance_posted = true;
+    QTimer::singleShot(0, &app, [&] {
+      advance_posted = false;
+      runner.Advance();
+      poll();
+    });
+  };
+
+  comm1.OnData([&](std::span<const uint8_t> chunk) {
+    link::SPxComm1ReceiveData(s, chunk);
+    poll();
+  });
+  comm2.OnData([&](std::span<const uint8_t> chunk) {
+    link::SPxComm2ReceiveData(s, chunk);
+    poll();
+  });
+  comm1.OnHangup([&] {
+    runner.HangUp(0);
+    link::SPxComm1RequestHangup(s);
+    poll();
+  });
+  comm2.OnHangup([&] {
+    runner.HangUp(1);
+    link::SPxComm2RequestHangup(s);
+    poll();
+  });
+
+  QTimer timer1, timer2;
+  timer1.setTimerType(Qt::PreciseTimer);
+  timer1.setInterval(10);
+  timer2.setTimerType(Qt::PreciseTimer);
+  timer2.setInterval(170);
+  QObject::connect(&timer1, &QTimer::timeout, &app, [&] {
+    app::Timer1Timer(s);
+    poll();
+  });
+  QObject::connect(&timer2, &QTimer::timeout, &app, [&] {
+    app::Timer2Timer(s);
+    poll();
+  });
+  gui::ExitSignals exit_signals([&](int signo) {
+    runner.Interrupt(signo);
+    poll();
+  });
+
+  runner.Start();
+  timer1.start();
+  timer2.start();
+  poll();
+  if (!runner.Finished()) app.exec();
+  return runner.Close();
+}
