@@ -3,9 +3,7 @@
 # it: its file list, its dependencies, and that the programs run from the unpacked tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default --target nxprog nxcli nxsim
+bash scripts/build.sh default nxprog nxcli nxsim
 rm -f build/nxprog_*.deb
 (cd build && cpack -G DEB >/dev/null)
 deb=$(ls build/nxprog_*.deb)

@@ -4,7 +4,8 @@
 # programmer units in software (nxsim) stand in for the hardware.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh default
+# Only what starts: the window and the simulator of its demo mode.
+bash scripts/build.sh default nxprog nxsim
 if [ $# -eq 0 ] && ! compgen -G "/dev/serial/by-id/usb-*" >/dev/null; then
   echo "no USB serial port found: starting in demo mode with two simulated programmers"
   set -- --demo
