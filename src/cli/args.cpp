@@ -50,8 +50,9 @@ constexpr std::array kSyntax{
     StepSyntax{"verify", K::Verify, "", "Compare the chip with the buffer on every programmer.",
                "nxcli chip W25x40xx load image.bin verify"},
     StepSyntax{"read", K::Read, "",
-               "Read the chip on channel 1 into the buffer. Serial flash asks for a size: "
-               "set RadioBtnRCP 1 (the chip's, default) or RadioBtnRFIL 1 (the loaded file's).",
+               "Read the chip on channel 1 into the buffer. For serial flash its dialog asks for "
+               "a size: set RadioBtnRCP 1 (the chip's) or RadioBtnRFIL 1 (the loaded file's, "
+               "its choice once data are loaded).",
                "nxcli chip W25x40xx read save chip.bin"},
     StepSyntax{"id", K::Id, "", "Read the chip's identification and status bytes (channel 1).",
                "nxcli chip W25x40xx id"},

@@ -139,12 +139,63 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr,
                 1,
                 "save /tmp/never.bin: nothing to save"},
+        EndCase{"FirmwareFileMissing",
+                {"firmware-upgrade"},
+                nullptr,
+                1,
+                "firmware-upgrade: not started on any programmer (see the message above)"},
         EndCase{"ShortRawRead",
                 {"chip", "W25x80xx", "read"},
                 [](CliRig& r) { r.unit1.faults.raw_stop_after = 4096; },
                 1,
                 "read: channel 1 failed: 读取芯片数据操作超时！"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The read-size dialog answers with the size `set` chose, or with its own choice: the
+// loaded file's size once data are loaded.
+TEST(Steps, TheReadSizeComesFromSet) {
+  struct Case {
+    const char* control;
+    uint32_t read;
+  };
+  for (const Case& c :
+       {Case{nullptr, 16 * 1024}, Case{"RadioBtnRCP", k64K}, Case{"RadioBtnRFIL", 16 * 1024}}) {
+    CliRig rig;
+    WriteFile(rig.Path("small.bin"), Random(16 * 1024, 8));
+    std::vector<std::string> args{"chip", "W25x05xx", "load", rig.Path("small.bin")};
+    if (c.control) args.insert(args.end(), {"set", c.control, "1"});
+    args.push_back("read");
+    EXPECT_EQ(rig.Run(args), cli::kExitOk) << rig.Err();
+    EXPECT_EQ(rig.s.ReadLen, c.read) << (c.control ? c.control : "no choice");
+  }
+}
+
+TEST(Steps, AProjectSavedByOneRunProgramsTheChipsInTheNext) {
+  CliRig first;
+  const Bytes data = Random(k64K, 9);
+  WriteFile(first.Path("img.bin"), data);
+  const std::string project = first.Path("line.qrp");
+  ASSERT_EQ(first.Run({"chip", "W25x05xx", "load", first.Path("img.bin"), "set", "RadioGpVolt",
+                       "5.0V", "project-save", project}),
+            cli::kExitOk)
+      << first.Err();
+  CliRig second;
+  EXPECT_EQ(second.Run({"project-load", project, "auto"}), cli::kExitOk) << second.Err();
+  EXPECT_EQ(second.s.Ctl.RadioGpVolt.ItemIndex, 1);
+  for (int n = 0; n < 2; ++n) {
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), second.unit(n).Memory().begin())) << n;
+  }
+}
+
+TEST(Steps, AddressWriteWritesTheTextAtTheAddressOnChannelOne) {
+  CliRig rig;
+  EXPECT_EQ(rig.Run({"chip", "24xx16", "address-write", "0x10", "AB12"}), cli::kExitOk)
+      << rig.Err();
+  const auto& memory = rig.unit1.Memory();
+  ASSERT_GE(memory.size(), 0x14u);
+  EXPECT_EQ(std::string(memory.begin() + 0x10, memory.begin() + 0x14), "AB12");
+  EXPECT_TRUE(Holds(rig.Out(), "Write Specific Address Success!"));
+}
 
 TEST(Steps, NothingRunsAfterAFailedStep) {
   CliRig rig;
