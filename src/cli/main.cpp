@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
     return cli::kExitOk;
   }
 
+  // A reader that goes away (`nxcli ... | head`) must not end a run half-way on the chips.
+  std::signal(SIGPIPE, SIG_IGN);
   QCoreApplication app(argc, argv);
   std::vector<std::string> ports = cl.Ports;
   gui::DemoUnits demo_units;
