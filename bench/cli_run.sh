@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # nxcli as a script runs it, against two nxsim units on pseudo-terminals (no line-rate
-# pacing), each command timed RUNS times (default 15), interleaved; medians in ms.
-#   start-up: nxcli starts, searches, finds both units and exits (list-ports); beside it the
-#             bare process start (--version) and the search's own pauses (2 x 50 ms)
-#   Auto:     a 512 KB Auto on both units (W25x40xx) by nxcli, and by core_auto_peer, the
-#             same run driven by the core with the same Qt seams; each also without the
-#             Auto, so that the difference is the Auto's own time
+# pacing); each command RUNS times (default 15), interleaved; medians in ms.
+#   start-up: nxcli starts, searches, finds both units and exits (list-ports); beside it
+#             the bare process start and exit (--version) and the search's own pauses
+#             (2 x 50 ms, the device search's sleep after opening each port)
+#   Auto:     a 512 KB Auto on both units (W25x40xx), from the command to its end on both
+#             channels: by nxcli, read from the times its log lines reach the pipe (the
+#             Auto's first line is printed as the command returns, the last "操作成功！"
+#             as the reply that ends it has been handled); by core_auto_peer, the same run
+#             driven by the core with the same Qt seams, timed inside
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build}
@@ -13,7 +16,8 @@ runs=${RUNS:-15}
 cli=$build/src/cli/nxcli
 peer=$build/bench/core_auto_peer
 work=$(mktemp -d)
-trap 'kill "$sim" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+sim=
+trap '[ -n "$sim" ] && kill "$sim" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
 "$build/sim/nxsim" --units 2 >sim.txt &
 sim=$!
@@ -21,40 +25,54 @@ while [ "$(grep -c '^unit ' sim.txt)" -lt 2 ]; do sleep 0.05; done
 p1=$(sed -n 's/^unit 1: //p' sim.txt)
 p2=$(sed -n 's/^unit 2: //p' sim.txt)
 head -c 512K /dev/urandom >image.bin
+# Debian's own interpreter: a version manager's wrapper can take longer to start than the
+# run it is to time.
+python=/usr/bin/python3
+[ -x "$python" ] || python=$(command -v python3)
+
+# Milliseconds from the line holding $1 to the last line holding $2, on standard input.
+span() {
+  "$python" -c '
+import os, sys, time
+first, last = sys.argv[1].encode(), sys.argv[2].encode()
+t0 = t1 = None
+pending = b""
+while True:
+    chunk = os.read(0, 65536)  # unbuffered: each write of nxcli as it comes
+    if not chunk: break
+    now = time.monotonic_ns()
+    pending += chunk
+    *lines, pending = pending.split(b"\n")
+    for line in lines:
+        if t0 is None and first in line: t0 = now
+        if last in line: t1 = now
+print("%.1f" % ((t1 - t0) / 1e6))' "$1" "$2"
+}
+wall() {
+  local t0 t1
+  t0=$(date +%s%N)
+  "$@" >out.txt 2>err.txt || { echo "failed: $*"; cat err.txt; exit 1; }
+  t1=$(date +%s%N)
+  awk -v d=$((t1 - t0)) 'BEGIN {printf "%.1f", d / 1e6}'
+}
+median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print (NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2}'; }
 
 ports=(--port "$p1" --port "$p2")
-declare -A cmd=(
-  [cli_version]="$cli --version"
-  [cli_startup]="$cli ${ports[*]} set CheckBoxLog 0 list-ports"
-  [cli_load]="$cli ${ports[*]} set CheckBoxLog 0 chip W25x40xx load image.bin"
-  [cli_auto]="$cli ${ports[*]} set CheckBoxLog 0 chip W25x40xx load image.bin auto"
-  [peer_load]="$peer $p1 $p2 image.bin --no-auto"
-  [peer_auto]="$peer $p1 $p2 image.bin"
-)
-order=(cli_version cli_startup cli_load cli_auto peer_load peer_auto)
-declare -A times
+declare -A t
 for ((i = 0; i < runs; i++)); do
-  for name in "${order[@]}"; do
-    t0=$(date +%s%N)
-    ${cmd[$name]} >out.txt 2>err.txt || { echo "$name failed:"; cat err.txt; exit 1; }
-    t1=$(date +%s%N)
-    times[$name]+="$(((t1 - t0) / 1000)) "
-    if [ "$name" = peer_auto ]; then times[peer_auto_inner]+="$(sed -n 's/^auto \([0-9.]*\) ms/\1/p' out.txt) "; fi
-  done
+  t[version]+="$(wall "$cli" --version) "
+  t[startup]+="$(wall "$cli" "${ports[@]}" set CheckBoxLog 0 list-ports) "
+  t[peer_startup]+="$(wall "$peer" "$p1" "$p2" image.bin --no-auto) "
+  t[cli_auto]+="$("$cli" "${ports[@]}" set CheckBoxLog 0 chip W25x40xx load image.bin auto 2>/dev/null |
+    span "启动自动编程" "C2: 操作成功！") "
+  "$peer" "$p1" "$p2" image.bin >out.txt
+  t[peer_auto]+="$(sed -n 's/^auto \([0-9.]*\) ms/\1/p' out.txt) "
 done
-median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {m=(NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2; print m}'; }
-ms() { awk -v u="$1" 'BEGIN {printf "%.1f", u / 1000}'; }
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)   runs: $runs"
-for name in "${order[@]}"; do
-  echo "$name: $(ms "$(echo "${times[$name]}" | median)") ms   (${cmd[$name]})"
+for name in version startup peer_startup cli_auto peer_auto; do
+  echo "$name: $(echo "${t[$name]}" | median) ms   [${t[$name]}]"
 done
-echo "peer_auto_inner (the Auto alone, measured inside the peer): $(echo "${times[peer_auto_inner]}" | median) ms"
-cli_auto=$(echo "${times[cli_auto]}" | median)
-cli_load=$(echo "${times[cli_load]}" | median)
-peer_auto=$(echo "${times[peer_auto]}" | median)
-peer_load=$(echo "${times[peer_load]}" | median)
-awk -v a="$cli_auto" -v b="$cli_load" -v c="$peer_auto" -v d="$peer_load" 'BEGIN {
-  printf "Auto by nxcli: %.1f ms, by the peer: %.1f ms, ratio %.3f (whole runs: %.3f)\n",
-    (a - b) / 1000, (c - d) / 1000, (a - b) / (c - d), a / c }'
-awk -v s="${times[cli_startup]}" 'BEGIN {}'
-echo "start-up beyond the search's pauses (100 ms): $(ms "$(( $(echo "${times[cli_startup]}" | median | cut -d. -f1) - 100000 ))") ms"
+awk -v s="$(echo "${t[startup]}" | median)" -v a="$(echo "${t[cli_auto]}" | median)" \
+  -v p="$(echo "${t[peer_auto]}" | median)" 'BEGIN {
+  printf "start-up beyond the search pauses: %.1f ms (target 150)\n", s - 100
+  printf "Auto, nxcli / peer: %.3f (target 1.1)\n", a / p }'
