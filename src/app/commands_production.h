@@ -1,7 +1,7 @@
 // Production options of TabProCtrl, the serial-number switch and the OK/NG panels.
 #pragma once
 
-#include "app/session.h"
+#include "base/session.h"
 
 namespace nx::app {
 

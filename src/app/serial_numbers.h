@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "app/session.h"
+#include "base/session.h"
 
 namespace nx::app {
 

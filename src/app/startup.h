@@ -1,7 +1,7 @@
 // Program start and end as the main window sees them.
 #pragma once
 
-#include "app/session.h"
+#include "base/session.h"
 
 namespace nx::app {
 

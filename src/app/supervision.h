@@ -2,7 +2,7 @@
 // chip read, and the pace of the raw bursts of bulk programming.
 #pragma once
 
-#include "app/session.h"
+#include "base/session.h"
 
 namespace nx::app {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "base/session.h"
 #include "gui/binder.h"
 #include "gui/main_window.h"
 #include "gui/qt_platform.h"

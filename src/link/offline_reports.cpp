@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/commands_production.h"
-#include "app/log_lines.h"
+#include "base/log_lines.h"
 #include "link/channel_ops.h"
 #include "link/link_texts.h"
 #include "link/reply_routes.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/commands_production.h"
-#include "app/log_lines.h"
 #include "app/serial_numbers.h"
+#include "base/log_lines.h"
 #include "data/data_summary.h"
 #include "link/channel_ops.h"
 #include "link/link_texts.h"

@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <csignal>
 
-#include "app/ui.h"
+#include "base/ui.h"
 #include "gui/exit_signals.h"
 #include "gui/shell.h"
 #include "shown_shell.h"
