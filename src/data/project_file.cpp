@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/commands_production.h"
+#include "base/app_hooks.h"
 #include "base/file_io.h"
 #include "base/log_lines.h"
 #include "base/text_codec.h"

@@ -4,7 +4,7 @@
 #include <span>
 #include <system_error>
 
-#include "app/startup.h"
+#include "base/app_hooks.h"
 #include "base/log_lines.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"

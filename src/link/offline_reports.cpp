@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/commands_production.h"
+#include "base/app_hooks.h"
 #include "base/log_lines.h"
 #include "link/channel_ops.h"
 #include "link/link_texts.h"
