@@ -19,8 +19,8 @@
 #include <csignal>
 
 #include "base/ui.h"
-#include "gui/exit_signals.h"
 #include "gui/shell.h"
+#include "qt/exit_signals.h"
 #include "shown_shell.h"
 #include "support/temp_dir.h"
 #include "text_fit.h"
