@@ -18,9 +18,9 @@
 #include "chips/chip_catalogue.h"
 #include "chips/chip_selection.h"
 #include "data/data_file.h"
-#include "gui/qt_platform.h"
-#include "gui/qt_serial_port.h"
 #include "link/receive_path.h"
+#include "qt/qt_platform.h"
+#include "qt/qt_serial_port.h"
 
 namespace {
 

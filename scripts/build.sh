@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, then configures and builds with the given preset (default:
-# default). Further arguments name the targets to build; without them everything is built.
+# default). Further arguments name the targets to build (default: all of them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}

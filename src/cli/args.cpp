@@ -3,10 +3,10 @@
 #include <array>
 #include <charconv>
 
-#include "app/number_text.h"
-#include "app/text_codec.h"
+#include "base/data_buffer.h"
+#include "base/number_text.h"
+#include "base/text_codec.h"
 #include "cli/closest.h"
-#include "data/data_buffer.h"
 #include "link/packets.h"
 
 namespace nx::cli {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/ui.h"
+#include "base/ui.h"
 #include "chips/chip_catalogue.h"
 #include "cli/controls.h"
 #include "cli/printer.h"

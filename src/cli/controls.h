@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/number_text.h"
-#include "app/session.h"
+#include "base/number_text.h"
+#include "base/session.h"
 
 namespace nx::cli {
 

@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "app/supervision.h"
 #include "cli/args.h"
 #include "cli/console_ui.h"
 #include "cli/help.h"
 #include "cli/printer.h"
 #include "cli/records_hook.h"
 #include "cli/step_runner.h"
-#include "gui/demo_units.h"
-#include "gui/exit_signals.h"
-#include "gui/qt_platform.h"
-#include "gui/qt_serial_port.h"
 #include "link/discovery.h"
 #include "link/receive_path.h"
+#include "qt/demo_units.h"
+#include "qt/exit_signals.h"
+#include "qt/qt_platform.h"
+#include "qt/qt_serial_port.h"
+#include "qt/supervision_timers.h"
 
 namespace {
 
@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
     ports.insert(ports.end(), demo_units.Ports().begin(), demo_units.Ports().end());
   }
 
-  gui::QtPlatform platform(ports);
+  // --port names the ports a script means; without it, the USB serial ports.
+  gui::QtPlatform platform(ports, ports.empty());
   gui::QtSerialPort comm1, comm2;
   cli::ConsoleUi ui(out);
   auto session = std::make_unique<app::Session>(ui, platform, comm1, comm2);
@@ -119,27 +120,14 @@ int main(int argc, char** argv) {
     poll();
   });
 
-  QTimer timer1, timer2;
-  timer1.setTimerType(Qt::PreciseTimer);
-  timer1.setInterval(10);
-  timer2.setTimerType(Qt::PreciseTimer);
-  timer2.setInterval(170);
-  QObject::connect(&timer1, &QTimer::timeout, &app, [&] {
-    app::Timer1Timer(s);
-    poll();
-  });
-  QObject::connect(&timer2, &QTimer::timeout, &app, [&] {
-    app::Timer2Timer(s);
-    poll();
-  });
   gui::ExitSignals exit_signals([&](int signo) {
     runner.Interrupt(signo);
     poll();
   });
 
+  // The window's two timers; each tick is an event after which a wait may be over.
+  gui::SupervisionTimers timers(s, &app, [&] { poll(); });
   runner.Start();
-  timer1.start();
-  timer2.start();
   poll();
   if (!runner.Finished()) app.exec();
   return runner.Close();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "base/session.h"
 #include "cli/args.h"
 #include "cli/console_ui.h"
 #include "cli/printer.h"

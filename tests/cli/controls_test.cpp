@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/session.h"
+#include "base/session.h"
 #include "support/chains.h"
 #include "support/fakes.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/log_lines.h"
+#include "base/log_lines.h"
 #include "cli_rig.h"
 #include "support/fakes.h"
 
