@@ -19,12 +19,13 @@ Runs the VarnixNX-Plus programmer from the command line, through the same routin
 window nxprog. The steps run in the order given, as an operator would click them; each
 operation runs on every programmer found and ends on all of them before the next step starts.
 
-Start-up is the window's: the USB serial ports (and every --port PATH) are searched for
-programmers, VRxNXPlus.VFR is read from the working directory, and at exit the information
-log goes into its Log folder (set CheckBoxLog 0 to leave it).
+Start-up is the window's: the first two ports are searched for programmers, as channel 1 and
+channel 2; VRxNXPlus.VFR is read from the working directory; and at exit the information log
+goes into its Log folder (set CheckBoxLog 0 to leave it).
 
 Options:
-  --port PATH     also search PATH for a programmer (repeatable)
+  --port PATH     search PATH for a programmer (repeatable); without --port or --demo,
+                  the USB serial ports are searched, as the window lists them
   --demo          start two programmer units in software (nxsim) and use them
   --help          this text
   --version       the program's version
