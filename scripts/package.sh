@@ -33,7 +33,7 @@ fi
 mkdir "$tree/work"
 (cd "$tree/work" && "$tree/root/usr/bin/nxcli" --demo set CheckBoxLog 0 list-ports) |
   tee "$tree/ports.txt"
-if [ "$(grep -c 'VarnixNX-Plus' "$tree/ports.txt")" -ne 2 ]; then
+if [ "$(grep -cP '\tchannel [12]\tVarnixNX-Plus' "$tree/ports.txt")" -ne 2 ]; then
   echo "package: the unpacked nxcli --demo did not find two programmers" >&2
   exit 1
 fi
