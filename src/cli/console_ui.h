@@ -24,6 +24,11 @@ class ConsoleUi : public app::Ui {
   // What the next dialogs answer.
   void AnswerChip(const chips::ChipEntry* entry) { chip_ = entry; }
   void AnswerFile(std::string path) { file_ = std::move(path); }
+  // A step's chip or file answers only that step's dialogs.
+  void ForgetAnswers() {
+    chip_ = nullptr;
+    file_.reset();
+  }
   DialogAnswers& Answers() { return answers_; }
 
   // Counts of what the core showed, so a step can tell how it ended.

@@ -147,6 +147,7 @@ void StepRunner::EndSearch() {
 
 bool StepRunner::RunStep(const Step& step) {
   current_ = &step;
+  ui_.ForgetAnswers();
   step_first_line_ = s_.Log.Lines().size();
   step_error_boxes_ = ui_.ErrorBoxes();
   if (NeedsProgrammer(step.Kind)) return StartOperation(step);
