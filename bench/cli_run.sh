@@ -56,6 +56,7 @@ wall() {
   awk -v d=$((t1 - t0)) 'BEGIN {printf "%.1f", d / 1e6}'
 }
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print (NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2}'; }
+least() { tr ' ' '\n' | grep -v '^$' | sort -g | head -1; }
 
 ports=(--port "$p1" --port "$p2")
 declare -A t
@@ -70,9 +71,10 @@ for ((i = 0; i < runs; i++)); do
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)   runs: $runs"
 for name in version startup peer_startup cli_auto peer_auto; do
-  echo "$name: $(echo "${t[$name]}" | median) ms   [${t[$name]}]"
+  echo "$name: median $(echo "${t[$name]}" | median) ms, least $(echo "${t[$name]}" | least) ms"
 done
-awk -v s="$(echo "${t[startup]}" | median)" -v a="$(echo "${t[cli_auto]}" | median)" \
-  -v p="$(echo "${t[peer_auto]}" | median)" 'BEGIN {
-  printf "start-up beyond the search pauses: %.1f ms (target 150)\n", s - 100
-  printf "Auto, nxcli / peer: %.3f (target 1.1)\n", a / p }'
+for f in median least; do
+  awk -v f=$f -v s="$(echo "${t[startup]}" | $f)" -v a="$(echo "${t[cli_auto]}" | $f)" \
+    -v p="$(echo "${t[peer_auto]}" | $f)" 'BEGIN {
+    printf "%s: start-up beyond the search pauses %.1f ms (target 150); Auto nxcli / peer %.3f (target 1.1)\n", f, s - 100, a / p }'
+done
