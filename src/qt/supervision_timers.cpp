@@ -4,7 +4,7 @@
 
 #include "app/supervision.h"
 
-namespace nx::gui {
+namespace nx::qt {
 
 SupervisionTimers::SupervisionTimers(app::Session& s, QObject* owner)
     : timer1_(new QTimer(owner)), timer2_(new QTimer(owner)) {
@@ -20,4 +20,4 @@ SupervisionTimers::SupervisionTimers(app::Session& s, QObject* owner)
   timer2_->start();
 }
 
-}  // namespace nx::gui
+}  // namespace nx::qt

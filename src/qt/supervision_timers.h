@@ -8,7 +8,7 @@ namespace nx::app {
 struct Session;
 }
 
-namespace nx::gui {
+namespace nx::qt {
 
 class SupervisionTimers {
  public:
@@ -22,4 +22,4 @@ class SupervisionTimers {
   QTimer* timer2_ = nullptr;
 };
 
-}  // namespace nx::gui
+}  // namespace nx::qt
