@@ -9,7 +9,7 @@
 #include <QThread>
 #include <QTime>
 
-namespace nx::gui {
+namespace nx::qt {
 
 namespace {
 
@@ -59,4 +59,4 @@ void QtPlatform::Sleep50ms() {
   QThread::msleep(50);
 }
 
-}  // namespace nx::gui
+}  // namespace nx::qt

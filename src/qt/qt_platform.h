@@ -6,7 +6,7 @@
 
 #include "base/platform.h"
 
-namespace nx::gui {
+namespace nx::qt {
 
 class QtPlatform : public app::Platform {
  public:
@@ -27,4 +27,4 @@ class QtPlatform : public app::Platform {
   bool usb_ports_;
 };
 
-}  // namespace nx::gui
+}  // namespace nx::qt

@@ -4,7 +4,7 @@
 
 #include "app/supervision.h"
 
-namespace nx::gui {
+namespace nx::qt {
 
 SupervisionTimers::SupervisionTimers(app::Session& s, QObject* owner,
                                      std::function<void()> after_tick)
@@ -27,4 +27,4 @@ SupervisionTimers::SupervisionTimers(app::Session& s, QObject* owner,
   timer2_->start();
 }
 
-}  // namespace nx::gui
+}  // namespace nx::qt

@@ -10,7 +10,7 @@ namespace nx::app {
 struct Session;
 }
 
-namespace nx::gui {
+namespace nx::qt {
 
 class SupervisionTimers {
  public:
@@ -25,4 +25,4 @@ class SupervisionTimers {
   QTimer* timer2_ = nullptr;
 };
 
-}  // namespace nx::gui
+}  // namespace nx::qt
