@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
   }
   QCoreApplication app(argc, argv);
   const bool run_auto = !(argc > 4 && std::string(argv[4]) == "--no-auto");
-  gui::QtPlatform platform({argv[1], argv[2]}, false);  // the two ports alone, as nxcli --port
-  gui::QtSerialPort comm1, comm2;
+  qt::QtPlatform platform({argv[1], argv[2]}, false);  // the two ports alone, as nxcli --port
+  qt::QtSerialPort comm1, comm2;
   PeerUi ui;
   auto session = std::make_unique<app::Session>(ui, platform, comm1, comm2);
   auto& s = *session;

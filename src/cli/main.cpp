@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   QCoreApplication app(argc, argv);
   std::vector<std::string> ports = cl.Ports;
-  gui::DemoUnits demo_units;
+  qt::DemoUnits demo_units;
   if (cl.Demo) {
     std::string error;
     if (!demo_units.Start(QCoreApplication::applicationDirPath(), error)) {
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
   }
 
   // --port names the ports a script means; without it, the USB serial ports.
-  gui::QtPlatform platform(ports, ports.empty());
-  gui::QtSerialPort comm1, comm2;
+  qt::QtPlatform platform(ports, ports.empty());
+  qt::QtSerialPort comm1, comm2;
   cli::ConsoleUi ui(out);
   auto session = std::make_unique<app::Session>(ui, platform, comm1, comm2);
   auto& s = *session;
@@ -120,13 +120,13 @@ int main(int argc, char** argv) {
     poll();
   });
 
-  gui::ExitSignals exit_signals([&](int signo) {
+  qt::ExitSignals exit_signals([&](int signo) {
     runner.Interrupt(signo);
     poll();
   });
 
   // The window's two timers; each tick is an event after which a wait may be over.
-  gui::SupervisionTimers timers(s, &app, [&] { poll(); });
+  qt::SupervisionTimers timers(s, &app, [&] { poll(); });
   runner.Start();
   poll();
   if (!runner.Finished()) app.exec();
