@@ -19,6 +19,7 @@ work=$(mktemp -d)
 sim=
 trap '[ -n "$sim" ] && kill "$sim" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
+: >sim.txt
 "$build/sim/nxsim" --units 2 >sim.txt &
 sim=$!
 while [ "$(grep -c '^unit ' sim.txt)" -lt 2 ]; do sleep 0.05; done
@@ -55,6 +56,11 @@ wall() {
   t1=$(date +%s%N)
   awk -v d=$((t1 - t0)) 'BEGIN {printf "%.1f", d / 1e6}'
 }
+# CPU seconds (user + system) of one run, in ms: the program's own work, whatever the load.
+cpu() {
+  /usr/bin/time -f "%U %S" -o cpu.txt "$@" >/dev/null 2>&1 || { echo "failed: $*"; exit 1; }
+  awk '{printf "%.0f", ($1 + $2) * 1000}' cpu.txt
+}
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print (NR%2)?a[(NR+1)/2]:(a[NR/2]+a[NR/2+1])/2}'; }
 least() { tr ' ' '\n' | grep -v '^$' | sort -g | head -1; }
 
@@ -63,6 +69,7 @@ declare -A t
 for ((i = 0; i < runs; i++)); do
   t[version]+="$(wall "$cli" --version) "
   t[startup]+="$(wall "$cli" "${ports[@]}" set CheckBoxLog 0 list-ports) "
+  t[startup_cpu]+="$(cpu "$cli" "${ports[@]}" set CheckBoxLog 0 list-ports) "
   t[peer_startup]+="$(wall "$peer" "$p1" "$p2" image.bin --no-auto) "
   t[cli_auto]+="$("$cli" "${ports[@]}" set CheckBoxLog 0 chip W25x40xx load image.bin auto 2>/dev/null |
     span "启动自动编程" "C2: 操作成功！") "
@@ -70,7 +77,7 @@ for ((i = 0; i < runs; i++)); do
   t[peer_auto]+="$(sed -n 's/^auto \([0-9.]*\) ms/\1/p' out.txt) "
 done
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)   runs: $runs"
-for name in version startup peer_startup cli_auto peer_auto; do
+for name in version startup startup_cpu peer_startup cli_auto peer_auto; do
   echo "$name: median $(echo "${t[$name]}" | median) ms, least $(echo "${t[$name]}" | least) ms"
 done
 for f in median least; do
