@@ -36,6 +36,8 @@ int QtSerialPort::Write(std::span<const uint8_t> bytes) {
   if (!port_.isOpen()) return 0;
   qint64 n =
       port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  // What the port takes now goes at once (never blocking), not one turn of the event loop later.
+  port_.flush();
   return n == static_cast<qint64>(bytes.size()) ? 1 : 0;
 }
 
