@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QSocketNotifier>
 #include <QTest>
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -112,12 +114,78 @@ class RecordingTap : public QObject {
   std::string path_;
 };
 
-ShellRig::ShellRig(int units, bool record) : units_(units) {
+namespace {
+
+// The nxsim processes this process has started and not yet reaped.
+std::vector<int> SimPids() {
+  std::vector<int> pids;
+  QDir proc("/proc");
+  for (const QString& name : proc.entryList(QDir::Dirs)) {
+    bool number = false;
+    const int pid = name.toInt(&number);
+    if (!number) continue;
+    std::ifstream in("/proc/" + name.toStdString() + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos || stat.find("(nxsim)") == std::string::npos) continue;
+    char state = 0;
+    int ppid = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == getpid())
+      pids.push_back(pid);
+  }
+  return pids;
+}
+
+}  // namespace
+
+Units::Units(int units, bool process_each, const QString& dump_dir)
+    : units_(units), each_(process_each), dump_dir_(dump_dir) {
+  const auto before = SimPids();
+  for (int k = 1; k <= (each_ ? units : 1); ++k) {
+    const QString dump = dump_dir_ + QString("/sim%1_unit%d.bin").arg(k);
+    sims_.push_back(std::make_unique<nxtest::SimProcess>(
+        QStringList{"--units", QString::number(each_ ? 1 : units), "--dump", dump}));
+    for (const auto& p : sims_.back()->Ports()) ports_.push_back(p);
+  }
+  for (int pid : SimPids()) {
+    if (std::find(before.begin(), before.end(), pid) == before.end()) pids_.push_back(pid);
+  }
+}
+
+Units::~Units() = default;
+
+double Units::CpuSeconds() const {
+  double ticks = 0;
+  for (int pid : pids_) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    unsigned long utime = 0, stime = 0;
+    // Fields after the name: state, ppid, pgrp, session, tty, tpgid, flags, minflt,
+    // cminflt, majflt, cmajflt, utime, stime.
+    if (std::sscanf(stat.c_str() + close + 1,
+                    " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) == 2)
+      ticks += static_cast<double>(utime + stime);
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+Bytes Units::Dump(int unit, uint32_t size) {
+  for (auto& sim : sims_) sim->Terminate();
+  const QString name =
+      each_ ? QString("sim%1_unit1.bin").arg(unit) : QString("sim1_unit%1.bin").arg(unit);
+  std::ifstream in((dump_dir_ + "/" + name).toStdString(), std::ios::binary);
+  Bytes b(std::istreambuf_iterator<char>(in), {});
+  if (b.size() > size) b.resize(size);
+  return b;
+}
+
+ShellRig::ShellRig(int units, bool sim_each, bool record) : units_(units) {
   App();
-  sim_ = std::make_unique<nxtest::SimProcess>(
-      QStringList{"--units", QString::number(units), "--dump", dir_.filePath("unit%d.bin")});
-  if (static_cast<int>(sim_->Ports().size()) != units) return;
-  std::vector<std::string> ports = sim_->Ports();
+  sims_ = std::make_unique<Units>(units, sim_each, dir_.path());
+  if (!sims_->ok()) return;
+  std::vector<std::string> ports = sims_->Ports();
   if (record) {
     for (auto& p : ports) {
       taps_.push_back(std::make_unique<RecordingTap>(p));
@@ -203,11 +271,7 @@ void ShellRig::ClearRecords() {
 
 Bytes ShellRig::Dump(int unit, uint32_t size) {
   if (shell_) shell_->MainWindow().close();
-  sim_->Terminate();
-  std::ifstream in(dir_.filePath(QString("unit%1.bin").arg(unit)).toStdString(), std::ios::binary);
-  Bytes b(std::istreambuf_iterator<char>(in), {});
-  if (b.size() > size) b.resize(size);
-  return b;
+  return sims_->Dump(unit, size);
 }
 
 std::vector<Bytes> SplitFrames(const Bytes& stream) {
@@ -223,52 +287,54 @@ std::vector<Bytes> SplitFrames(const Bytes& stream) {
 
 bool ReplayRoundTrips(const std::vector<int>& fds, const std::vector<std::vector<Bytes>>& frames) {
   struct Lane {
-    size_t next = 0, offset = 0;
-    bool awaiting = false;
+    size_t next = 0;
     int delimiters = 0;
   };
   std::vector<Lane> lanes(fds.size());
-  std::vector<pollfd> polls(fds.size());
-  uint8_t buf[4096];
-  for (;;) {
-    bool busy = false;
-    for (size_t i = 0; i < fds.size(); ++i) {
-      auto& l = lanes[i];
-      const bool writing = !l.awaiting && l.next < frames[i].size();
-      busy = busy || writing || l.awaiting;
-      polls[i] = {fds[i], static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), 0};
+  // Writes frames until one awaits a reply; false when the lane is done.
+  auto send = [&](size_t i) {
+    auto& l = lanes[i];
+    while (l.next < frames[i].size()) {
+      const Bytes& f = frames[i][l.next];
+      if (!WriteAll(fds[i], f.data(), f.size())) return false;
+      if (f.size() < 2 || (f[1] != 0x86 && f[1] != 0x8A)) return true;
+      ++l.next;
     }
-    if (!busy) return true;
+    return false;
+  };
+  std::vector<pollfd> polls;
+  std::vector<size_t> lane_of;
+  for (size_t i = 0; i < fds.size(); ++i) {
+    if (send(i)) {
+      polls.push_back({fds[i], POLLIN, 0});
+      lane_of.push_back(i);
+    }
+  }
+  uint8_t buf[4096];
+  while (!polls.empty()) {
     if (poll(polls.data(), polls.size(), 5000) <= 0) return false;
-    for (size_t i = 0; i < fds.size(); ++i) {
-      auto& l = lanes[i];
-      if (polls[i].revents & POLLIN) {
-        ssize_t n;
-        while ((n = read(fds[i], buf, sizeof buf)) > 0) {
-          for (ssize_t k = 0; k < n; ++k) {
-            if (buf[k] == 0xC0 && l.awaiting && ++l.delimiters == 2) {
-              l.awaiting = false;
-              l.delimiters = 0;
-              ++l.next;
-            }
-          }
-        }
+    for (size_t k = 0; k < polls.size(); ++k) {
+      if (!(polls[k].revents & POLLIN)) continue;
+      auto& l = lanes[lane_of[k]];
+      bool replied = false;
+      ssize_t n;
+      while ((n = read(polls[k].fd, buf, sizeof buf)) > 0) {
+        for (ssize_t b = 0; b < n; ++b)
+          replied = replied || (buf[b] == 0xC0 && ++l.delimiters == 2);
       }
-      if ((polls[i].revents & POLLOUT) && !l.awaiting && l.next < frames[i].size()) {
-        const Bytes& f = frames[i][l.next];
-        const ssize_t w = write(fds[i], f.data() + l.offset, f.size() - l.offset);
-        if (w > 0) l.offset += static_cast<size_t>(w);
-        if (l.offset == f.size()) {
-          l.offset = 0;
-          if (f.size() > 1 && (f[1] == 0x86 || f[1] == 0x8A)) {
-            ++l.next;
-          } else {
-            l.awaiting = true;
-          }
-        }
+      if (!replied) continue;
+      l.delimiters = 0;
+      ++l.next;
+      if (!send(lane_of[k])) polls[k].fd = -1;
+    }
+    for (size_t k = polls.size(); k-- > 0;) {
+      if (polls[k].fd < 0) {
+        polls.erase(polls.begin() + static_cast<ptrdiff_t>(k));
+        lane_of.erase(lane_of.begin() + static_cast<ptrdiff_t>(k));
       }
     }
   }
+  return true;
 }
 
 }  // namespace nxbench

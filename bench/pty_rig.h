@@ -25,18 +25,41 @@ QApplication& App();
 
 class RecordingTap;
 
-// An nxsim process with `units` units and the shell searching their ports, its main
-// window shown, every unit identified. With `record`, a pseudo-terminal sits between
-// each channel and its unit and keeps what the program sends (for the peers only:
-// it adds a hop, so timed runs go without it).
+// nxsim units on pseudo-terminals: one process serving them all, or a process for each
+// unit, as each programmer has a processor of its own.
+class Units {
+ public:
+  Units(int units, bool process_each, const QString& dump_dir);
+  ~Units();
+  bool ok() const { return static_cast<int>(ports_.size()) == units_; }
+  const std::vector<std::string>& Ports() const { return ports_; }
+  // CPU time the nxsim processes have used so far.
+  double CpuSeconds() const;
+  // Unit u's chip memory as nxsim dumps it when it ends (ends every process).
+  Bytes Dump(int unit, uint32_t size);
+
+ private:
+  int units_;
+  bool each_;
+  QString dump_dir_;
+  std::vector<std::unique_ptr<nxtest::SimProcess>> sims_;
+  std::vector<int> pids_;
+  std::vector<std::string> ports_;
+};
+
+// Units and the shell searching their ports, its main window shown, every unit
+// identified. With `record`, a pseudo-terminal sits between each channel and its unit and
+// keeps what the program sends (for the peers only: it adds a hop, so timed runs go
+// without it).
 class ShellRig {
  public:
-  ShellRig(int units, bool record = false);
+  ShellRig(int units, bool sim_each, bool record = false);
   ~ShellRig();
   bool ok() const { return ok_; }
   int units() const { return units_; }
   nx::app::Session& S() { return shell_->Session(); }
   nx::gui::Shell& Shell() { return *shell_; }
+  Units& Sims() { return *sims_; }
   // The chip chosen from the catalogue as the selection window chooses it, and a fixed
   // pattern in its whole range, loaded and summed as a loaded file is.
   void ChooseAndLoad(std::string_view caption, uint32_t seed);
@@ -48,7 +71,7 @@ class ShellRig {
   // What the program sent on channel n since the last ClearRecords (record only).
   const Bytes& Sent(int n) const;
   void ClearRecords();
-  // Each unit's chip memory as nxsim dumps it when it ends (ends the rig's nxsim).
+  // Each unit's chip memory (closes the window and ends the units).
   Bytes Dump(int unit, uint32_t size);
 
  private:
@@ -56,7 +79,7 @@ class ShellRig {
   bool ok_ = false;
   QTemporaryDir dir_;
   QString old_dir_;
-  std::unique_ptr<nxtest::SimProcess> sim_;
+  std::unique_ptr<Units> sims_;
   std::vector<std::unique_ptr<RecordingTap>> taps_;
   std::unique_ptr<nx::gui::Shell> shell_;
 };
@@ -64,10 +87,10 @@ class ShellRig {
 // Cuts a recorded stream of frames (each a C0 ... C0 frame and its trailer) into frames.
 std::vector<Bytes> SplitFrames(const Bytes& stream);
 
-// The bare peer: opens the units' ports of `sim` and, on every channel at once, writes
-// each frame and waits for the unit's reply frame before the next (frames that get no
-// reply, the resets 0x86 and 0x8A, are only written). Plain poll(), no Qt, no decoding:
-// only the delimiters are counted. Returns false when a unit stops answering.
+// The bare peer: on every channel at once, writes each frame and waits for the unit's
+// reply frame before the next (frames that get no reply, the resets 0x86 and 0x8A, are
+// only written). Plain write() and poll(), no Qt, no decoding: only the delimiters are
+// counted. Returns false when a unit stops answering.
 bool ReplayRoundTrips(const std::vector<int>& fds, const std::vector<std::vector<Bytes>>& frames);
 
 // Opens a unit's port raw and non-blocking; -1 on failure.

@@ -2,6 +2,9 @@
 // QSerialPorts and the shell's 170 ms Timer2, against nxsim units on pseudo-terminals
 // with no line rate. Beside each, a peer sends the same bytes over the same kind of ports
 // with no program logic, so the program's own cost is the difference.
+//
+// Arguments: the number of channels, and whether each unit runs in an nxsim process of
+// its own (1) or one nxsim serves both (0).
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <time.h>
@@ -11,9 +14,8 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
+#include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "app/commands.h"
@@ -30,6 +32,7 @@ using namespace std::chrono_literals;
 using nxbench::Bytes;
 using nxbench::Clock;
 using nxbench::ShellRig;
+using nxbench::Units;
 
 constexpr const char* kBlockChip = "W25x40xx";  // 512 KB: 4 KB blocks
 constexpr const char* kBulkChip = "W25x32xx";   // 4 MB: 32 KB bursts on Timer2
@@ -40,69 +43,102 @@ constexpr int kBursts = 128;
 constexpr int kBurst = 32 * 1024;
 constexpr auto kTick = 170ms;
 
+using Streams = std::vector<std::vector<Bytes>>;  // per channel
+
 double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-// One rig at a time: the shell of the benchmark at hand, and nothing else running.
-std::unique_ptr<ShellRig>& Current() {
-  static std::unique_ptr<ShellRig> rig;
-  return rig;
+void PerBlock(benchmark::State& state, const char* name, double value) {
+  state.counters[name] = benchmark::Counter(value / kBlocks, benchmark::Counter::kAvgIterations);
 }
 
-ShellRig* Rig(int units, const char* chip) {
-  auto& rig = Current();
-  rig.reset();
-  rig = std::make_unique<ShellRig>(units);
-  if (!rig->ok()) return nullptr;
-  rig->ChooseAndLoad(chip, 1);
-  return rig.get();
-}
-
-// What the program sent on each channel for one Auto of the 512 KB chip, recorded on a
-// rig of its own with the same chip and data.
-const std::vector<std::vector<Bytes>>* BlockFrames(int units) {
-  static std::optional<std::vector<std::vector<Bytes>>> captured[3];
-  auto& c = captured[units];
-  if (c) return &*c;
-  Current().reset();
-  ShellRig rig(units, true);
+// What the program sends on each channel when `button` is pressed with `chip`, recorded
+// once on a rig of its own with the same chip and data.
+const Streams* Recorded(int units, const char* chip, const char* button) {
+  static std::map<std::tuple<int, std::string, std::string>, Streams> recorded;
+  const auto key = std::make_tuple(units, std::string(chip), std::string(button));
+  if (auto it = recorded.find(key); it != recorded.end()) return &it->second;
+  ShellRig rig(units, false, true);
   if (!rig.ok()) return nullptr;
-  rig.ChooseAndLoad(kBlockChip, 1);
+  rig.ChooseAndLoad(chip, 1);
   rig.ClearRecords();
-  rig.Press("SpdBtnAutoP");
-  if (!rig.RunToEnd(30s)) return nullptr;
-  // The closing reset needs no reply; let it through the tap.
+  rig.Press(button);
+  if (!rig.RunToEnd(60s)) return nullptr;
+  // A closing reset needs no reply; let it through the tap.
   QTest::qWait(100);
-  c.emplace();
-  for (int n = 0; n < units; ++n) c->push_back(nxbench::SplitFrames(rig.Sent(n)));
-  return &*c;
+  Streams s;
+  for (int n = 0; n < units; ++n) s.push_back({rig.Sent(n)});
+  return &recorded.emplace(key, std::move(s)).first->second;
+}
+
+// Both chips hold the buffer.
+bool ChipsHoldTheBuffer(ShellRig& rig, uint32_t size) {
+  const auto want = rig.S().Data.DataBuf.View(0, size);
+  for (int u = 1; u <= rig.units(); ++u) {
+    const Bytes chip = rig.Dump(u, size);
+    if (!std::equal(want.begin(), want.end(), chip.begin(), chip.end())) return false;
+  }
+  return true;
 }
 
 // Program and verify (Auto, no erase) of a 512 KB chip in 4 KB blocks on one or both
-// channels: click to both channels' success.
+// channels, from the click to every channel's success.
 void BM_ProgramVerify512K(benchmark::State& state) {
   const int units = static_cast<int>(state.range(0));
-  ShellRig* rig = Rig(units, kBlockChip);
-  if (!rig) return state.SkipWithError("no rig");
-  rig->Press("SpdBtnAutoP");  // a first run outside the timing
-  if (!rig->RunToEnd(30s)) return state.SkipWithError("first run failed");
+  ShellRig rig(units, state.range(1) != 0);
+  if (!rig.ok()) return state.SkipWithError("no rig");
+  rig.ChooseAndLoad(kBlockChip, 1);
+  rig.Press("SpdBtnAutoP");  // a first run outside the timing
+  if (!rig.RunToEnd(30s)) return state.SkipWithError("first run failed");
+  const double sim_cpu = rig.Sims().CpuSeconds();
   for (auto _ : state) {
-    rig->Press("SpdBtnAutoP");
-    if (!rig->RunToEnd(30s)) return state.SkipWithError("run failed");
+    rig.Press("SpdBtnAutoP");
+    if (!rig.RunToEnd(30s)) return state.SkipWithError("run failed");
   }
   state.counters["per_block"] = benchmark::Counter(
       kBlocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  // Every chip holds the buffer.
-  const auto want = rig->S().Data.DataBuf.View(0, kBlockChipSize);
-  for (int u = 1; u <= units; ++u) {
-    const Bytes chip = rig->Dump(u, kBlockChipSize);
-    if (!std::equal(want.begin(), want.end(), chip.begin(), chip.end()))
-      state.SkipWithError("a unit's chip differs from the buffer");
-  }
-  Current().reset();
+  PerBlock(state, "sim_cpu_per_block", rig.Sims().CpuSeconds() - sim_cpu);
+  if (!ChipsHoldTheBuffer(rig, kBlockChipSize)) state.SkipWithError("a chip differs");
 }
-BENCHMARK(BM_ProgramVerify512K)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProgramVerify512K)
+    ->ArgNames({"channels", "sim_each"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The peer: the same frames, recorded from the program, written to units of their own
+// and each reply awaited, with no program logic (no decoding, no window, no Qt).
+void BM_PeerRoundTrips512K(benchmark::State& state) {
+  const int units = static_cast<int>(state.range(0));
+  const Streams* recorded = Recorded(units, kBlockChip, "SpdBtnAutoP");
+  if (!recorded) return state.SkipWithError("no recording");
+  Streams frames;
+  for (const auto& r : *recorded) frames.push_back(nxbench::SplitFrames(r[0]));
+  QTemporaryDir dir;
+  Units sims(units, state.range(1) != 0, dir.path());
+  std::vector<int> fds;
+  for (const auto& p : sims.Ports()) fds.push_back(nxbench::OpenUnitPort(p));
+  if (static_cast<int>(fds.size()) != units) return state.SkipWithError("no units");
+  if (!nxbench::ReplayRoundTrips(fds, frames)) return state.SkipWithError("no reply");
+  const double sim_cpu = sims.CpuSeconds();
+  for (auto _ : state) {
+    if (!nxbench::ReplayRoundTrips(fds, frames)) return state.SkipWithError("no reply");
+  }
+  state.counters["per_block"] = benchmark::Counter(
+      kBlocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  PerBlock(state, "sim_cpu_per_block", sims.CpuSeconds() - sim_cpu);
+  for (int fd : fds) close(fd);
+}
+BENCHMARK(BM_PeerRoundTrips512K)
+    ->ArgNames({"channels", "sim_each"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A channel's port as a plain file descriptor: what the core needs and nothing more.
 class FdPort : public nx::link::SerialPort {
@@ -123,10 +159,10 @@ class FdPort : public nx::link::SerialPort {
 // received chunk to the receive path. What the core costs, without the shell around it.
 void BM_CoreProgramVerify512K(benchmark::State& state) {
   const int units = static_cast<int>(state.range(0));
-  Current().reset();
-  nxtest::SimProcess sim({"--units", QString::number(units)});
+  QTemporaryDir dir;
+  Units sims(units, state.range(1) != 0, dir.path());
   std::vector<int> fds;
-  for (const auto& p : sim.Ports()) fds.push_back(nxbench::OpenUnitPort(p));
+  for (const auto& p : sims.Ports()) fds.push_back(nxbench::OpenUnitPort(p));
   if (static_cast<int>(fds.size()) != units) return state.SkipWithError("no units");
   fds.resize(2, -1);
   nxtest::QuietUi ui;
@@ -159,45 +195,31 @@ void BM_CoreProgramVerify512K(benchmark::State& state) {
     }
   };
   if (!run()) return state.SkipWithError("first run failed");
+  const double sim_cpu = sims.CpuSeconds();
   for (auto _ : state) {
     if (!run()) return state.SkipWithError("run failed");
   }
   state.counters["per_block"] = benchmark::Counter(
       kBlocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  PerBlock(state, "sim_cpu_per_block", sims.CpuSeconds() - sim_cpu);
   for (int fd : fds) {
     if (fd >= 0) close(fd);
   }
 }
-BENCHMARK(BM_CoreProgramVerify512K)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The peer: the same frames, recorded from the program, written to nxsim units of their own
-// and each reply awaited, with no program logic (no decoding, no window, no Qt).
-void BM_PeerRoundTrips512K(benchmark::State& state) {
-  const int units = static_cast<int>(state.range(0));
-  const auto* frames = BlockFrames(units);
-  if (!frames) return state.SkipWithError("no recording");
-  Current().reset();
-  nxtest::SimProcess sim({"--units", QString::number(units)});
-  std::vector<int> fds;
-  for (const auto& p : sim.Ports()) fds.push_back(nxbench::OpenUnitPort(p));
-  if (static_cast<int>(fds.size()) != units) return state.SkipWithError("no units");
-  if (!nxbench::ReplayRoundTrips(fds, *frames)) state.SkipWithError("no reply");
-  for (auto _ : state) {
-    if (!nxbench::ReplayRoundTrips(fds, *frames)) return state.SkipWithError("no reply");
-  }
-  state.counters["per_block"] = benchmark::Counter(
-      kBlocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["frames"] = static_cast<double>((*frames)[0].size());
-  for (int fd : fds) close(fd);
-}
-BENCHMARK(BM_PeerRoundTrips512K)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CoreProgramVerify512K)
+    ->ArgNames({"channels", "sim_each"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Each Timer2 tick as the shell handles it: which channel's burst went, and when.
 struct PushWatch {
   int bursts[2] = {0, 0};
   uint32_t last[2] = {0, 0};
-  bool stepped_by_one_burst = true;
-  Clock::time_point first[2], last_burst[2], end[2];
+  bool one_burst_a_tick = true;
+  Clock::time_point first[2], end[2];
   bool ended[2] = {false, false};
   Clock::duration min_gap = Clock::duration::max(), max_gap{};
   Clock::time_point prev_tick{};
@@ -208,9 +230,8 @@ struct PushWatch {
     for (int n = 0; n < units; ++n) {
       const auto& ch = s.Ch[n];
       if (ch.CurAdr != last[n] && bursts[n] < kBursts) {
-        stepped_by_one_burst = stepped_by_one_burst && ch.CurAdr == last[n] + kBurst / 1024;
+        one_burst_a_tick = one_burst_a_tick && ch.CurAdr == last[n] + kBurst / 1024;
         if (bursts[n]++ == 0) first[n] = now;
-        last_burst[n] = now;
         last[n] = ch.CurAdr;
         any = true;
       } else if (!ended[n] && bursts[n] == kBursts && ch.RawPush == 0) {
@@ -232,19 +253,20 @@ struct PushWatch {
 // that ends it (128 ticks); the counters give the click to the last channel's end too.
 void BM_BulkPush4M(benchmark::State& state) {
   const int units = static_cast<int>(state.range(0));
-  ShellRig* rig = Rig(units, kBulkChip);
-  if (!rig) return state.SkipWithError("no rig");
-  auto* timer2 = rig->Shell().MainWindow().findChild<QTimer*>("Timer2");
+  ShellRig rig(units, state.range(1) != 0);
+  if (!rig.ok()) return state.SkipWithError("no rig");
+  rig.ChooseAndLoad(kBulkChip, 1);
+  auto* timer2 = rig.Shell().MainWindow().findChild<QTimer*>("Timer2");
   if (!timer2) return state.SkipWithError("no Timer2");
   double push = 0, click_to_end = 0, min_gap = 1e9, max_gap = 0;
   for (auto _ : state) {
     PushWatch watch;
     // After the shell's own handler, so it sees what the tick did.
-    auto c = QObject::connect(timer2, &QTimer::timeout, [&] { watch.Tick(rig->S(), units); });
+    auto c = QObject::connect(timer2, &QTimer::timeout, [&] { watch.Tick(rig.S(), units); });
     const auto click = Clock::now();
-    rig->Press("SpdBtnProg");
+    rig.Press("SpdBtnProg");
     Clock::time_point end[2];
-    const bool ok = rig->RunToEnd(60s, end);
+    const bool ok = rig.RunToEnd(60s, end);
     QObject::disconnect(c);
     if (!ok) return state.SkipWithError("run failed");
     Clock::duration longest{};
@@ -254,7 +276,7 @@ void BM_BulkPush4M(benchmark::State& state) {
       longest = std::max(longest, watch.end[n] - watch.first[n]);
       click_to_end = std::max(click_to_end, Seconds(end[n] - click));
     }
-    if (!watch.stepped_by_one_burst) return state.SkipWithError("a tick sent more than a burst");
+    if (!watch.one_burst_a_tick) return state.SkipWithError("a tick sent more than a burst");
     push = Seconds(longest);
     min_gap = std::min(min_gap, Seconds(watch.min_gap));
     max_gap = std::max(max_gap, Seconds(watch.max_gap));
@@ -265,77 +287,60 @@ void BM_BulkPush4M(benchmark::State& state) {
   state.counters["click_to_end_s"] = click_to_end;
   state.counters["tick_gap_min_ms"] = min_gap * 1e3;
   state.counters["tick_gap_max_ms"] = max_gap * 1e3;
-  const auto want = rig->S().Data.DataBuf.View(0, kBulkChipSize);
-  for (int u = 1; u <= units; ++u) {
-    const Bytes chip = rig->Dump(u, kBulkChipSize);
-    if (!std::equal(want.begin(), want.end(), chip.begin(), chip.end()))
-      state.SkipWithError("a unit's chip differs from the buffer");
-  }
-  Current().reset();
+  if (!ChipsHoldTheBuffer(rig, kBulkChipSize)) state.SkipWithError("a chip differs");
 }
-BENCHMARK(BM_BulkPush4M)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BulkPush4M)
+    ->ArgNames({"channels", "sim_each"})
+    ->Args({2, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
-// The program's 0x96 packet and bursts on each channel, recorded from one Program run.
-const std::vector<std::vector<Bytes>>* BulkStreams(int units) {
-  static std::optional<std::vector<std::vector<Bytes>>> captured[3];
-  auto& c = captured[units];
-  if (c) return &*c;
-  Current().reset();
-  ShellRig rig(units, true);
-  if (!rig.ok()) return nullptr;
-  rig.ChooseAndLoad(kBulkChip, 1);
-  rig.ClearRecords();
-  rig.Press("SpdBtnProg");
-  if (!rig.RunToEnd(60s)) return nullptr;
-  QTest::qWait(100);
-  c.emplace();
-  for (int n = 0; n < units; ++n) {
-    const Bytes& sent = rig.Sent(n);
-    // The framed start packet: to its closing delimiter and the five-byte trailer.
-    const auto open = std::find(sent.begin(), sent.end(), uint8_t{0xC0});
-    const auto close = std::find(open + 1, sent.end(), uint8_t{0xC0});
-    if (close == sent.end() || sent.end() - close < 6) return nullptr;
-    std::vector<Bytes> parts{Bytes(open, close + 6)};
-    if (static_cast<size_t>(sent.end() - (close + 6)) != size_t{kBursts} * kBurst) return nullptr;
-    for (auto at = close + 6; at != sent.end(); at += kBurst) parts.emplace_back(at, at + kBurst);
-    c->push_back(std::move(parts));
-  }
-  return &*c;
-}
-
-// The peer: the same start packet and bursts on both channels, a burst per channel on
-// every tick of a plain 170 ms clock (absolute sleeps), no program logic. Timed like
-// BM_BulkPush4M: from the first burst to the tick after the last.
+// The peer: the program's recorded start packet and bursts on both channels, a burst per
+// channel on every tick of a plain 170 ms clock (absolute sleeps), no program logic. Timed
+// like BM_BulkPush4M: from the first burst to the tick after the last.
 void BM_PeerClockedBursts4M(benchmark::State& state) {
   const int units = static_cast<int>(state.range(0));
-  const auto* streams = BulkStreams(units);
-  if (!streams) return state.SkipWithError("no recording");
-  Current().reset();
-  nxtest::SimProcess sim({"--units", QString::number(units)});
+  const Streams* recorded = Recorded(units, kBulkChip, "SpdBtnProg");
+  if (!recorded) return state.SkipWithError("no recording");
+  // The framed start packet (to its closing delimiter and five-byte trailer), then bursts.
+  Streams start, bursts;
+  for (const auto& r : *recorded) {
+    const Bytes& sent = r[0];
+    const auto open = std::find(sent.begin(), sent.end(), uint8_t{0xC0});
+    const auto close = open == sent.end() ? open : std::find(open + 1, sent.end(), uint8_t{0xC0});
+    if (close == sent.end() || sent.end() - close < 6 ||
+        static_cast<size_t>(sent.end() - (close + 6)) != size_t{kBursts} * kBurst)
+      return state.SkipWithError("not a start packet and 128 bursts");
+    start.push_back({Bytes(open, close + 6)});
+    bursts.emplace_back();
+    for (auto at = close + 6; at != sent.end(); at += kBurst)
+      bursts.back().emplace_back(at, at + kBurst);
+  }
+  QTemporaryDir dir;
+  Units sims(units, state.range(1) != 0, dir.path());
   std::vector<int> fds;
-  for (const auto& p : sim.Ports()) fds.push_back(nxbench::OpenUnitPort(p));
+  for (const auto& p : sims.Ports()) fds.push_back(nxbench::OpenUnitPort(p));
   if (static_cast<int>(fds.size()) != units) return state.SkipWithError("no units");
   double late_max = 0;
   for (auto _ : state) {
-    std::vector<std::vector<Bytes>> start;
-    for (const auto& s : *streams) start.push_back({s[0]});
     if (!nxbench::ReplayRoundTrips(fds, start)) return state.SkipWithError("no reply");
     timespec t0;
     clock_gettime(CLOCK_MONOTONIC, &t0);
+    const int64_t t0_ns = int64_t{t0.tv_sec} * 1'000'000'000 + t0.tv_nsec;
     const auto first = Clock::now();
     for (int k = 0; k <= kBursts; ++k) {
-      const int64_t due_ns = int64_t{t0.tv_sec} * 1'000'000'000 + t0.tv_nsec +
-                             int64_t{k} * std::chrono::nanoseconds(kTick).count();
-      timespec due{static_cast<time_t>(due_ns / 1'000'000'000),
-                   static_cast<long>(due_ns % 1'000'000'000)};
+      const int64_t due_ns = t0_ns + int64_t{k} * std::chrono::nanoseconds(kTick).count();
+      const timespec due{static_cast<time_t>(due_ns / 1'000'000'000),
+                         static_cast<long>(due_ns % 1'000'000'000)};
       clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr);
       timespec now;
       clock_gettime(CLOCK_MONOTONIC, &now);
-      late_max = std::max(
-          late_max, double(int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec - due_ns) * 1e-9);
+      const int64_t now_ns = int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+      late_max = std::max(late_max, static_cast<double>(now_ns - due_ns) * 1e-9);
       if (k == kBursts) break;
       for (size_t n = 0; n < fds.size(); ++n) {
-        const Bytes& b = (*streams)[n][static_cast<size_t>(k) + 1];
+        const Bytes& b = bursts[n][static_cast<size_t>(k)];
         if (!nxbench::WriteAll(fds[n], b.data(), b.size())) return state.SkipWithError("write");
       }
     }
@@ -346,7 +351,8 @@ void BM_PeerClockedBursts4M(benchmark::State& state) {
   for (int fd : fds) close(fd);
 }
 BENCHMARK(BM_PeerClockedBursts4M)
-    ->Arg(2)
+    ->ArgNames({"channels", "sim_each"})
+    ->Args({2, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

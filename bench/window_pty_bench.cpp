@@ -52,7 +52,8 @@ class Probe {
 
 void BM_WindowLateness(benchmark::State& state) {
   const auto load = static_cast<Load>(state.range(0));
-  auto rig = std::make_unique<ShellRig>(2);
+  // Each unit in an nxsim process of its own: the fastest transfer, the most events.
+  auto rig = std::make_unique<ShellRig>(2, true);
   if (!rig->ok()) return state.SkipWithError("no rig");
   rig->ChooseAndLoad(load == kBursts ? "W25x32xx" : "W25x40xx", 1);
   int runs = 0;
