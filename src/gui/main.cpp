@@ -9,9 +9,9 @@
 #include <ctime>
 #include <fstream>
 
-#include "gui/demo_units.h"
-#include "gui/exit_signals.h"
 #include "gui/shell.h"
+#include "qt/demo_units.h"
+#include "qt/exit_signals.h"
 
 namespace {
 

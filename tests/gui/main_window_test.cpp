@@ -18,9 +18,9 @@
 #include <QToolButton>
 #include <csignal>
 
-#include "app/ui.h"
-#include "gui/exit_signals.h"
+#include "base/ui.h"
 #include "gui/shell.h"
+#include "qt/exit_signals.h"
 #include "shown_shell.h"
 #include "support/temp_dir.h"
 #include "text_fit.h"

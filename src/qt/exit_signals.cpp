@@ -1,4 +1,4 @@
-#include "gui/exit_signals.h"
+#include "qt/exit_signals.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

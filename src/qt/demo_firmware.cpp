@@ -1,4 +1,4 @@
-#include "gui/demo_firmware.h"
+#include "qt/demo_firmware.h"
 
 #include <QDir>
 #include <QFileInfo>

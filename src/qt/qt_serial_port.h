@@ -8,7 +8,7 @@
 #include <functional>
 #include <span>
 
-#include "link/serial_port.h"
+#include "base/serial_port.h"
 
 namespace nx::gui {
 

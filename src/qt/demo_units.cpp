@@ -1,4 +1,4 @@
-#include "gui/demo_units.h"
+#include "qt/demo_units.h"
 
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <csignal>
 
-#include "gui/demo_firmware.h"
+#include "qt/demo_firmware.h"
 
 namespace nx::gui {
 

@@ -1,4 +1,4 @@
-#include "gui/qt_platform.h"
+#include "qt/qt_platform.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "gui/qt_serial_port.h"
+#include "qt/qt_serial_port.h"
 
 #include <unistd.h>
 
