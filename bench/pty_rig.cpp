@@ -16,10 +16,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/channel_state.h"
 #include "chips/chip_catalogue.h"
 #include "chips/chip_selection.h"
 #include "data/checksums.h"
-#include "link/channel_state.h"
 
 namespace nxbench {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/qt_serial_port.h"
+#include "qt/qt_serial_port.h"
 
 namespace {
 
