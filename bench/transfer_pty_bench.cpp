@@ -45,6 +45,16 @@ constexpr auto kTick = 170ms;
 
 using Streams = std::vector<std::vector<Bytes>>;  // per channel
 
+// Best and worst of the repetitions beside the median: the machine's other load only
+// ever adds time.
+void WithMinMax(benchmark::internal::Benchmark* b) {
+  b->ComputeStatistics("min", [](const std::vector<double>& v) {
+     return *std::min_element(v.begin(), v.end());
+   })->ComputeStatistics("max", [](const std::vector<double>& v) {
+    return *std::max_element(v.begin(), v.end());
+  });
+}
+
 double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
@@ -102,6 +112,7 @@ void BM_ProgramVerify512K(benchmark::State& state) {
   if (!ChipsHoldTheBuffer(rig, kBlockChipSize)) state.SkipWithError("a chip differs");
 }
 BENCHMARK(BM_ProgramVerify512K)
+    ->Apply(WithMinMax)
     ->ArgNames({"channels", "sim_each"})
     ->Args({1, 0})
     ->Args({2, 0})
@@ -133,6 +144,7 @@ void BM_PeerRoundTrips512K(benchmark::State& state) {
   for (int fd : fds) close(fd);
 }
 BENCHMARK(BM_PeerRoundTrips512K)
+    ->Apply(WithMinMax)
     ->ArgNames({"channels", "sim_each"})
     ->Args({1, 0})
     ->Args({2, 0})
@@ -207,6 +219,7 @@ void BM_CoreProgramVerify512K(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CoreProgramVerify512K)
+    ->Apply(WithMinMax)
     ->ArgNames({"channels", "sim_each"})
     ->Args({1, 0})
     ->Args({2, 0})
