@@ -1,6 +1,7 @@
 // A progress bar that follows a fast transfer: its value is always the channel's, its
-// picture is redrawn at most every kPaceMs. QProgressBar repaints at once on every visible
-// step, and a repaint costs more than a whole 4 KB block of the protocol.
+// picture is redrawn at most every kPaceMs (50 times a second). QProgressBar repaints at
+// once on every visible step, and a repaint (about 0.4 ms) costs more than a whole 4 KB
+// block of the protocol.
 #pragma once
 
 #include <QElapsedTimer>
@@ -13,7 +14,7 @@ namespace nx::gui {
 
 class PacedBar : public QObject {
  public:
-  static constexpr int kPaceMs = 10;
+  static constexpr int kPaceMs = 20;
 
   // Lives as a child of the bar.
   explicit PacedBar(QProgressBar* bar);
