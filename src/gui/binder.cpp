@@ -11,6 +11,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include "gui/paced_bar.h"
+
 namespace nx::gui {
 
 namespace {
@@ -128,15 +130,19 @@ void Binder::Bind(QSpinBox* w, app::SpinEdit& c, Handler on_change) {
 }
 
 void Binder::Bind(QProgressBar* w, app::Gauge& c) {
-  refreshers_.push_back([w, &c] {
+  auto* paced = new PacedBar(w);
+  refreshers_.push_back([w, &c, paced] {
     ShowState(w, c);
-    if (w->maximum() != c.Max) w->setMaximum(c.Max);
-    if (w->value() != c.Position) w->setValue(std::min(c.Position, c.Max));
+    bool now = w->maximum() != c.Max;
+    if (now) w->setMaximum(c.Max);
     const char* colour = c.Red ? "red" : "blue";
     if (w->property("nxColour").toString() != colour) {
       w->setProperty("nxColour", colour);
       w->setStyleSheet(QString("QProgressBar::chunk { background-color: %1; }").arg(colour));
+      now = true;
     }
+    const int value = std::min(c.Position, c.Max);
+    paced->SetValue(value, now || value == c.Max);
   });
 }
 

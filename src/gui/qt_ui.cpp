@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 
 namespace nx::gui {
@@ -32,8 +33,15 @@ QString QtFilter(const std::string& filter) {
   return out.join(";;");
 }
 
+QtUi::QtUi() {
+  refresh_timer_.setSingleShot(true);
+  refresh_timer_.setTimerType(Qt::PreciseTimer);
+  connect(&refresh_timer_, &QTimer::timeout, this, [this] { RefreshNow(); });
+}
+
 void QtUi::RefreshNow() {
-  refresh_pending_ = false;
+  refresh_timer_.stop();
+  refreshed_.start();
   if (refresh_) refresh_();
 }
 
@@ -114,11 +122,11 @@ void QtUi::CloseMainWindow() {
 
 void QtUi::Changed() {
   // Many changes in one event (thousands of log lines in a transfer) cost one refresh.
-  if (refresh_pending_) return;
-  refresh_pending_ = true;
-  QTimer::singleShot(0, this, [this] {
-    if (refresh_pending_) RefreshNow();
-  });
+  qint64 delay = 0;
+  if (from_line_ && refreshed_.isValid())
+    delay = std::max<qint64>(0, kLinePaceMs - refreshed_.elapsed());
+  if (refresh_timer_.isActive() && refresh_timer_.remainingTime() <= delay) return;
+  refresh_timer_.start(static_cast<int>(delay));
 }
 
 }  // namespace nx::gui

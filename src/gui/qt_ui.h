@@ -2,8 +2,10 @@
 // the modal dialogs of operator commands, file dialogs, clipboard, refresh.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <map>
 
@@ -17,6 +19,11 @@ namespace nx::gui {
 class QtUi : public QObject, public app::Ui {
   Q_OBJECT
  public:
+  // Changes that arrive from the line are shown at most this often: a fast transfer
+  // brings thousands of replies a second, the window shows them at a display's pace.
+  static constexpr int kLinePaceMs = 10;
+
+  QtUi();
   void SetMainWindow(QWidget* w) { main_window_ = w; }
   void RegisterDialog(app::Dialog which, QDialog* dialog) { dialogs_[which] = dialog; }
   // Called once per batch of changes, after the core has said Changed().
@@ -28,6 +35,18 @@ class QtUi : public QObject, public app::Ui {
 
   // While the program ends on a signal no box opens; its text goes to stderr.
   void SetQuiet(bool quiet) { quiet_ = quiet; }
+
+  // Marks the handling of received bytes, whose changes are paced.
+  class FromLine {
+   public:
+    explicit FromLine(QtUi& ui) : ui_(ui) { ui_.from_line_ = true; }
+    ~FromLine() { ui_.from_line_ = false; }
+    FromLine(const FromLine&) = delete;
+    FromLine& operator=(const FromLine&) = delete;
+
+   private:
+    QtUi& ui_;
+  };
 
   void InfoBox(std::string_view text) override;
   void ErrorBox(std::string_view text) override;
@@ -46,7 +65,9 @@ class QtUi : public QObject, public app::Ui {
   QPointer<QWidget> main_window_;
   std::map<app::Dialog, QDialog*> dialogs_;
   std::function<void()> refresh_;
-  bool refresh_pending_ = false;
+  QTimer refresh_timer_;
+  QElapsedTimer refreshed_;
+  bool from_line_ = false;
   bool busy_ = false;
   bool quiet_ = false;
   bool boxes_wait_ = false;

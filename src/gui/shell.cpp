@@ -21,10 +21,14 @@ Shell::Shell(const ShellOptions& options)
       ctx_{*session_, binder_, ui_} {
   comm1_.setObjectName("SPxComm1");
   comm2_.setObjectName("SPxComm2");
-  comm1_.OnData(
-      [this](std::span<const uint8_t> chunk) { link::SPxComm1ReceiveData(*session_, chunk); });
-  comm2_.OnData(
-      [this](std::span<const uint8_t> chunk) { link::SPxComm2ReceiveData(*session_, chunk); });
+  comm1_.OnData([this](std::span<const uint8_t> chunk) {
+    QtUi::FromLine line(ui_);
+    link::SPxComm1ReceiveData(*session_, chunk);
+  });
+  comm2_.OnData([this](std::span<const uint8_t> chunk) {
+    QtUi::FromLine line(ui_);
+    link::SPxComm2ReceiveData(*session_, chunk);
+  });
   comm1_.OnHangup([this] { link::SPxComm1RequestHangup(*session_); });
   comm2_.OnHangup([this] { link::SPxComm2RequestHangup(*session_); });
 

@@ -1,0 +1,54 @@
+// The channel's serial port on a pseudo-terminal: writes never wait for the far end, and
+// what goes at once and what waits in the queue reach it whole and in order.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "qt/qt_serial_port.h"
+
+namespace {
+
+TEST(SerialPort, WritesMoreThanTheLineHoldsWithoutWaitingAndInOrder) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  nx::gui::QtSerialPort port;
+  std::string error;
+  ASSERT_TRUE(port.Open(ptsname(master), error)) << error;
+
+  // 512 KB in bursts of 32 KB, nobody reading: far more than the pseudo-terminal holds,
+  // so most of it waits in the queue, behind what went at once.
+  std::vector<uint8_t> sent;
+  std::vector<uint8_t> burst(32 * 1024);
+  for (int k = 0; k < 16; ++k) {
+    for (size_t i = 0; i < burst.size(); ++i) burst[i] = static_cast<uint8_t>(i * 7 + k * 13);
+    ASSERT_EQ(port.Write(burst), 1);
+    sent.insert(sent.end(), burst.begin(), burst.end());
+  }
+  // A small write after the queue formed keeps its place too.
+  const std::vector<uint8_t> tail{0xC0, 0x01, 0x02, 0xC0};
+  ASSERT_EQ(port.Write(tail), 1);
+  sent.insert(sent.end(), tail.begin(), tail.end());
+
+  std::vector<uint8_t> got;
+  uint8_t buf[65536];
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        ssize_t n;
+        while ((n = read(master, buf, sizeof buf)) > 0) got.insert(got.end(), buf, buf + n);
+        return got.size() >= sent.size();
+      },
+      20000));
+  EXPECT_TRUE(got == sent) << got.size() << " of " << sent.size() << " bytes";
+  port.Close();
+  close(master);
+}
+
+}  // namespace
