@@ -58,6 +58,16 @@ TEST_P(AutoOnBoth, BothChipsHoldTheBufferAndTheOkPanelCountsTwo) {
     chip.resize(size);
     EXPECT_EQ(chip, want) << "unit " << unit;
   }
+  if (S().Chip.ChipFamily == 32) {
+    // Each page's 16 spare bytes travel with it.
+    const Bytes spare_want = Buffer(size / 32, nx::link::kSpareArea);
+    for (int unit = 1; unit <= 2; ++unit) {
+      Bytes spare = DumpSpare(unit);
+      ASSERT_GE(spare.size(), size / 32) << "unit " << unit;
+      spare.resize(size / 32);
+      EXPECT_EQ(spare, spare_want) << "unit " << unit;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, AutoOnBoth,
@@ -93,9 +103,9 @@ TEST_P(OnLineNumbers, EachChipHoldsItsNumberAtTheAddress) {
   nxtest::LoadPattern(S(), 64 * 1024, 7);
   SerialNumbersOn("0x00000001", "0x01", "0x0000FFF0", c.big_endian);
   Click("SpdBtnAutoP");
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return Lines("操作成功！") == c.units && S().Ch[0].Busy + S().Ch[1].Busy == 0; },
-      10000));
+  ASSERT_TRUE(
+      Until([&] { return Lines("操作成功！") == c.units && S().Ch[0].Busy + S().Ch[1].Busy == 0; },
+            10000));
   const auto* box = W().findChild<QLineEdit*>("SNEdit");
   const QString next = c.units == 2 ? "0x00000003" : "0x00000002";
   EXPECT_TRUE(QTest::qWaitFor([&] { return box->text() == next; }, 1000))
@@ -171,7 +181,7 @@ TEST_F(Production, BlankCheckAndVerifyTellWhatTheChipsHold) {
   S().Data.DataBuf.Set(100, static_cast<uint8_t>(S().Data.DataBuf.At(100) ^ 0xFF));
   nx::data::UpdateChecksums(S());
   Click("SpdBtnVerify");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Lines("操作失败！") == 2; }, 10000));
+  ASSERT_TRUE(Until([&] { return Lines("操作失败！") == 2; }, 10000));
   EXPECT_EQ(Lines("芯片校验和不正确！"), 2);
   EXPECT_TRUE(S().Ctl.GaugeBar1.Red);
   EXPECT_TRUE(S().Ctl.GaugeBar2.Red);
@@ -183,9 +193,9 @@ TEST_F(Production, ASilentUnitTimesOutWhileTheOtherSucceeds) {
   nxtest::ChooseChip(S(), "W25x05xx");
   nxtest::LoadPattern(S(), 64 * 1024, 3);
   Click("SpdBtnAutoP");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Lines("C2: 操作成功！") == 1; }, 5000));
+  ASSERT_TRUE(Until([&] { return Lines("C2: 操作成功！") == 1; }, 5000));
   EXPECT_EQ(Lines("芯片1 ：操作超时！"), 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Lines("芯片1 ：操作超时！") == 1; }, 7000));
+  ASSERT_TRUE(Until([&] { return Lines("芯片1 ：操作超时！") == 1; }, 7000));
   EXPECT_TRUE(S().Ctl.GaugeBar1.Red);
   EXPECT_FALSE(S().Ctl.GaugeBar2.Red);
   EXPECT_EQ(Lines("C1: 操作失败！"), 1);
@@ -268,7 +278,7 @@ TEST_P(EveryWayIn, StartsItsCommandsFirstPacket) {
   if (p.index >= 0) {
     EXPECT_EQ(first[2] | (first[3] << 8), p.index);
   }
-  (void)QTest::qWaitFor([&] { return S().Ch[0].Busy == 0 && S().Ch[1].Busy == 0; }, 3000);
+  (void)Until([&] { return S().Ch[0].Busy == 0 && S().Ch[1].Busy == 0; }, 3000);
   S().Ch[0].Comm = S().Ports[0];
 }
 

@@ -30,6 +30,7 @@
 #include "link/serial_port.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "until.h"
 
 namespace nxtest {
 
@@ -69,8 +70,7 @@ class Production : public ::testing::Test {
     QDir::setCurrent(QString::fromStdString(dir_.path()));
     shell_ = std::make_unique<nx::gui::Shell>(nx::gui::ShellOptions{sim_->Ports()});
     W().show();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return S().Ch[0].Connected + S().Ch[1].Connected == units; }, 5000));
+    ASSERT_TRUE(Until([&] { return S().Ch[0].Connected + S().Ch[1].Connected == units; }, 5000));
   }
   void TearDown() override {
     CloseBoxes();
@@ -144,10 +144,11 @@ class Production : public ::testing::Test {
     });
     poll->start();
   }
+  static bool Until(const std::function<bool()>& done, int ms) { return nxtest::Until(done, ms); }
   // Both channels' runs ended with success.
   bool BothSucceeded(int runs, int ms) {
-    return QTest::qWaitFor(
-        [&] { return Lines("C1: 操作成功！") == runs && Lines("C2: 操作成功！") == runs; }, ms);
+    return Until([&] { return Lines("C1: 操作成功！") == runs && Lines("C2: 操作成功！") == runs; },
+                 ms);
   }
   // nxsim writes the chip memories when it ends.
   Bytes Dump(int unit) {
