@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -83,6 +85,15 @@ class Production : public ::testing::Test {
       if (top->inherits("QMessageBox") && top->isVisible()) top->close();
     }
   }
+  // The texts of the message boxes on screen.
+  static std::vector<std::string> OpenBoxes() {
+    std::vector<std::string> texts;
+    for (auto* top : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+        texts.push_back(box->text().toStdString());
+    }
+    return texts;
+  }
   // Presses OK on every message box on screen.
   static void ConfirmBoxes() {
     for (auto* top : QApplication::topLevelWidgets()) {
@@ -120,31 +131,51 @@ class Production : public ::testing::Test {
     e->selectAll();
     QTest::keyClicks(e, text);
   }
-  // Runs `fill` on the window named `name` once it is on screen (a modal dialog that the
-  // next step opens); `done` tells afterwards whether it ran.
-  void WhenShown(const char* name, std::function<void(QWidget*)> fill, bool& done) {
-    done = false;
+  // Runs `fill` on the window named `name` (or of that class) once it is on screen, as a
+  // modal dialog that the next step opens; the flag returned tells whether it ran.
+  static std::shared_ptr<bool> WhenShown(const char* name, std::function<void(QWidget*)> fill) {
+    auto done = std::make_shared<bool>(false);
     auto* poll = new QTimer;
-    poll->setInterval(10);
-    auto tries = std::make_shared<int>(500);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, name, fill, &done] {
+    int tries = 500;
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, name, fill, done]() mutable {
       for (auto* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == name && top->isVisible()) {
+        if ((top->objectName() == name || top->inherits(name)) && top->isVisible()) {
           poll->stop();
           poll->deleteLater();
+          *done = true;
           fill(top);
-          done = true;
           return;
         }
       }
-      if (--*tries == 0) {
+      if (--tries == 0) {
         poll->stop();
         poll->deleteLater();
       }
     });
-    poll->start();
+    poll->start(10);
+    return done;
   }
   static bool Until(const std::function<bool()>& done, int ms) { return nxtest::Until(done, ms); }
+  // The buffer saved through the tool button and its file dialog, the operator pasting the
+  // file's path, without its extension, into the name box (the dialog opens where the last
+  // one was left). The path of the file written.
+  std::string SaveBuffer(const std::string& name) {
+    const std::string path = dir_.path() + "/" + name;
+    auto shown = WhenShown("QFileDialog", [path](QWidget* dialog) {
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      if (!edit) return;
+      QApplication::clipboard()->setText(QString::fromStdString(path));
+      QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+      QTest::keyClick(edit, Qt::Key_Return);
+      if (dialog->isVisible()) {
+        ADD_FAILURE() << "the file dialog stayed open";
+        static_cast<QDialog*>(dialog)->reject();
+      }
+    });
+    Click("SpdBtnSave");
+    EXPECT_TRUE(*shown) << "no file dialog";
+    return path + ".bin";
+  }
   // Both channels' runs ended with success.
   bool BothSucceeded(int runs, int ms) {
     return Until([&] { return Lines("C1: 操作成功！") == runs && Lines("C2: 操作成功！") == runs; },
