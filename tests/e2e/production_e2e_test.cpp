@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -250,20 +249,9 @@ TEST_P(EveryWayIn, StartsItsCommandsFirstPacket) {
     case Way::ToolButton:
       Click(p.name);
       break;
-    case Way::MenuEntry: {
-      auto* menu = W().findChild<QMenu*>("Command1");
-      ASSERT_NE(menu, nullptr);
-      QAction* action = nullptr;
-      for (auto* a : menu->actions()) {
-        if (a->objectName() == p.name) action = a;
-      }
-      ASSERT_NE(action, nullptr) << p.name;
-      ASSERT_TRUE(action->isVisible()) << p.name << " hidden for " << p.chip;
-      menu->popup(W().mapToGlobal(QPoint(10, 10)));
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    case Way::MenuEntry:
+      ChooseMenuEntry("Command1", p.name);
       break;
-    }
     case Way::Shortcut:
       // Through the window system, as a key typed on the keyboard arrives.
       QTest::keySequence(W().windowHandle(), QKeySequence(p.name));

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -124,6 +125,20 @@ class Production : public ::testing::Test {
     // A check box takes clicks on its box and caption only, at its left end.
     const QPoint at = qobject_cast<QCheckBox*>(b) ? QPoint(8, b->height() / 2) : b->rect().center();
     QTest::mouseClick(b, Qt::LeftButton, {}, at);
+  }
+  // Opens the main menu `menu` and clicks its entry `entry`, which must be shown.
+  void ChooseMenuEntry(const char* menu, const char* entry) {
+    auto* m = W().findChild<QMenu*>(menu);
+    ASSERT_NE(m, nullptr) << menu;
+    QAction* action = nullptr;
+    for (auto* a : m->actions()) {
+      if (a->objectName() == entry) action = a;
+    }
+    ASSERT_NE(action, nullptr) << entry;
+    ASSERT_TRUE(action->isVisible()) << entry << " is hidden";
+    m->popup(W().mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+    QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(action).center());
   }
   void Type(const char* name, const QString& text, QWidget* in = nullptr) {
     auto* e = (in ? in : &W())->findChild<QLineEdit*>(name);
