@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/log_lines.h"
+#include "base/log_lines.h"
 #include "data/checksums.h"
 #include "link/channel_ops.h"
 #include "link/packets.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "app/log_lines.h"
+#include "base/log_lines.h"
 #include "data/firmware.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"

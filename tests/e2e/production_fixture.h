@@ -29,8 +29,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/serial_port.h"
 #include "gui/shell.h"
-#include "link/serial_port.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
 #include "until.h"

@@ -1,0 +1,129 @@
+#include "base/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <utility>
+
+namespace nx::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Reason(const std::string& path, int err) {
+  return path + ": " + std::strerror(err);
+}
+
+// The file a save lands in: a symbolic link is followed to its target (relative
+// targets against the link's folder), so the link stays a link. ELOOP past 40 links.
+bool FinalTarget(const std::string& path, fs::path& out, int& err) {
+  fs::path p(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      out = p;
+      return true;
+    }
+    std::error_code ec;
+    fs::path next = fs::read_symlink(p, ec);
+    if (ec) {
+      err = ec.value();
+      return false;
+    }
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  err = ELOOP;
+  return false;
+}
+
+// An exclusive new file beside `target`. The kernel applies the umask to `mode`,
+// so the process-wide umask is never read or changed.
+int CreateTemporary(const fs::path& target, mode_t mode, std::string& name) {
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : ".";
+  std::random_device rd;
+  std::mt19937 gen(rd());
+  constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::uniform_int_distribution<size_t> pick(0, sizeof(kChars) - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string suffix(6, 'X');
+    for (char& c : suffix) c = kChars[pick(gen)];
+    name = (dir / ("." + target.filename().string() + "." + suffix)).string();
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+int WriteAll(int fd, std::span<const uint8_t> bytes) {
+  const uint8_t* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
+                         std::string& error) {
+  bool given = false;
+  return WriteFileAtomically(
+      path,
+      [&](std::span<const uint8_t>& piece) {
+        piece = bytes;
+        return !std::exchange(given, true);
+      },
+      error);
+}
+
+bool WriteFileAtomically(const std::string& path, const FilePieces& next, std::string& error) {
+  fs::path target;
+  int err = 0;
+  if (!FinalTarget(path, target, err)) {
+    error = Reason(path, err);
+    return false;
+  }
+  // An existing file keeps its mode; the temporary never has more rights than it.
+  struct stat old {};
+  const bool exists = stat(target.c_str(), &old) == 0;
+  const mode_t mode = exists ? (old.st_mode & 0777) : 0666;
+  std::string tmp;
+  int fd = CreateTemporary(target, mode, tmp);
+  if (fd < 0) {
+    error = Reason(path, errno);
+    return false;
+  }
+  std::span<const uint8_t> piece;
+  while (err == 0 && next(piece)) err = WriteAll(fd, piece);
+  if (err == 0 && exists && fchmod(fd, old.st_mode & 07777) != 0) err = errno;
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) {
+    unlink(tmp.c_str());
+    error = Reason(path, err);
+    return false;
+  }
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view text, std::string& error) {
+  return WriteFileAtomically(
+      path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
+}
+
+}  // namespace nx::app

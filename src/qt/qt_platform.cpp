@@ -1,0 +1,61 @@
+#include "qt/qt_platform.h"
+
+#include <QDate>
+#include <QDir>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QThread>
+#include <QTime>
+
+namespace nx::qt {
+
+namespace {
+
+// A port another program holds open cannot be opened exclusively: leave it out.
+bool CanOpen(const QString& path) {
+  QSerialPort port(path);
+  if (!port.open(QIODevice::ReadWrite)) return false;
+  port.close();
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> QtPlatform::CandidatePorts() {
+  QStringList paths;
+  for (const auto& info : QSerialPortInfo::availablePorts()) {
+    // Programmers are USB virtual serial ports; on-board UARTs are never searched.
+    if (info.hasVendorIdentifier()) paths << info.systemLocation();
+  }
+  for (const auto& p : extra_ports_) paths << QString::fromStdString(p);
+  std::vector<std::string> ports;
+  for (const auto& p : paths) {
+    if (CanOpen(p)) ports.push_back(p.toStdString());
+  }
+  return ports;
+}
+
+std::string QtPlatform::CurrentDir() {
+  return QDir::currentPath().toStdString();
+}
+
+std::string QtPlatform::ShortDate() {
+  return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+}
+
+std::string QtPlatform::LongTime() {
+  return QTime::currentTime().toString("HH:mm:ss").toStdString();
+}
+
+void QtPlatform::RandomBytes(std::span<uint8_t> out) {
+  auto* gen = QRandomGenerator::global();
+  for (auto& b : out) b = static_cast<uint8_t>(gen->bounded(256));
+}
+
+void QtPlatform::Sleep50ms() {
+  QThread::msleep(50);
+}
+
+}  // namespace nx::qt

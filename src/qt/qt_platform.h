@@ -1,0 +1,28 @@
+// Operating-system services for the core: ports to search, directory, date and time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/platform.h"
+
+namespace nx::qt {
+
+class QtPlatform : public app::Platform {
+ public:
+  // Paths given with --port, searched after the USB serial ports.
+  explicit QtPlatform(std::vector<std::string> extra_ports = {})
+      : extra_ports_(std::move(extra_ports)) {}
+
+  std::vector<std::string> CandidatePorts() override;
+  std::string CurrentDir() override;
+  std::string ShortDate() override;
+  std::string LongTime() override;
+  void RandomBytes(std::span<uint8_t> out) override;
+  void Sleep50ms() override;
+
+ private:
+  std::vector<std::string> extra_ports_;
+};
+
+}  // namespace nx::qt
