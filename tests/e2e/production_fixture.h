@@ -148,9 +148,10 @@ class Production : public ::testing::Test {
   }
   // Runs `fill` on the window named `name` (or of that class) once it is on screen, as a
   // modal dialog that the next step opens; the flag returned tells whether it ran.
-  static std::shared_ptr<bool> WhenShown(const char* name, std::function<void(QWidget*)> fill) {
+  std::shared_ptr<bool> WhenShown(const char* name, std::function<void(QWidget*)> fill) {
     auto done = std::make_shared<bool>(false);
-    auto* poll = new QTimer;
+    // Ends with the window at the latest, shown or not.
+    auto* poll = new QTimer(&W());
     int tries = 500;
     QObject::connect(poll, &QTimer::timeout, [poll, tries, name, fill, done]() mutable {
       for (auto* top : QApplication::topLevelWidgets()) {
