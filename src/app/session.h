@@ -12,6 +12,7 @@
 #include "app/main_controls.h"
 #include "app/platform.h"
 #include "app/ui.h"
+#include "base/record_state.h"
 #include "chips/chip_controls.h"
 #include "chips/chip_descriptor.h"
 #include "data/data_state.h"
@@ -93,6 +94,8 @@ struct Session {
 
   InfoLog Log;
   Controls Ctl;
+  // The production record: its sink and the operations being recorded.
+  RecordState Rec;
 
   Ui& ui;
   Platform& platform;
