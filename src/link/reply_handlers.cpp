@@ -9,6 +9,7 @@
 #include "app/commands_production.h"
 #include "app/log_lines.h"
 #include "app/serial_numbers.h"
+#include "base/production_record.h"
 #include "data/data_summary.h"
 #include "link/channel_ops.h"
 #include "link/link_texts.h"
@@ -42,8 +43,7 @@ size_t PayloadLen(const ChannelState& ch) {
 // stale buffer bytes pass for chip data.
 bool Carries(app::Session& s, int n, size_t need, uint8_t code) {
   if (PayloadLen(s.Ch[n]) >= need) return true;
-  ReportChannelResult(s, n, true);
-  ReportErrorCode(s, n, code);
+  ReportChannelError(s, n, code);
   return false;
 }
 
@@ -62,6 +62,7 @@ void FillGauge(app::Session& s, int n) {
 }
 
 void StartVerification(app::Session& s, int n) {
+  app::CarryStepBytes(s, n);
   s.Ch[n].CurCmd = kCmdVerify;
   app::AddChannelLine(s, n, text::kProgramDoneVerifyNext);
   StartChannelOp(s, n, static_cast<int32_t>(s.Chip.ChipSizeKB / 3 + 500), 0);
@@ -156,8 +157,7 @@ void BulkDownloadStep(app::Session& s, int n) {
   // An acknowledgement without its four sum bytes cannot match.
   const bool carried = PayloadLen(ch) >= 4;
   if (!carried || Get32(Payload(s, n)) != ch.BurstSum) {
-    ReportChannelResult(s, n, true);
-    ReportErrorCode(s, n, kResultDataCheck);
+    ReportChannelError(s, n, kResultDataCheck);
     return;
   }
   ch.CurAdr += step;
@@ -172,13 +172,14 @@ void BulkDownloadStep(app::Session& s, int n) {
 void BlankCheckDone(app::Session& s, int n, uint8_t r) {
   if (IsSuccess(r)) {
     app::AddChannelLine(s, n, text::kChipBlank);
+    app::NoteResult(s, n, r, text::kChipBlank);
     ReportChannelResult(s, n, false);
   } else if (r == kResultNotBlank) {
     app::AddChannelLine(s, n, text::kChipNotBlank);
+    app::NoteResult(s, n, r, text::kChipNotBlank);
     ReportChannelResult(s, n, false);
   } else {
-    ReportChannelResult(s, n, true);
-    ReportErrorCode(s, n, r);
+    ReportChannelError(s, n, r);
   }
 }
 
@@ -304,6 +305,7 @@ void StoredImageBlock(app::Session& s) {
   // The programmer sends the following blocks by itself.
   if (ch.CurAdr < ch.EndAdr) return;
   s.DataLoaded = 1;
+  s.Rec.DataSource = app::kSourceStoredImage;
   app::AddChannelLine(s, 0, text::kStoredImageReadDone);
   ReportChannelResult(s, 0, false);
   data::ShowDataSummary(s);
