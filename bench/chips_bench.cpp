@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/session.h"
+#include "base/session.h"
 #include "chips/chip_catalogue.h"
 #include "chips/chip_menu.h"
 #include "chips/chip_selection.h"

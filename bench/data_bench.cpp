@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "base/session.h"
 #include "data/checksums.h"
 #include "data/data_file.h"
 #include "data/hex_viewer.h"

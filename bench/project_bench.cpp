@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/file_io.h"
+#include "base/file_io.h"
 #include "data/project_file.h"
 #include "support/fakes.h"
 

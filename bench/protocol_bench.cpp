@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "base/session.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"
 #include "link/packets.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "data/data_buffer.h"
+#include "base/data_buffer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/session.h"
+#include "base/session.h"
 #include "data/firmware.h"
 #include "link/codec.h"
 #include "link/firmware_upgrade.h"

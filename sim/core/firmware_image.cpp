@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "base/firmware_keys.h"
 #include "core/wire.h"
-#include "data/firmware_keys.h"
 
 namespace nx::sim {
 

@@ -2,8 +2,8 @@
 // goes straight to the unit; what the unit sends waits until the caller delivers it.
 #pragma once
 
+#include "base/serial_port.h"
 #include "core/unit.h"
-#include "link/serial_port.h"
 
 namespace nx::sim {
 

@@ -1,10 +1,10 @@
 // The unit's own work: firmware upgrades, and chips programmed stand-alone with their reports.
 #include <algorithm>
 
+#include "base/firmware_keys.h"
 #include "core/firmware_image.h"
 #include "core/unit.h"
 #include "core/wire.h"
-#include "data/firmware_keys.h"
 
 namespace nx::sim {
 

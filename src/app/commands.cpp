@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/commands_texts.h"
-#include "app/log_lines.h"
-#include "app/number_text.h"
 #include "app/serial_numbers.h"
+#include "base/log_lines.h"
+#include "base/number_text.h"
 #include "base/production_record.h"
 #include "chips/chip_options.h"
 #include "link/channel_ops.h"

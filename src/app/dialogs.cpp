@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/number_text.h"
-#include "app/text_codec.h"
+#include "base/number_text.h"
+#include "base/text_codec.h"
 #include "link/packets.h"
 
 namespace nx::app {

@@ -1,7 +1,7 @@
 // The read-size and address-write dialogs: what their showing and their OK do.
 #pragma once
 
-#include "app/session.h"
+#include "base/session.h"
 
 namespace nx::app {
 

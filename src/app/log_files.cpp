@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/file_io.h"
-#include "app/text_codec.h"
+#include "base/file_io.h"
+#include "base/text_codec.h"
 
 namespace nx::app {
 

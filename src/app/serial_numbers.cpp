@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/log_lines.h"
-#include "app/number_text.h"
-#include "app/text_codec.h"
+#include "base/log_lines.h"
+#include "base/number_text.h"
+#include "base/text_codec.h"
 #include "data/checksums.h"
 #include "data/chip_range.h"
 #include "data/data_summary.h"

@@ -4,7 +4,8 @@
 
 #include <array>
 
-#include "app/session.h"
+#include "base/app_hooks.h"  // AdvanceSerialNumber
+#include "base/session.h"
 
 namespace nx::app {
 
@@ -19,8 +20,6 @@ inline constexpr const char* kFixSnPastBuffer =
 // own number: the first gets SnValue, the next the number one step on, skipping a number
 // that another channel's chip holds and has not yet verified.
 void PlaceSerialNumber(Session& s, const std::array<bool, kChannels>& starting);
-// After channel n verified: the next number is one step past the one its chip took.
-void AdvanceSerialNumber(Session& s, int n);
 
 void BitBtnFixSNClick(Session& s);
 // TConfigSNForm's OK; false when the values were refused and the dialog stays open for

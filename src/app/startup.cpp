@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "app/log_files.h"
-#include "app/log_lines.h"
+#include "base/log_lines.h"
 #include "data/firmware.h"
 #include "link/discovery.h"
 

@@ -1,11 +1,10 @@
 // Program start and end as the main window sees them.
 #pragma once
 
-#include "app/session.h"
+#include "base/app_hooks.h"  // kFirmwareFileName
+#include "base/session.h"
 
 namespace nx::app {
-
-inline constexpr const char* kFirmwareFileName = "VRxNXPlus.VFR";
 
 // Runs when the main window is first shown.
 void FormShow(Session& s);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/log_lines.h"
+#include "base/log_lines.h"
 #include "base/production_record.h"
 #include "data/checksums.h"
 #include "link/channel_ops.h"

@@ -2,7 +2,8 @@
 // chip read, and the pace of the raw bursts of bulk programming.
 #pragma once
 
-#include "app/session.h"
+#include "base/app_hooks.h"  // RawReadProgress
+#include "base/session.h"
 
 namespace nx::app {
 
@@ -10,7 +11,5 @@ namespace nx::app {
 void Timer1Timer(Session& s);
 // Timer2, every 170 ms: one 32 KB burst per pushing channel.
 void Timer2Timer(Session& s);
-// After each chunk of channel 1's raw chip stream.
-void RawReadProgress(Session& s);
 
 }  // namespace nx::app

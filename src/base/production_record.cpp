@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "link/channel_state.h"
+#include "base/channel_state.h"
 
 namespace nx::app {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/log_lines.h"
+#include "base/chip_texts.h"
+#include "base/log_lines.h"
 #include "chips/chip_catalogue.h"
 #include "chips/chip_options.h"
-#include "chips/chip_texts.h"
 
 namespace nx::chips {
 

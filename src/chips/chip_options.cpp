@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/log_lines.h"
-#include "app/number_text.h"
+#include "base/chip_texts.h"
+#include "base/log_lines.h"
+#include "base/number_text.h"
 #include "chips/chip_catalogue.h"
-#include "chips/chip_texts.h"
 
 namespace nx::chips {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/session.h"
+#include "base/session.h"
 
 namespace nx::chips {
 

@@ -1,7 +1,7 @@
 // Choosing a chip: the selection window's opening and placement, and a chosen entry.
 #pragma once
 
-#include "app/session.h"
+#include "base/session.h"
 #include "chips/chip_catalogue.h"
 
 namespace nx::chips {

@@ -1,6 +1,6 @@
 #include "data/checksums.h"
 
-#include "app/log_lines.h"
+#include "base/log_lines.h"
 #include "data/chip_range.h"
 #include "data/data_texts.h"
 #include "data/hex_viewer.h"

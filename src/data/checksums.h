@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/session.h"
+#include "base/session.h"
 #include "data/range_sums.h"
 
 namespace nx::data {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/log_lines.h"
+#include "base/log_lines.h"
 #include "data/data_summary.h"
 #include "data/data_texts.h"
 #include "data/line_reader.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/log_lines.h"
+#include "base/log_lines.h"
 #include "data/checksums.h"
 #include "data/chip_range.h"
 #include "data/data_texts.h"

@@ -2,7 +2,7 @@
 // range to the data present, and the DataFlash page conversion.
 #pragma once
 
-#include "app/session.h"
+#include "base/session.h"
 
 namespace nx::data {
 

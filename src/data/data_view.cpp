@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/number_text.h"
+#include "base/number_text.h"
 #include "data/chip_range.h"
 #include "data/data_texts.h"
 

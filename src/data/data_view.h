@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
-#include "data/data_buffer.h"
+#include "base/data_buffer.h"
+#include "base/session.h"
 
 namespace nx::data {
 

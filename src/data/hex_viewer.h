@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/session.h"
-#include "data/data_buffer.h"
+#include "base/data_buffer.h"
+#include "base/session.h"
 
 namespace nx::data {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/commands_production.h"
-#include "app/file_io.h"
-#include "app/log_lines.h"
-#include "app/text_codec.h"
+#include "base/app_hooks.h"
+#include "base/file_io.h"
+#include "base/log_lines.h"
+#include "base/text_codec.h"
 #include "chips/chip_catalogue.h"
 #include "chips/chip_change.h"
 #include "chips/chip_options.h"

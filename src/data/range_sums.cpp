@@ -7,7 +7,7 @@
 #include <array>
 #include <cstring>
 
-#include "link/codec.h"
+#include "base/frame_sums.h"
 
 namespace nx::data {
 

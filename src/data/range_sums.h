@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "data/data_buffer.h"
+#include "base/data_buffer.h"
 
 namespace nx::data {
 

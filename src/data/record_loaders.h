@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/data_buffer.h"
+#include "base/data_buffer.h"
 #include "data/line_reader.h"
 
 namespace nx::data {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "data/data_buffer.h"
+#include "base/data_buffer.h"
 #include "data/hex_decode.h"
 #include "data/record_loaders.h"
 

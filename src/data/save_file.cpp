@@ -1,6 +1,6 @@
 #include "data/save_file.h"
 
-#include "app/file_io.h"
+#include "base/file_io.h"
 #include "data/chip_range.h"
 #include "data/data_texts.h"
 #include "data/text_format.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/widgets.h"
+#include "base/widgets.h"
 
 class QAbstractButton;
 class QAction;

@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "base/chip_texts.h"
 #include "chips/chip_options.h"
 #include "chips/chip_selection.h"
-#include "chips/chip_texts.h"
 #include "gui/chip_select_form.h"
 
 namespace nx::gui {

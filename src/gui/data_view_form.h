@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "app/session.h"
+#include "base/session.h"
 #include "data/data_view.h"
 #include "gui/shell_context.h"
 

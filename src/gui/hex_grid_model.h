@@ -5,7 +5,7 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
-#include "data/data_buffer.h"
+#include "base/data_buffer.h"
 #include "data/hex_viewer.h"
 
 namespace nx::gui {

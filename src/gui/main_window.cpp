@@ -25,8 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/log_lines.h"
 #include "app/startup.h"
+#include "base/log_lines.h"
 #include "link/discovery.h"
 
 namespace nx::gui {

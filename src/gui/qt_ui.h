@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-#include "app/ui.h"
+#include "base/ui.h"
 
 class QDialog;
 class QWidget;

@@ -3,10 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
 
 #include "app/startup.h"
-#include "app/supervision.h"
 #include "gui/about_form.h"
 #include "gui/chip_windows.h"
 #include "gui/command_windows.h"
@@ -47,18 +45,7 @@ Shell::Shell(const ShellOptions& options)
   QObject::connect(w->Action("About1"), &QAction::triggered, w,
                    [this] { app::About1Click(*session_); });
 
-  timer1_ = new QTimer(w);
-  timer1_->setObjectName("Timer1");
-  timer1_->setTimerType(Qt::PreciseTimer);
-  timer1_->setInterval(10);
-  timer2_ = new QTimer(w);
-  timer2_->setObjectName("Timer2");
-  timer2_->setTimerType(Qt::PreciseTimer);
-  timer2_->setInterval(170);
-  QObject::connect(timer1_, &QTimer::timeout, w, [this] { app::Timer1Timer(*session_); });
-  QObject::connect(timer2_, &QTimer::timeout, w, [this] { app::Timer2Timer(*session_); });
-  timer1_->start();
-  timer2_->start();
+  timers_ = std::make_unique<qt::SupervisionTimers>(*session_, w);
 
   binder_.Refresh();
 }

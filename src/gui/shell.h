@@ -5,15 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "base/session.h"
 #include "gui/binder.h"
 #include "gui/main_window.h"
-#include "gui/qt_platform.h"
-#include "gui/qt_serial_port.h"
 #include "gui/qt_ui.h"
 #include "gui/shell_context.h"
-
-class QTimer;
+#include "qt/qt_platform.h"
+#include "qt/qt_serial_port.h"
+#include "qt/supervision_timers.h"
 
 namespace nx::gui {
 
@@ -33,14 +32,13 @@ class Shell {
 
  private:
   QtUi ui_;
-  QtPlatform platform_;
-  QtSerialPort comm1_, comm2_;
+  qt::QtPlatform platform_;
+  qt::QtSerialPort comm1_, comm2_;
   std::unique_ptr<app::Session> session_;
   Binder binder_;
   ShellContext ctx_;
   std::unique_ptr<TNXProgrammer> main_window_;
-  QTimer* timer1_ = nullptr;
-  QTimer* timer2_ = nullptr;
+  std::unique_ptr<qt::SupervisionTimers> timers_;
 };
 
 }  // namespace nx::gui

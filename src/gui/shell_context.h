@@ -1,7 +1,7 @@
 // What every window and tab of the shell is built with.
 #pragma once
 
-#include "app/session.h"
+#include "base/session.h"
 #include "gui/binder.h"
 #include "gui/qt_ui.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/log_lines.h"
+#include "base/log_lines.h"
 #include "base/production_record.h"
 #include "link/link_texts.h"
 

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "base/frame_sums.h"  // FrameCheck16, NegSum16, ByteSum32
+
 namespace nx::link {
 
 inline constexpr uint8_t kFrameEnd = 0xC0;
@@ -42,11 +44,6 @@ size_t SlipEncode(std::span<const uint8_t> packet, std::span<uint8_t> out);
 // Bytes of `dst` past `decoded_len` are scratch.
 uint8_t SlipDecode(std::span<uint8_t> src, uint16_t& src_count, std::span<uint8_t> dst,
                    uint16_t& decoded_len);
-
-// Offsets are inclusive; the range is clipped to `bytes`.
-uint16_t FrameCheck16(std::span<const uint8_t> bytes, uint64_t start, uint64_t end);
-uint16_t NegSum16(std::span<const uint8_t> bytes, uint64_t start, uint64_t end);
-uint32_t ByteSum32(std::span<const uint8_t> bytes, uint64_t start, uint64_t end);
 
 // 0, a device result code, or kReplyCheckWrong. A result-code reply (payload length
 // field <= 2) too short to hold the code ahead of its check value is kReplyCheckWrong.

@@ -1,5 +1,5 @@
 // One-byte-at-a-time forms of the codec and the sums. They are the definition that the
-// fast routines in codec.cpp and codec_sums.cpp must match on every input; tests, the
+// fast routines in codec.cpp and base/frame_sums.cpp must match on every input; tests, the
 // fuzz target and the benchmarks compare against them.
 #pragma once
 

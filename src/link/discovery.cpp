@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "app/log_lines.h"
+#include "base/log_lines.h"
 #include "base/production_record.h"
 #include "data/firmware.h"
 #include "link/channel_ops.h"

@@ -4,8 +4,8 @@
 #include <span>
 #include <system_error>
 
-#include "app/log_lines.h"
-#include "app/startup.h"
+#include "base/app_hooks.h"
+#include "base/log_lines.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"
 #include "link/link_texts.h"

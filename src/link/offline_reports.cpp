@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/commands_production.h"
-#include "app/log_lines.h"
+#include "base/app_hooks.h"
+#include "base/log_lines.h"
 #include "base/production_record.h"
 #include "link/channel_ops.h"
 #include "link/link_texts.h"

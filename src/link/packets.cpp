@@ -5,7 +5,7 @@
 #include <cstring>
 #include <span>
 
-#include "app/text_codec.h"
+#include "base/text_codec.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/session.h"
+#include "base/session.h"
 
 namespace nx::link {
 

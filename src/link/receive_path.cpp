@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/supervision.h"
+#include "base/app_hooks.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"
 #include "link/reply_handlers.h"

@@ -6,9 +6,8 @@
 #include <span>
 #include <string>
 
-#include "app/commands_production.h"
-#include "app/log_lines.h"
-#include "app/serial_numbers.h"
+#include "base/app_hooks.h"
+#include "base/log_lines.h"
 #include "base/production_record.h"
 #include "data/data_summary.h"
 #include "link/channel_ops.h"

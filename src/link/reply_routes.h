@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/session.h"
+#include "base/session.h"
 
 namespace nx::link {
 

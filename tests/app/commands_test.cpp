@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/supervision.h"
+#include "base/channel_state.h"
 #include "data/data_summary.h"
 #include "link/channel_ops.h"
-#include "link/channel_state.h"
 #include "support/chains.h"
 #include "support/fakes.h"
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/log_lines.h"
-#include "app/text_codec.h"
+#include "base/log_lines.h"
+#include "base/text_codec.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 

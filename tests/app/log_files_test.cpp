@@ -6,9 +6,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/log_lines.h"
 #include "app/startup.h"
-#include "app/text_codec.h"
+#include "base/log_lines.h"
+#include "base/text_codec.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 

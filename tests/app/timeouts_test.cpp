@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/supervision.h"
+#include "base/channel_state.h"
 #include "link/channel_ops.h"
-#include "link/channel_state.h"
 #include "support/fakes.h"
 
 namespace nxtest {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chips/chip_controls.h"
+#include "base/chip_controls.h"
 #include "chips/chip_fixture.h"
 
 using namespace nx;

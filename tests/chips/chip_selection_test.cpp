@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/session.h"
+#include "base/session.h"
 #include "chips/chip_fixture.h"
 #include "chips/chip_menu.h"
 #include "chips/chip_options.h"

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "data/data_buffer.h"
+#include "base/data_buffer.h"
 #include "link/codec.h"
 
 using namespace nx;

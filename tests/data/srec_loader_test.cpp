@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "data/data_buffer.h"
+#include "base/data_buffer.h"
 #include "data/record_loaders.h"
 #include "record_text.h"
 

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "data/data_buffer.h"
+#include "base/data_buffer.h"
 #include "data/hex_digits.h"
 #include "data/record_loaders.h"
 

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "base/serial_port.h"
 #include "data/checksums.h"
 #include "gui/shell.h"
 #include "link/packets.h"
-#include "link/serial_port.h"
 #include "sim_process.h"
 #include "support/chains.h"
 #include "support/temp_dir.h"

@@ -18,8 +18,8 @@
 #include <functional>
 #include <iterator>
 
-#include "app/log_lines.h"
-#include "app/text_codec.h"
+#include "base/log_lines.h"
+#include "base/text_codec.h"
 #include "gui/log_cfg_form.h"
 #include "shown_shell.h"
 

@@ -18,9 +18,9 @@
 #include <QToolButton>
 #include <csignal>
 
-#include "app/ui.h"
-#include "gui/exit_signals.h"
+#include "base/ui.h"
 #include "gui/shell.h"
+#include "qt/exit_signals.h"
 #include "shown_shell.h"
 #include "support/temp_dir.h"
 #include "text_fit.h"
@@ -162,7 +162,7 @@ TEST(MainWindow, ASignalClosesTheWindowThroughItsClosePath) {
     SCOPED_TRACE(signo);
     ShownShell sh;
     auto& w = sh.shell->MainWindow();
-    nx::gui::ExitSignals exit_signals([&sh](int n) { sh.shell->CloseOnSignal(n); });
+    nx::qt::ExitSignals exit_signals([&sh](int n) { sh.shell->CloseOnSignal(n); });
     bool dialog_result = true;
     QTimer::singleShot(0, [&] {
       raise(signo);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/session.h"
+#include "base/session.h"
 #include "link/codec.h"
 #include "link/receive_path.h"
 #include "support/fakes.h"

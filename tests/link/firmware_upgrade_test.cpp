@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/supervision.h"
-#include "data/firmware_keys.h"
+#include "base/firmware_keys.h"
 #include "link/codec.h"
 #include "link/discovery.h"
 #include "link/receive_path.h"

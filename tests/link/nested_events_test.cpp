@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/channel_state.h"
 #include "link/channel_ops.h"
-#include "link/channel_state.h"
 #include "link/receive_path.h"
 #include "support/fakes.h"
 #include "support/wire_helpers.h"

@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "app/commands.h"
-#include "link/channel_state.h"
+#include "base/channel_state.h"
 #include "link/packets.h"
 #include "rig.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/commands.h"
-#include "link/channel_state.h"
+#include "base/channel_state.h"
 #include "rig.h"
 
 namespace nxtest {

@@ -6,8 +6,8 @@
 
 #include "app/commands.h"
 #include "app/supervision.h"
+#include "base/channel_state.h"
 #include "data/data_summary.h"
-#include "link/channel_state.h"
 #include "link/packets.h"
 #include "link/receive_path.h"
 #include "rig.h"

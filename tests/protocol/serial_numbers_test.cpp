@@ -9,7 +9,7 @@
 
 #include "app/commands.h"
 #include "app/commands_production.h"
-#include "link/channel_state.h"
+#include "base/channel_state.h"
 #include "rig.h"
 
 namespace nxtest {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/session.h"
+#include "base/session.h"
 
 namespace nxtest {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
-#include "app/session.h"
-#include "app/ui.h"
+#include "base/platform.h"
 #include "base/record_sink.h"
-#include "link/serial_port.h"
+#include "base/serial_port.h"
+#include "base/session.h"
+#include "base/ui.h"
 
 namespace nxtest {
 

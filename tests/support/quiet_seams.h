@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
-#include "app/ui.h"
-#include "link/serial_port.h"
+#include "base/platform.h"
+#include "base/serial_port.h"
+#include "base/ui.h"
 
 namespace nxtest {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
 #include "app/supervision.h"
-#include "link/channel_state.h"
+#include "base/channel_state.h"
+#include "base/session.h"
 #include "link/receive_path.h"
 #include "support/quiet_seams.h"
 

@@ -1,9 +1,9 @@
-#include "app/log_lines.h"
+#include "base/log_lines.h"
 
 #include <string>
 
-#include "app/file_io.h"
-#include "app/text_codec.h"
+#include "base/file_io.h"
+#include "base/text_codec.h"
 
 namespace nx::app {
 

@@ -1,8 +1,8 @@
-#include "gui/qt_serial_port.h"
+#include "qt/qt_serial_port.h"
 
 #include <QTimer>
 
-namespace nx::gui {
+namespace nx::qt {
 
 QtSerialPort::QtSerialPort(QObject* parent) : QObject(parent) {
   connect(&port_, &QSerialPort::readyRead, this, &QtSerialPort::ReadAll);
@@ -59,4 +59,4 @@ void QtSerialPort::Error(QSerialPort::SerialPortError e) {
   });
 }
 
-}  // namespace nx::gui
+}  // namespace nx::qt

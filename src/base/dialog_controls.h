@@ -2,8 +2,8 @@
 // kept between showings.
 #pragma once
 
-#include "app/log_controls.h"
-#include "app/widgets.h"
+#include "base/log_controls.h"
+#include "base/widgets.h"
 
 namespace nx::app {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <span>
 
-#include "link/serial_port.h"
+#include "base/serial_port.h"
 
-namespace nx::gui {
+namespace nx::qt {
 
 class QtSerialPort : public QObject, public link::SerialPort {
   Q_OBJECT
@@ -36,4 +36,4 @@ class QtSerialPort : public QObject, public link::SerialPort {
   std::function<void()> on_hangup_;
 };
 
-}  // namespace nx::gui
+}  // namespace nx::qt

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/widgets.h"
+#include "base/widgets.h"
 
 namespace nx::data {
 

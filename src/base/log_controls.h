@@ -1,7 +1,7 @@
 // Controls of the log-configuration dialog: the log settings exist only as their state.
 #pragma once
 
-#include "app/widgets.h"
+#include "base/widgets.h"
 
 namespace nx::app {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "app/session.h"
+#include "base/session.h"
 
 namespace nx::app {
 

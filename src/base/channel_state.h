@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "app/widgets.h"
-#include "link/serial_port.h"
+#include "base/serial_port.h"
+#include "base/widgets.h"
 
 namespace nx::link {
 

@@ -1,4 +1,4 @@
-#include "gui/demo_firmware.h"
+#include "qt/demo_firmware.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 
 #include "app/startup.h"
 
-namespace nx::gui {
+namespace nx::qt {
 
 bool ProvideDemoFirmware(const QString& simulator) {
   const QString path = QDir::current().filePath(app::kFirmwareFileName);
@@ -21,4 +21,4 @@ bool ProvideDemoFirmware(const QString& simulator) {
          make.exitCode() == 0;
 }
 
-}  // namespace nx::gui
+}  // namespace nx::qt

@@ -1,4 +1,4 @@
-#include "gui/demo_units.h"
+#include "qt/demo_units.h"
 
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -8,9 +8,9 @@
 #include <QStandardPaths>
 #include <csignal>
 
-#include "gui/demo_firmware.h"
+#include "qt/demo_firmware.h"
 
-namespace nx::gui {
+namespace nx::qt {
 
 namespace {
 
@@ -70,4 +70,4 @@ DemoUnits::~DemoUnits() {
   if (!process_.waitForFinished(2000)) process_.kill();
 }
 
-}  // namespace nx::gui
+}  // namespace nx::qt

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "app/widgets.h"
+#include "base/widgets.h"
 
 namespace nx::app {
 

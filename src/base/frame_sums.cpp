@@ -8,11 +8,11 @@
 // byte shifted by its index. The top k bits of that word (its low k bits) are reduced with
 // tables, the rest is already the register. The shifted XOR of 8 bytes is built in three
 // masked shift steps, for 16 bytes at once with SSE2.
+#include "base/frame_sums.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
-
-#include "link/codec.h"
 
 #if defined(__x86_64__) && defined(__SSE2__) && !defined(NX_CODEC_PORTABLE)
 #include <immintrin.h>

@@ -1,4 +1,4 @@
-#include "gui/qt_platform.h"
+#include "qt/qt_platform.h"
 
 #include <QDate>
 #include <QDir>
@@ -9,7 +9,7 @@
 #include <QThread>
 #include <QTime>
 
-namespace nx::gui {
+namespace nx::qt {
 
 namespace {
 
@@ -58,4 +58,4 @@ void QtPlatform::Sleep50ms() {
   QThread::msleep(50);
 }
 
-}  // namespace nx::gui
+}  // namespace nx::qt

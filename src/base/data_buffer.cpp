@@ -1,4 +1,4 @@
-#include "data/data_buffer.h"
+#include "base/data_buffer.h"
 
 #include <sys/mman.h>
 

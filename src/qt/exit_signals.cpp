@@ -1,4 +1,4 @@
-#include "gui/exit_signals.h"
+#include "qt/exit_signals.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <QSocketNotifier>
 #include <cerrno>
 
-namespace nx::gui {
+namespace nx::qt {
 
 namespace {
 
@@ -49,4 +49,4 @@ void ExitSignals::Read() {
   }
 }
 
-}  // namespace nx::gui
+}  // namespace nx::qt

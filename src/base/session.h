@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "app/dialog_controls.h"
-#include "app/info_log.h"
-#include "app/main_controls.h"
-#include "app/platform.h"
-#include "app/ui.h"
+#include "base/channel_state.h"
+#include "base/chip_controls.h"
+#include "base/chip_descriptor.h"
+#include "base/data_state.h"
+#include "base/dialog_controls.h"
+#include "base/firmware_state.h"
+#include "base/info_log.h"
+#include "base/main_controls.h"
+#include "base/platform.h"
 #include "base/record_state.h"
-#include "chips/chip_controls.h"
-#include "chips/chip_descriptor.h"
-#include "data/data_state.h"
-#include "data/firmware_state.h"
-#include "data/view_controls.h"
-#include "link/channel_state.h"
-#include "link/serial_port.h"
+#include "base/serial_port.h"
+#include "base/ui.h"
+#include "base/view_controls.h"
 
 namespace nx::app {
 

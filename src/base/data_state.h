@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/data_buffer.h"
+#include "base/data_buffer.h"
 
 namespace nx::data {
 

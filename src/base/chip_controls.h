@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/widgets.h"
-#include "chips/chip_texts.h"
+#include "base/chip_texts.h"
+#include "base/widgets.h"
 
 namespace nx::chips {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "data/firmware_keys.h"
+#include "base/firmware_keys.h"
 
 namespace nx::data {
 

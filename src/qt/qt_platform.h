@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/platform.h"
+#include "base/platform.h"
 
-namespace nx::gui {
+namespace nx::qt {
 
 class QtPlatform : public app::Platform {
  public:
@@ -25,4 +25,4 @@ class QtPlatform : public app::Platform {
   std::vector<std::string> extra_ports_;
 };
 
-}  // namespace nx::gui
+}  // namespace nx::qt

@@ -1,4 +1,4 @@
-#include "app/info_log.h"
+#include "base/info_log.h"
 
 namespace nx::app {
 

@@ -1,0 +1,23 @@
+#include "qt/supervision_timers.h"
+
+#include <QTimer>
+
+#include "app/supervision.h"
+
+namespace nx::qt {
+
+SupervisionTimers::SupervisionTimers(app::Session& s, QObject* owner)
+    : timer1_(new QTimer(owner)), timer2_(new QTimer(owner)) {
+  timer1_->setObjectName("Timer1");
+  timer1_->setTimerType(Qt::PreciseTimer);
+  timer1_->setInterval(10);
+  timer2_->setObjectName("Timer2");
+  timer2_->setTimerType(Qt::PreciseTimer);
+  timer2_->setInterval(170);
+  QObject::connect(timer1_, &QTimer::timeout, owner, [&s] { app::Timer1Timer(s); });
+  QObject::connect(timer2_, &QTimer::timeout, owner, [&s] { app::Timer2Timer(s); });
+  timer1_->start();
+  timer2_->start();
+}
+
+}  // namespace nx::qt
