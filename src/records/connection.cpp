@@ -258,6 +258,10 @@ bool ReadConnectionFile(const std::string& path, std::string& text, std::string&
   return false;
 }
 
+std::string PasswordRefusal(const std::string& origin) {
+  return origin + kPasswordPointer;
+}
+
 bool ResolveRecordsSpec(const std::string& spec, const std::string& origin,
                         std::optional<PgConnection>& out, std::string& error) {
   out.reset();
@@ -271,7 +275,7 @@ bool ResolveRecordsSpec(const std::string& spec, const std::string& origin,
       return false;
     }
     if (!c.password.empty()) {
-      error = origin + kPasswordPointer;
+      error = PasswordRefusal(origin);
       return false;
     }
   } else {

@@ -42,6 +42,10 @@ bool OwnerOnly(const std::string& path, std::string& error);
 // The connection string in a file that passes OwnerOnly (first line; # comments skipped).
 bool ReadConnectionFile(const std::string& path, std::string& text, std::string& error);
 
+// Why a password given on the command line or in the setting is refused, and where to
+// put it instead.
+std::string PasswordRefusal(const std::string& origin);
+
 // What --records (or the lasting setting) names: "local", a file holding a connection
 // string, or a connection string without a password. A password given any other way is
 // refused with a pointer to the file or ~/.pgpass. `origin` names where the text came

@@ -5,18 +5,12 @@
 
 namespace nx::records::text {
 
-inline QString LocalOpened(const QString& path) {
-  return QStringLiteral("生产记录：写入 %1").arg(path);
-}
 inline QString LocalBack(const QString& path) {
   return QStringLiteral("生产记录：%1 恢复写入，暂存的记录已补写").arg(path);
 }
 inline QString LocalFailed(const QString& path, const QString& detail) {
   return QStringLiteral("生产记录：%1 无法写入（%2），记录暂存内存，编程照常进行")
       .arg(path, detail);
-}
-inline QString LineOpened(const QString& target) {
-  return QStringLiteral("生产记录：转发到 %1").arg(target);
 }
 inline QString LineBack(const QString& target) {
   return QStringLiteral("生产记录：%1 已恢复连接，暂存的记录按顺序补传").arg(target);

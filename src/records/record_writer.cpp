@@ -51,10 +51,12 @@ class Loop {
   bool Due(Clock::time_point at, bool last) const { return last || Clock::now() >= at; }
   Clock::time_point Later() const { return Clock::now() + std::chrono::milliseconds(o_.retry_ms); }
 
+  // Only changes are told: a failure, and the return after one. A database that works
+  // from the start adds nothing to the start-up lines.
   void Tell(Told& told, Told now, const QString& text) {
-    if (told == now) return;
-    // The first success says where rows go; later ones say the database is back.
+    const Told before = told;
     told = now;
+    if (before == now || (before == Told::Nothing && now == Told::Working)) return;
     emit w_.Message(text);
   }
 
@@ -78,11 +80,7 @@ class Loop {
 
   // The log hears that the file works only once rows went in: a file that opens but
   // takes nothing (full) is not "back".
-  void LocalWorks() {
-    const bool back = local_told_ == Told::Failing;
-    Tell(local_told_, Told::Working,
-         back ? text::LocalBack(LocalName()) : text::LocalOpened(LocalName()));
-  }
+  void LocalWorks() { Tell(local_told_, Told::Working, text::LocalBack(LocalName())); }
 
   void StoreLocally(bool last) {
     std::string error;
@@ -111,9 +109,7 @@ class Loop {
       LineFailed(error);
       return false;
     }
-    const bool back = line_told_ == Told::Failing;
-    Tell(line_told_, Told::Working,
-         back ? text::LineBack(LineName()) : text::LineOpened(LineName()));
+    Tell(line_told_, Told::Working, text::LineBack(LineName()));
     return true;
   }
 
@@ -224,7 +220,8 @@ bool RecordWriter::WaitIdle(int ms) {
 void RecordWriter::Run() {
   Loop loop(*this, options_, QString::number(reinterpret_cast<quintptr>(this), 16));
   std::vector<app::ProductionRow> batch;
-  bool more = false;
+  // The first pass opens the databases at once, so that a fault is told at start.
+  bool more = true;
   int64_t told_waiting = -1;
   std::unique_lock lock(mu_);
   for (;;) {

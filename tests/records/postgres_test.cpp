@@ -55,7 +55,7 @@ TEST_F(PostgresRecords, ATwoChannelAutoRunArrivesOnTheLine) {
     WriterRig w(Line());
     w.Auto(true);
     ASSERT_TRUE(w.writer->WaitIdle(20000)) << w.Messages().join("\n").toStdString();
-    EXPECT_EQ(w.Told("转发到 postgresql://nxrec@127.0.0.1:"), 1);
+    EXPECT_TRUE(w.Messages().isEmpty()) << w.Messages().join("\n").toStdString();
   }
   const auto rows = Rows(true, "channel, result, result_code, operation, bytes, message");
   ASSERT_EQ(rows.size(), 2u);

@@ -61,8 +61,7 @@ TEST_F(SqliteRecords, ATwoChannelAutoRunLandsAsOnePassAndOneFailure) {
     WriterRig w(Local());
     w.Auto(true);
     ASSERT_TRUE(w.writer->WaitIdle(10000));
-    EXPECT_EQ(w.Messages(),
-              QStringList{nx::records::text::LocalOpened(QString::fromStdString(path))});
+    EXPECT_TRUE(w.Messages().isEmpty());  // a file that works adds nothing to the log
   }
   const auto rows = Stored();
   ASSERT_EQ(rows.size(), 2u);
