@@ -174,17 +174,22 @@ bool TRecordForm::OpenDatabase() {
 
 void TRecordForm::Reload() {
   if (!OpenDatabase()) return;
+  FillChoices();
   if (!model_) {
-    model_ = std::make_unique<records::RecordTableModel>(db_.Database().connectionName());
+    // Counted once, with the filter the window shows.
+    model_ = std::make_unique<records::RecordTableModel>(db_.Database().connectionName(),
+                                                         CurrentFilter());
     table_->setModel(model_.get());
+    table_->horizontalHeader()->setSortIndicator(records::kColTime, Qt::DescendingOrder);
     table_->setSortingEnabled(true);
-    table_->sortByColumn(records::kColTime, Qt::DescendingOrder);
     const int widths[] = {170, 90,  40,  100, 130, 110, 40, 90, 40,
                           44,  190, 120, 60,  60,  70,  70, 70, 40};
     for (int c = 0; c < records::kColUid; ++c) table_->setColumnWidth(c, widths[c]);
+  } else {
+    model_->SetFilter(CurrentFilter());
   }
-  FillChoices();
-  Apply();
+  FillYields();
+  ShowCount();
 }
 
 records::RecordFilter TRecordForm::CurrentFilter() const {

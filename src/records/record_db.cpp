@@ -27,10 +27,14 @@ QStringList SchemaStep1(bool postgres) {
       "CREATE INDEX production_rows_chip ON production_rows (chip, time_utc, id)",
       "CREATE INDEX production_rows_result ON production_rows (result, time_utc, id)",
       "CREATE INDEX production_rows_station ON production_rows (station, time_utc, id)",
-      // Kept by a trigger, so that yields over millions of rows cost a few hundred reads
-      // and rows inserted by other programs count too.
+      // Kept by a trigger, so that yields over millions of rows read one line per day,
+      // station and chip, and rows inserted by other programs count too. Clustered by day
+      // in SQLite; the chip index answers the yield of one chip and the list of chips.
       "CREATE TABLE yield_daily (day TEXT NOT NULL, station TEXT NOT NULL, chip TEXT NOT NULL, "
-      "ok BIGINT NOT NULL, ng BIGINT NOT NULL, PRIMARY KEY (day, station, chip))",
+      "ok BIGINT NOT NULL, ng BIGINT NOT NULL, PRIMARY KEY (day, station, chip))" +
+          QString(postgres ? "" : " WITHOUT ROWID"),
+      "CREATE INDEX yield_daily_chip ON yield_daily (chip, day, ok, ng)",
+      "CREATE INDEX yield_daily_station ON yield_daily (station, day)",
   };
   const QString upsert =
       "INSERT INTO yield_daily (day, station, chip, ok, ng) VALUES (substr(NEW.time_utc, 1, "

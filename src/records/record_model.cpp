@@ -11,8 +11,8 @@ constexpr int kPagesKept = 32;
 constexpr int64_t kMaxViewRows = 0x7fffffff;
 }  // namespace
 
-RecordTableModel::RecordTableModel(QString connection, QObject* parent)
-    : QAbstractTableModel(parent), connection_(std::move(connection)) {
+RecordTableModel::RecordTableModel(QString connection, RecordFilter filter, QObject* parent)
+    : QAbstractTableModel(parent), connection_(std::move(connection)), filter_(std::move(filter)) {
   Reload();
 }
 

@@ -18,7 +18,8 @@ class RecordTableModel : public QAbstractTableModel {
   static constexpr int kPageRows = 128;
 
   // `connection` names an open QSqlDatabase of this thread.
-  explicit RecordTableModel(QString connection, QObject* parent = nullptr);
+  explicit RecordTableModel(QString connection, RecordFilter filter = {},
+                            QObject* parent = nullptr);
 
   void SetFilter(const RecordFilter& filter);
   const RecordFilter& Filter() const { return filter_; }
