@@ -36,7 +36,13 @@ bool ChooseRecordTarget(QSettings& settings, const std::optional<std::string>& o
   std::optional<PgConnection> line;
   if (option) {
     if (!ResolveRecordsSpec(*option, "--records", line, error)) return false;
-    settings.setValue(kSettingKey, QString::fromStdString(*option));
+    // A file is kept by its full path: later runs may start elsewhere.
+    std::string kept = *option;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(kept, ec)) {
+      kept = std::filesystem::absolute(kept, ec).lexically_normal().string();
+    }
+    settings.setValue(kSettingKey, QString::fromStdString(kept));
     settings.sync();
   } else {
     const std::string spec = settings.value(kSettingKey).toString().toStdString();

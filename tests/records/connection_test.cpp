@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QSettings>
 #include <cstring>
 #include <fstream>
@@ -135,7 +136,13 @@ TEST_F(Sources, TheChoiceLastsAndNeverHoldsAPassword) {
   EXPECT_FALSE(target.line);
 
   const auto file = File("line.conn", "host=h dbname=d password=pw", S_IRUSR | S_IWUSR);
-  ASSERT_TRUE(nx::records::ChooseRecordTarget(settings, file, dir.path(), target, error));
+  // Given relative to where this run started; kept by its full path.
+  const QString here = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(dir.path()));
+  const bool taken = nx::records::ChooseRecordTarget(settings, std::string("line.conn"), dir.path(),
+                                                     target, error);
+  QDir::setCurrent(here);
+  ASSERT_TRUE(taken) << error;
   ASSERT_TRUE(target.line);
   // The next run, without the option, takes the same database.
   ASSERT_TRUE(nx::records::ChooseRecordTarget(settings, std::nullopt, dir.path(), target, error));
