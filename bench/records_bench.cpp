@@ -66,6 +66,7 @@ void BM_RowCostOnCoreThread(benchmark::State& state) {
   records::WriterOptions o;
   o.target.local_path = (dir.path() + "/ProductionRecords.db").toStdString();
   records::RecordWriter writer(o);
+  writer.Start();
   Core c;
   c.s.Rec.Sink = &writer;
   for (auto _ : state) c.OneOperation();
@@ -94,6 +95,7 @@ void BM_WriterBurstToSqlite(benchmark::State& state) {
     records::WriterOptions o;
     o.target.local_path = (dir.path() + "/ProductionRecords.db").toStdString();
     auto writer = std::make_unique<records::RecordWriter>(o);
+    writer->Start();
     writer->WaitIdle(10000);
     state.ResumeTiming();
     for (int i = 0; i < rows; ++i) writer->Write(row);
@@ -115,6 +117,7 @@ void BM_WriterPaced1000PerSecond(benchmark::State& state) {
     records::WriterOptions o;
     o.target.local_path = (dir.path() + "/ProductionRecords.db").toStdString();
     records::RecordWriter writer(o);
+    writer.Start();
     writer.WaitIdle(10000);
     int64_t most = 0;
     const auto start = std::chrono::steady_clock::now();

@@ -87,6 +87,7 @@ void Shell::BuildRecords(const ShellOptions& options) {
   session_->Rec.Station = QSysInfo::machineHostName().toStdString();
   session_->Rec.Sink = records_.get();
   BuildRecordWindows(ctx_, *main_window_, *records_, o.target);
+  records_->Start();  // after its signals are connected: a failure at start is told
   if (!options.records_refusal.empty()) {
     // After the start-up lines, which the first showing of the window writes.
     QTimer::singleShot(0, main_window_.get(), [this, text = options.records_refusal] {

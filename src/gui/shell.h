@@ -18,6 +18,10 @@
 namespace nx::gui {
 
 struct ShellOptions {
+  ShellOptions() = default;
+  // Only the ports: what most tests and benchmarks give.
+  explicit ShellOptions(std::vector<std::string> port_paths) : ports(std::move(port_paths)) {}
+
   std::vector<std::string> ports;  // --port PATH, searched after the USB serial ports
   // Where production rows go; an empty local path means ProductionRecords.db in the
   // working directory.

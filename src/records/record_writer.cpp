@@ -190,8 +190,10 @@ class Loop {
 }  // namespace
 
 RecordWriter::RecordWriter(WriterOptions options, QObject* parent)
-    : QObject(parent), options_(std::move(options)) {
-  thread_ = std::thread([this] { Run(); });
+    : QObject(parent), options_(std::move(options)) {}
+
+void RecordWriter::Start() {
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
 }
 
 RecordWriter::~RecordWriter() {
@@ -200,7 +202,7 @@ RecordWriter::~RecordWriter() {
     stop_ = true;
   }
   cv_.notify_all();
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
 }
 
 void RecordWriter::Write(const app::ProductionRow& row) {

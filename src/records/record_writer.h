@@ -32,6 +32,10 @@ class RecordWriter : public QObject, public app::RecordSink {
   // Stores what it can (one last attempt), then stops.
   ~RecordWriter() override;
 
+  // Starts the writer thread; its first pass opens the databases and may tell a failure at
+  // once, so connect the signals first. Rows written before are kept.
+  void Start();
+
   // Costs the caller one queue push.
   void Write(const app::ProductionRow& row) override;
   // Rows not yet where they are going: queued, held in memory, or spooled for the line.

@@ -86,9 +86,10 @@ TEST_F(PostgresRecords, AServerStoppedMidRunGetsEveryRowOnceAndInOrder) {
   ASSERT_TRUE(pg.Stop()) << pg.Why();
   for (int run = 0; run < 3; ++run) w.Auto(run == 2);
   EXPECT_FALSE(w.rig.Busy(0));
-  EXPECT_FALSE(w.writer->WaitIdle(1000));
-  EXPECT_EQ(w.writer->Waiting(), 6);  // spooled locally, counted in the status bar
+  EXPECT_TRUE(w.WaitTold("无法写入 postgresql://", 10000));
+  EXPECT_TRUE(w.WaitWaiting(6, 10000));  // spooled locally, counted in the status bar
   w.Auto(false);
+  EXPECT_TRUE(w.WaitWaiting(8, 10000));
   EXPECT_FALSE(w.writer->WaitIdle(500));
   EXPECT_EQ(w.Told("无法写入 postgresql://"), 1) << w.Messages().join("\n").toStdString();
 
@@ -148,9 +149,9 @@ TEST_F(PostgresRecords, APasswordFromAnOwnerOnlyFileNeverShows) {
   o.target.line->password = "not-" + pg.Password();
   WriterRig w(o);
   w.Auto(false);
-  EXPECT_FALSE(w.writer->WaitIdle(1000));
+  EXPECT_TRUE(w.WaitTold("无法写入 postgresql://nxrec@", 10000));
   w.Auto(false);
-  EXPECT_FALSE(w.writer->WaitIdle(300));
+  EXPECT_FALSE(w.writer->WaitIdle(500));
   EXPECT_EQ(w.Told("无法写入 postgresql://nxrec@"), 1) << w.Messages().join("\n").toStdString();
   for (const auto& m : w.Messages()) EXPECT_FALSE(m.contains(pg.Password().c_str()));
 }

@@ -139,9 +139,9 @@ TEST_F(SqliteRecords, AReadOnlyFileIsToldOnceAndItsRowsWaitUntilItIsWritable) {
   WriterRig w(Local());
   for (int run = 0; run < 3; ++run) w.Auto(run == 1);
   ExpectProgrammingWentOn(w);
-  EXPECT_FALSE(w.writer->WaitIdle(500));
+  EXPECT_TRUE(w.WaitTold("无法写入", 10000));
+  EXPECT_FALSE(w.writer->WaitIdle(500));  // tried again meanwhile, told no more
   EXPECT_EQ(w.writer->Waiting(), 6);
-  EXPECT_EQ(w.Told("无法写入"), 1) << w.Messages().join("\n").toStdString();
   EXPECT_EQ(w.Messages().size(), 1) << w.Messages().join("\n").toStdString();
 
   nobody.Restore();
@@ -159,7 +159,8 @@ TEST_F(SqliteRecords, AFullFileIsToldOnceAndProgrammingGoesOn) {
   for (int i = 0; i < 2000; ++i) w.writer->Write(row);
   w.Auto(true);
   ExpectProgrammingWentOn(w);
-  EXPECT_FALSE(w.writer->WaitIdle(500));
+  EXPECT_TRUE(w.WaitTold("无法写入", 10000));
+  EXPECT_FALSE(w.writer->WaitIdle(500));  // tried again meanwhile, told no more
   EXPECT_GT(w.writer->Waiting(), 0);
   EXPECT_EQ(w.Told("无法写入"), 1) << w.Messages().join("\n").toStdString();
   EXPECT_EQ(w.Told("full"), 1);
@@ -174,7 +175,8 @@ TEST_F(SqliteRecords, ACorruptFileIsToldOnceAndProgrammingGoesOn) {
   w.Auto(false);
   w.Auto(true);
   ExpectProgrammingWentOn(w);
-  EXPECT_FALSE(w.writer->WaitIdle(500));
+  EXPECT_TRUE(w.WaitTold("无法写入", 10000));
+  EXPECT_FALSE(w.writer->WaitIdle(500));  // tried again meanwhile, told no more
   EXPECT_EQ(w.writer->Waiting(), 4);
   EXPECT_EQ(w.Told("无法写入"), 1) << w.Messages().join("\n").toStdString();
   EXPECT_EQ(w.Messages().size(), 1) << w.Messages().join("\n").toStdString();

@@ -4,8 +4,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "app/commands.h"
 #include "records/record_db.h"
@@ -27,6 +29,7 @@ class WriterRig {
           messages_ << text;
         },
         Qt::DirectConnection);
+    writer->Start();
     rig.s.Rec.Sink = writer.get();
     rig.s.Rec.Station = "st-1";
     ChooseChip(rig.s, "W25x05xx");
@@ -45,6 +48,22 @@ class WriterRig {
   QStringList Messages() {
     std::lock_guard lock(mu_);
     return messages_;
+  }
+  // Until a message containing `part` came, or `ms` passed.
+  bool WaitTold(const QString& part, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (Told(part) == 0 && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return Told(part) > 0;
+  }
+  // Until exactly `rows` wait, or `ms` passed.
+  bool WaitWaiting(int64_t rows, int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (writer->Waiting() != rows && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return writer->Waiting() == rows;
   }
   // Messages that contain `part`.
   int Told(const QString& part) {
