@@ -45,6 +45,7 @@ const char kUsage[] =
     "  --load FILE          chip memory of the unit at start (%d: unit number)\n"
     "  --load-spare FILE    spare bytes of a 528-byte-page chip at start, 16 a page\n"
     "  --dump FILE          write the unit's chip memory to FILE at exit (%d: unit number)\n"
+    "  --dump-spare FILE    write the spare bytes of a 528-byte-page chip to FILE at exit\n"
     "  --line-rate          pace both directions as a 2,000,000-baud 8N2 line does\n"
     "\n"
     "Stand-alone work (after a download, when the program sends 0x8A):\n"
@@ -108,6 +109,15 @@ bool LoadSpare(nx::sim::Unit& unit, const std::string& path) {
   return true;
 }
 
+bool DumpSpare(const nx::sim::Unit& unit, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const auto& spare = unit.Spare();
+  const size_t n =
+      std::min<size_t>(spare.size(), unit.ChipSize() ? unit.ChipSize() / 32 : spare.size());
+  out.write(reinterpret_cast<const char*>(spare.data()), static_cast<std::streamsize>(n));
+  return static_cast<bool>(out);
+}
+
 bool DumpMemory(const nx::sim::Unit& unit, const std::string& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   const auto& m = unit.Memory();
@@ -125,7 +135,7 @@ int main(int argc, char** argv) {
   int units = 1;
   bool line_rate = false;
   int fault_unit = 0;
-  std::string link_pattern, load_pattern, spare_pattern, dump_pattern;
+  std::string link_pattern, load_pattern, spare_pattern, dump_pattern, dump_spare_pattern;
   nx::sim::UnitOptions options;
   nx::sim::UnitFaults faults;
 
@@ -138,6 +148,7 @@ int main(int argc, char** argv) {
     kLoad,
     kLoadSpare,
     kDump,
+    kDumpSpare,
     kLineRate,
     kFaultUnit,
     kSilentFrom,
@@ -162,6 +173,7 @@ int main(int argc, char** argv) {
                                  {"load", required_argument, nullptr, kLoad},
                                  {"load-spare", required_argument, nullptr, kLoadSpare},
                                  {"dump", required_argument, nullptr, kDump},
+                                 {"dump-spare", required_argument, nullptr, kDumpSpare},
                                  {"line-rate", no_argument, nullptr, kLineRate},
                                  {"fault-unit", required_argument, nullptr, kFaultUnit},
                                  {"silent-from", required_argument, nullptr, kSilentFrom},
@@ -205,6 +217,9 @@ int main(int argc, char** argv) {
         break;
       case kDump:
         dump_pattern = optarg;
+        break;
+      case kDumpSpare:
+        dump_spare_pattern = optarg;
         break;
       case kLineRate:
         line_rate = true;
@@ -345,6 +360,13 @@ int main(int argc, char** argv) {
     if (!dump_pattern.empty()) {
       std::string path = ForUnit(dump_pattern, static_cast<int>(i + 1));
       if (!DumpMemory(served[i]->unit(), path)) {
+        std::fprintf(stderr, "nxsim: cannot write %s\n", path.c_str());
+        status = 1;
+      }
+    }
+    if (!dump_spare_pattern.empty()) {
+      std::string path = ForUnit(dump_spare_pattern, static_cast<int>(i + 1));
+      if (!DumpSpare(served[i]->unit(), path)) {
         std::fprintf(stderr, "nxsim: cannot write %s\n", path.c_str());
         status = 1;
       }

@@ -40,7 +40,14 @@ bool SetAdrBitBtn1Click(Session& s) {
       s.ui.ErrorBox(NotAnIntegerMessage(d.EditAdr.Text));
       return false;
     }
-    address = static_cast<uint16_t>(*value & 0xFFFF);
+    // The packet carries 16 bits; cutting a larger address would write somewhere else.
+    if (*value < 0 || *value > 0xFFFF) {
+      char buf[160];
+      std::snprintf(buf, sizeof buf, kAddressBeyondRange, d.EditAdr.Text.c_str());
+      s.ui.ErrorBox(buf);
+      return false;
+    }
+    address = static_cast<uint16_t>(*value);
   }
   // Each character is one byte of the 8-bit code page, as the programmer stores it.
   const std::string bytes = ToGbk(d.EditData.Text);

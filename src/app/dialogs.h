@@ -7,6 +7,8 @@ namespace nx::app {
 
 inline constexpr const char* kRadioBtnRCP = "按芯片实际大小读取数据";
 inline constexpr const char* kRadioBtnRFIL = "按加载的数据文件大小读取数据";
+inline constexpr const char* kAddressBeyondRange =
+    "'%.100s' is beyond the address range 0x0000 to 0xFFFF";
 inline constexpr const char* kAddressWriteTooLong =
     "Data to Write: at most %zu characters fit into one packet.";
 

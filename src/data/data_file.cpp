@@ -59,12 +59,12 @@ void ResetChipRange(app::Session& s) {
   s.Data.ChipEndAdr = chip.ChipFullSize - 1;
 }
 
-void LoadBinFile(app::Session& s, const std::string& path, uint32_t& end) {
+bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end) {
   FileSource file;
   std::string error;
   if (!file.Open(path, error)) {
     s.ui.InfoBox(text::kReadFileDataError);
-    return;
+    return false;
   }
   const int64_t size = std::max<int64_t>(file.Length(), 0);
   // end + 1 is ChipFullSize, 0 when no chip is chosen.
@@ -84,11 +84,12 @@ void LoadBinFile(app::Session& s, const std::string& path, uint32_t& end) {
     const long n = file.Read(reinterpret_cast<char*>(dst.data()), dst.size(), error);
     if (n <= 0) {
       s.ui.InfoBox(text::kReadFileDataError);
-      return;
+      return false;
     }
     s.Data.FileAccSum += SumRange(dst.first(static_cast<size_t>(n))).Acc32;
     offset += static_cast<uint64_t>(n);
   }
+  return true;
 }
 
 bool LoadDataFile(app::Session& s, const std::string& path) {
@@ -101,8 +102,7 @@ bool LoadDataFile(app::Session& s, const std::string& path) {
   if (ext == ".HEX") return LoadText(s, path, LoadIntelHex, false);
   if (ext == ".TXT") return LoadText(s, path, LoadTxtFile, true);
   if (IsSRecordExtension(ext)) return LoadText(s, path, LoadSRecordFile, false);
-  LoadBinFile(s, path, d.FileEndAdr);
-  return true;
+  return LoadBinFile(s, path, d.FileEndAdr);
 }
 
 void FileOpenBtnClick(app::Session& s) {
@@ -115,7 +115,11 @@ void FileOpenBtnClick(app::Session& s) {
   s.Ctl.ProductEditX.Text = *path;
   d.DataFileName = std::filesystem::path(*path).filename().string();
   app::AddInfoLine(s, Format(text::kLoadObjectFile, path->c_str()));
-  if (!LoadDataFile(s, *path)) return;
+  if (!LoadDataFile(s, *path)) {
+    // What the buffer holds now is not the file: nothing may be programmed from it.
+    s.DataLoaded = 0;
+    return;
+  }
   d.FileDataLen = d.FileEndAdr + 1;
   app::AddDirectLine(s, " ");
   app::AddInfoLine(s, Format(text::kFileStart, d.FileStartAdr));

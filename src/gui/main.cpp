@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
 
   nx::gui::ShellOptions options;
   for (const auto& p : parser.values(port)) options.ports.push_back(p.toStdString());
-  nx::gui::DemoUnits demo_units;
+  nx::qt::DemoUnits demo_units;
   if (parser.isSet(demo)) {
     std::string error;
     if (!demo_units.Start(QCoreApplication::applicationDirPath(), error)) {
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   }
   nx::gui::Shell shell(options);
   auto& window = shell.MainWindow();
-  nx::gui::ExitSignals exit_signals([&shell](int signo) { shell.CloseOnSignal(signo); });
+  nx::qt::ExitSignals exit_signals([&shell](int signo) { shell.CloseOnSignal(signo); });
 
   if (parser.isSet(exit_shown)) {
     window.OnShown([] {

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -279,7 +280,20 @@ QWidget* TNXProgrammer::BuildChipGroup() {
   auto* chip_set = AddPage(page_control1_, "TabChipSet", "芯片配置");
   auto* pro_ctrl = AddPage(page_control1_, "TabProCtrl", "烧写器控制");
   auto* dp = AddPage(page_control1_, "TabSheetDP", "校验和显示设置");
-  BuildProductionTab(pro_ctrl);
+  // Below a chip's own groups the page is shorter than its twelve rows: they scroll.
+  auto* pro_rows = new QWidget;
+  auto* pro_scroll = new QScrollArea(pro_ctrl);
+  pro_scroll->setFrameShape(QFrame::NoFrame);
+  pro_scroll->setWidgetResizable(true);
+  pro_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  pro_scroll->setWidget(pro_rows);
+  // The page's own background shows through.
+  pro_scroll->viewport()->setAutoFillBackground(false);
+  pro_rows->setAutoFillBackground(false);
+  auto* pro_fill = new QVBoxLayout(pro_ctrl);
+  pro_fill->setContentsMargins(0, 0, 0, 0);
+  pro_fill->addWidget(pro_scroll);
+  BuildProductionTab(pro_rows);
   grid->addWidget(page_control1_, 6, 0, 1, 3);
   grid->setRowStretch(6, 1);
   b.Bind(page_control1_, chip_set, c.TabChipSet);

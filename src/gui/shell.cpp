@@ -49,7 +49,7 @@ Shell::Shell(const ShellOptions& options)
   QObject::connect(w->Action("About1"), &QAction::triggered, w,
                    [this] { app::About1Click(*session_); });
 
-  timers_ = std::make_unique<SupervisionTimers>(*session_, w);
+  timers_ = std::make_unique<qt::SupervisionTimers>(*session_, w);
 
   binder_.Refresh();
 }

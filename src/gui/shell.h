@@ -32,13 +32,13 @@ class Shell {
 
  private:
   QtUi ui_;
-  QtPlatform platform_;
-  QtSerialPort comm1_, comm2_;
+  qt::QtPlatform platform_;
+  qt::QtSerialPort comm1_, comm2_;
   std::unique_ptr<app::Session> session_;
   Binder binder_;
   ShellContext ctx_;
   std::unique_ptr<TNXProgrammer> main_window_;
-  std::unique_ptr<SupervisionTimers> timers_;
+  std::unique_ptr<qt::SupervisionTimers> timers_;
 };
 
 }  // namespace nx::gui

@@ -165,8 +165,10 @@ void SendDownloadConfig(app::Session& s, int n, uint8_t code, uint16_t index) {
   FillRandom(s, q + 52, 32);
   q[52] = s.SnOn;
   q[53] = s.SnLength;
+  // The whole step on both channels: cut to its low byte, a step of 0x100 would stamp one
+  // number on every chip of channel 1.
   const uint32_t step = static_cast<uint32_t>(s.ConnectedCount) * s.SnIncrement;
-  Put16(q + 54, n == 0 ? (step & 0xFF) : (step & 0xFFFF));
+  Put16(q + 54, step & 0xFFFF);
   Put32(q + 56, static_cast<uint32_t>(s.SnAddress));
   Put32(q + 60, n == 0 ? s.SnValue : s.SnValue + s.SnIncrement);
   q[68] = s.CountLimitOn;

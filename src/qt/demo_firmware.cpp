@@ -6,7 +6,7 @@
 
 #include "app/startup.h"
 
-namespace nx::gui {
+namespace nx::qt {
 
 bool ProvideDemoFirmware(const QString& simulator) {
   const QString path = QDir::current().filePath(app::kFirmwareFileName);
@@ -21,4 +21,4 @@ bool ProvideDemoFirmware(const QString& simulator) {
          make.exitCode() == 0;
 }
 
-}  // namespace nx::gui
+}  // namespace nx::qt

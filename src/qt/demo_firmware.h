@@ -3,10 +3,10 @@
 
 #include <QString>
 
-namespace nx::gui {
+namespace nx::qt {
 
 // Writes "VRxNXPlus.VFR" into the working directory with `simulator`'s make-image,
 // unless a file of that name is there already; false when it could not.
 bool ProvideDemoFirmware(const QString& simulator);
 
-}  // namespace nx::gui
+}  // namespace nx::qt

@@ -10,7 +10,7 @@
 
 #include "qt/demo_firmware.h"
 
-namespace nx::gui {
+namespace nx::qt {
 
 namespace {
 
@@ -70,4 +70,4 @@ DemoUnits::~DemoUnits() {
   if (!process_.waitForFinished(2000)) process_.kill();
 }
 
-}  // namespace nx::gui
+}  // namespace nx::qt

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace nx::gui {
+namespace nx::qt {
 
 class DemoUnits {
  public:
@@ -20,4 +20,4 @@ class DemoUnits {
   std::vector<std::string> ports_;
 };
 
-}  // namespace nx::gui
+}  // namespace nx::qt

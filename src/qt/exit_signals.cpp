@@ -6,7 +6,7 @@
 #include <QSocketNotifier>
 #include <cerrno>
 
-namespace nx::gui {
+namespace nx::qt {
 
 namespace {
 
@@ -49,4 +49,4 @@ void ExitSignals::Read() {
   }
 }
 
-}  // namespace nx::gui
+}  // namespace nx::qt

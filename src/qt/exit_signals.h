@@ -9,7 +9,7 @@
 
 class QSocketNotifier;
 
-namespace nx::gui {
+namespace nx::qt {
 
 class ExitSignals : public QObject {
   Q_OBJECT
@@ -29,4 +29,4 @@ class ExitSignals : public QObject {
   struct sigaction old_[3]{};
 };
 
-}  // namespace nx::gui
+}  // namespace nx::qt

@@ -9,7 +9,7 @@
 #include <QThread>
 #include <QTime>
 
-namespace nx::gui {
+namespace nx::qt {
 
 namespace {
 
@@ -25,8 +25,9 @@ bool CanOpen(const QString& path) {
 
 std::vector<std::string> QtPlatform::CandidatePorts() {
   QStringList paths;
-  for (const auto& info : QSerialPortInfo::availablePorts()) {
-    // Programmers are USB virtual serial ports; on-board UARTs are never searched.
+  // Programmers are USB virtual serial ports; on-board UARTs are never searched.
+  for (const auto& info :
+       usb_ports_ ? QSerialPortInfo::availablePorts() : QList<QSerialPortInfo>()) {
     if (info.hasVendorIdentifier()) paths << info.systemLocation();
   }
   for (const auto& p : extra_ports_) paths << QString::fromStdString(p);
@@ -58,4 +59,4 @@ void QtPlatform::Sleep50ms() {
   QThread::msleep(50);
 }
 
-}  // namespace nx::gui
+}  // namespace nx::qt

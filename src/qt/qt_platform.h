@@ -6,13 +6,14 @@
 
 #include "base/platform.h"
 
-namespace nx::gui {
+namespace nx::qt {
 
 class QtPlatform : public app::Platform {
  public:
-  // Paths given with --port, searched after the USB serial ports.
-  explicit QtPlatform(std::vector<std::string> extra_ports = {})
-      : extra_ports_(std::move(extra_ports)) {}
+  // Paths given with --port, searched after the USB serial ports; without `usb_ports`,
+  // searched alone (nxcli's --port names the ports a script means).
+  explicit QtPlatform(std::vector<std::string> extra_ports = {}, bool usb_ports = true)
+      : extra_ports_(std::move(extra_ports)), usb_ports_(usb_ports) {}
 
   std::vector<std::string> CandidatePorts() override;
   std::string CurrentDir() override;
@@ -23,6 +24,7 @@ class QtPlatform : public app::Platform {
 
  private:
   std::vector<std::string> extra_ports_;
+  bool usb_ports_;
 };
 
-}  // namespace nx::gui
+}  // namespace nx::qt

@@ -4,7 +4,7 @@
 
 #include <QTimer>
 
-namespace nx::gui {
+namespace nx::qt {
 
 QtSerialPort::QtSerialPort(QObject* parent) : QObject(parent) {
   connect(&port_, &QSerialPort::readyRead, this, &QtSerialPort::ReadAll);
@@ -70,4 +70,4 @@ void QtSerialPort::Error(QSerialPort::SerialPortError e) {
   });
 }
 
-}  // namespace nx::gui
+}  // namespace nx::qt

@@ -11,7 +11,7 @@
 
 #include "base/serial_port.h"
 
-namespace nx::gui {
+namespace nx::qt {
 
 class QtSerialPort : public QObject, public link::SerialPort {
   Q_OBJECT
@@ -37,4 +37,4 @@ class QtSerialPort : public QObject, public link::SerialPort {
   std::function<void()> on_hangup_;
 };
 
-}  // namespace nx::gui
+}  // namespace nx::qt

@@ -1,6 +1,8 @@
 // The two timers that drive supervision: Timer1 every 10 ms, Timer2 every 170 ms.
 #pragma once
 
+#include <functional>
+
 class QObject;
 class QTimer;
 
@@ -8,12 +10,13 @@ namespace nx::app {
 struct Session;
 }
 
-namespace nx::gui {
+namespace nx::qt {
 
 class SupervisionTimers {
  public:
   // Both timers are children of `owner` and tick only while it lives; they start at once.
-  SupervisionTimers(app::Session& s, QObject* owner);
+  // `after_tick` runs after every tick of either (nxcli looks there whether a wait is over).
+  SupervisionTimers(app::Session& s, QObject* owner, std::function<void()> after_tick = {});
   SupervisionTimers(const SupervisionTimers&) = delete;
   SupervisionTimers& operator=(const SupervisionTimers&) = delete;
 
@@ -22,4 +25,4 @@ class SupervisionTimers {
   QTimer* timer2_ = nullptr;
 };
 
-}  // namespace nx::gui
+}  // namespace nx::qt

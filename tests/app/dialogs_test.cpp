@@ -52,7 +52,7 @@ struct AddressCase {
 
 class AddressWrite : public Dialogs, public ::testing::WithParamInterface<AddressCase> {};
 
-TEST_P(AddressWrite, TakesTheLow16BitsAndOneBytePerCharacter) {
+TEST_P(AddressWrite, TakesTheAddressAndOneBytePerCharacter) {
   s.Ctl.SetAdrForm.EditAdr.Text = GetParam().address;
   s.Ctl.SetAdrForm.EditData.Text = GetParam().data;
   ASSERT_TRUE(app::SetAdrBitBtn1Click(s));
@@ -62,7 +62,7 @@ TEST_P(AddressWrite, TakesTheLow16BitsAndOneBytePerCharacter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AddressWrite,
-                         ::testing::Values(AddressCase{"0x12345", "AB", 0x2345, {0x41, 0x42}},
+                         ::testing::Values(AddressCase{"0xFFFF", "AB", 0xFFFF, {0x41, 0x42}},
                                            AddressCase{"", "z", 0, {0x7A}},
                                            AddressCase{"$10", "1", 0x10, {0x31}},
                                            AddressCase{"100", "中", 100, {0xD6, 0xD0}}));
@@ -86,11 +86,18 @@ TEST_F(Dialogs, ABadAddressOrTooMuchDataKeepsTheEarlierValues) {
   ASSERT_EQ(h.ui.error_boxes.size(), 1u);
   EXPECT_NE(h.ui.error_boxes[0].find("0x1G"), std::string::npos);
 
+  // Cut to 16 bits these would land at 0x2345 and 0xFFFF: refused instead.
+  for (const char* beyond : {"0x12345", "-1"}) {
+    s.Ctl.SetAdrForm.EditAdr.Text = beyond;
+    EXPECT_FALSE(app::SetAdrBitBtn1Click(s));
+    EXPECT_NE(h.ui.error_boxes.back().find(beyond), std::string::npos);
+  }
+
   s.Ctl.SetAdrForm.EditAdr.Text = "0";
   s.Ctl.SetAdrForm.EditData.Text = std::string(link::kMaxAddressWriteBytes + 1, 'x');
   EXPECT_FALSE(app::SetAdrBitBtn1Click(s));
-  ASSERT_EQ(h.ui.error_boxes.size(), 2u);
-  EXPECT_NE(h.ui.error_boxes[1].find(std::to_string(link::kMaxAddressWriteBytes)),
+  ASSERT_EQ(h.ui.error_boxes.size(), 4u);
+  EXPECT_NE(h.ui.error_boxes[3].find(std::to_string(link::kMaxAddressWriteBytes)),
             std::string::npos);
   EXPECT_EQ(s.AdrWriteAddress, 7);
   EXPECT_EQ(s.AdrWriteLength, 3);

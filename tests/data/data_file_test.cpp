@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/commands.h"
+#include "app/commands_texts.h"
 #include "data_fixture.h"
 #include "link/codec.h"
 #include "record_text.h"
@@ -171,7 +173,7 @@ TEST_F(FileLoad, UnreadableTextFileStopsAfterTheFirstLine) {
   data::FileOpenBtnClick(s);
   ASSERT_EQ(h.ui.error_boxes.size(), 1u);
   EXPECT_EQ(h.ui.error_boxes[0], dir.path() + "/missing.hex: No such file or directory");
-  EXPECT_EQ(s.DataLoaded, 1);
+  EXPECT_EQ(s.DataLoaded, 0);  // nothing may be programmed from what the buffer holds
   EXPECT_EQ(s.Data.DataFileName, "missing.hex");
   EXPECT_EQ(s.Data.DataBuf.At(3), 0xFF);
   EXPECT_EQ(s.Log.Lines().size(), 1u);  // "Load object file" and nothing after it
@@ -179,15 +181,19 @@ TEST_F(FileLoad, UnreadableTextFileStopsAfterTheFirstLine) {
   EXPECT_EQ(s.Data.FileEndAdr, 0xFFu);
 }
 
-TEST_F(FileLoad, UnreadableBinaryFileStillRunsTheSummary) {
+// The buffer holds erased bytes, not the file: Program must refuse rather than write them.
+TEST_F(FileLoad, UnreadableBinaryFileLeavesNothingToProgram) {
   UseChip(0xA0, 0x100);
   h.ui.next_file = dir.path() + "/missing.bin";
   data::FileOpenBtnClick(s);
   ASSERT_EQ(h.ui.info_boxes.size(), 1u);
   EXPECT_EQ(h.ui.info_boxes[0], "Read File Data Error!");
-  EXPECT_EQ(s.Data.FileEndAdr, 0xFFu);
-  EXPECT_GT(s.Log.Lines().size(), 5u);
-  EXPECT_TRUE(s.Ctl.TabSheetFlash.TabVisible);  // an EEPROM: the grid is filled
+  EXPECT_EQ(s.DataLoaded, 0);
+  EXPECT_EQ(s.Log.Lines().size(), 1u);  // "Load object file", no summary of a file not read
+  s.ChipSelected = 1;
+  app::SpdBtnProgClick(s);
+  ASSERT_EQ(h.ui.info_boxes.size(), 2u);
+  EXPECT_EQ(h.ui.info_boxes[1], app::text::kLoadFile);
 }
 
 // No chip chosen: ChipFullSize 0 makes every range empty, and nothing reads outside the buffer.

@@ -12,6 +12,7 @@
 #include "sim_process.h"
 #include "support/chains.h"
 #include "support/temp_dir.h"
+#include "until.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST(CommandsEndToEnd, ReadingAWholeDataFlashKeepsMainAndSpareAreas) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[0].Connected == 1; }, 5000));
   nxtest::ChooseChip(s, "AT45DB16E");
   rs.shell->MainWindow().findChild<QToolButton*>("SpeedButtonRD")->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return rs.CountLines("C1: 操作成功！") == 1; }, 30000));
+  ASSERT_TRUE(nxtest::Until([&] { return rs.CountLines("C1: 操作成功！") == 1; }, 30000));
   const auto main_read = s.Data.DataBuf.View(0, kMain);
   EXPECT_TRUE(std::equal(main_read.begin(), main_read.end(), main_bytes.begin()));
   const auto spare_read = s.Data.DataBuf.View(0x200000, kSpare);

@@ -4,132 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QDir>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QToolButton>
 #include <array>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "base/serial_port.h"
 #include "data/checksums.h"
-#include "gui/shell.h"
 #include "link/packets.h"
-#include "sim_process.h"
+#include "production_fixture.h"
 #include "support/chains.h"
-#include "support/temp_dir.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-std::array<uint8_t, 4> Stored(uint32_t v, bool big_endian) {
-  std::array<uint8_t, 4> b{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                           static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
-  if (big_endian) std::swap(b[0], b[3]), std::swap(b[1], b[2]);
-  return b;
-}
-
-class Production : public ::testing::Test {
- protected:
-  void Start(int units, QStringList extra = {}) {
-    QStringList args{"--units", QString::number(units), "--dump",
-                     QString::fromStdString(dir_.path() + "/unit%d.bin")};
-    args += extra;
-    sim_ = std::make_unique<nxtest::SimProcess>(args);
-    ASSERT_EQ(sim_->Ports().size(), static_cast<size_t>(units));
-    old_dir_ = QDir::currentPath();
-    QDir::setCurrent(QString::fromStdString(dir_.path()));
-    shell_ = std::make_unique<nx::gui::Shell>(nx::gui::ShellOptions{sim_->Ports()});
-    W().show();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return S().Ch[0].Connected + S().Ch[1].Connected == units; }, 5000));
-  }
-  void TearDown() override {
-    CloseBoxes();
-    if (shell_) W().close();
-    shell_.reset();
-    if (!old_dir_.isEmpty()) QDir::setCurrent(old_dir_);
-  }
-  static void CloseBoxes() {
-    for (auto* top : QApplication::topLevelWidgets()) {
-      if (top->inherits("QMessageBox") && top->isVisible()) top->close();
-    }
-  }
-  QWidget& W() { return shell_->MainWindow(); }
-  nx::app::Session& S() { return shell_->Session(); }
-  int Lines(const std::string& text) {
-    int n = 0;
-    for (const auto& line : S().Log.Lines()) n += line.find(text) != std::string::npos;
-    return n;
-  }
-  void Click(const char* name) {
-    auto* b = W().findChild<QAbstractButton*>(name);
-    ASSERT_NE(b, nullptr) << name;
-    // A check box takes clicks on its box and caption only, at its left end.
-    const QPoint at = qobject_cast<QCheckBox*>(b) ? QPoint(8, b->height() / 2) : b->rect().center();
-    QTest::mouseClick(b, Qt::LeftButton, {}, at);
-  }
-  void Type(const char* name, const QString& text, QWidget* in = nullptr) {
-    auto* e = (in ? in : &W())->findChild<QLineEdit*>(name);
-    ASSERT_NE(e, nullptr) << name;
-    e->selectAll();
-    QTest::keyClicks(e, text);
-  }
-  // Both channels' runs ended with success.
-  bool BothSucceeded(int runs, int ms) {
-    return QTest::qWaitFor(
-        [&] { return Lines("C1: 操作成功！") == runs && Lines("C2: 操作成功！") == runs; }, ms);
-  }
-  // nxsim writes the chip memories when it ends.
-  Bytes Dump(int unit) {
-    sim_->Terminate();
-    std::ifstream in(dir_.path() + "/unit" + std::to_string(unit) + ".bin", std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-  Bytes Buffer(uint32_t size) {
-    const auto v = S().Data.DataBuf.View(0, size);
-    return Bytes(v.begin(), v.end());
-  }
-  void ShowTab(const char* name) {
-    auto* page = W().findChild<QWidget*>(name);
-    ASSERT_NE(page, nullptr) << name;
-    for (QWidget* p = page->parentWidget(); p; p = p->parentWidget()) {
-      if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
-        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
-                          tabs->tabBar()->tabRect(tabs->indexOf(page)).center());
-        ASSERT_EQ(tabs->currentWidget(), page);
-        return;
-      }
-    }
-  }
-  void SerialNumbersOn(const char* value, const char* step, const char* address, bool big) {
-    ShowTab("TabProCtrl");
-    Click("CheckBoxSN");
-    // The boxes come alive with the window's next refresh.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return W().findChild<QLineEdit*>("SNEdit")->isEnabled(); }));
-    Type("SNEdit", value);
-    Type("GainEdit", step);
-    Type("AddrEdit", address);
-    if (big) Click("SNOrderChk");
-    Click("ChkBoxPCSN");
-  }
-
-  nxtest::TempDir dir_;
-  std::unique_ptr<nxtest::SimProcess> sim_;
-  std::unique_ptr<nx::gui::Shell> shell_;
-  QString old_dir_;
-};
+using nxtest::Bytes;
+using nxtest::Production;
+using nxtest::Stored;
+using nxtest::Tap;
 
 struct AutoCase {
   const char* caption;
@@ -163,6 +56,16 @@ TEST_P(AutoOnBoth, BothChipsHoldTheBufferAndTheOkPanelCountsTwo) {
     ASSERT_GE(chip.size(), size) << "unit " << unit;
     chip.resize(size);
     EXPECT_EQ(chip, want) << "unit " << unit;
+  }
+  if (S().Chip.ChipFamily == 32) {
+    // Each page's 16 spare bytes travel with it.
+    const Bytes spare_want = Buffer(size / 32, nx::link::kSpareArea);
+    for (int unit = 1; unit <= 2; ++unit) {
+      Bytes spare = DumpSpare(unit);
+      ASSERT_GE(spare.size(), size / 32) << "unit " << unit;
+      spare.resize(size / 32);
+      EXPECT_EQ(spare, spare_want) << "unit " << unit;
+    }
   }
 }
 
@@ -199,9 +102,9 @@ TEST_P(OnLineNumbers, EachChipHoldsItsNumberAtTheAddress) {
   nxtest::LoadPattern(S(), 64 * 1024, 7);
   SerialNumbersOn("0x00000001", "0x01", "0x0000FFF0", c.big_endian);
   Click("SpdBtnAutoP");
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return Lines("操作成功！") == c.units && S().Ch[0].Busy + S().Ch[1].Busy == 0; },
-      10000));
+  ASSERT_TRUE(
+      Until([&] { return Lines("操作成功！") == c.units && S().Ch[0].Busy + S().Ch[1].Busy == 0; },
+            10000));
   const auto* box = W().findChild<QLineEdit*>("SNEdit");
   const QString next = c.units == 2 ? "0x00000003" : "0x00000002";
   EXPECT_TRUE(QTest::qWaitFor([&] { return box->text() == next; }, 1000))
@@ -277,7 +180,7 @@ TEST_F(Production, BlankCheckAndVerifyTellWhatTheChipsHold) {
   S().Data.DataBuf.Set(100, static_cast<uint8_t>(S().Data.DataBuf.At(100) ^ 0xFF));
   nx::data::UpdateChecksums(S());
   Click("SpdBtnVerify");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Lines("操作失败！") == 2; }, 10000));
+  ASSERT_TRUE(Until([&] { return Lines("操作失败！") == 2; }, 10000));
   EXPECT_EQ(Lines("芯片校验和不正确！"), 2);
   EXPECT_TRUE(S().Ctl.GaugeBar1.Red);
   EXPECT_TRUE(S().Ctl.GaugeBar2.Red);
@@ -289,9 +192,9 @@ TEST_F(Production, ASilentUnitTimesOutWhileTheOtherSucceeds) {
   nxtest::ChooseChip(S(), "W25x05xx");
   nxtest::LoadPattern(S(), 64 * 1024, 3);
   Click("SpdBtnAutoP");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Lines("C2: 操作成功！") == 1; }, 5000));
+  ASSERT_TRUE(Until([&] { return Lines("C2: 操作成功！") == 1; }, 5000));
   EXPECT_EQ(Lines("芯片1 ：操作超时！"), 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Lines("芯片1 ：操作超时！") == 1; }, 7000));
+  ASSERT_TRUE(Until([&] { return Lines("芯片1 ：操作超时！") == 1; }, 7000));
   EXPECT_TRUE(S().Ctl.GaugeBar1.Red);
   EXPECT_FALSE(S().Ctl.GaugeBar2.Red);
   EXPECT_EQ(Lines("C1: 操作失败！"), 1);
@@ -304,23 +207,6 @@ TEST_F(Production, ASilentUnitTimesOutWhileTheOtherSucceeds) {
 
 namespace {
 
-// Records what the core hands a channel's port, and passes it on.
-class Tap : public nx::link::SerialPort {
- public:
-  explicit Tap(nx::link::SerialPort* real) : real_(real) {}
-  bool Open(std::string_view name, std::string& error) override { return real_->Open(name, error); }
-  bool IsOpen() const override { return real_->IsOpen(); }
-  void Close() override { real_->Close(); }
-  int Write(std::span<const uint8_t> bytes) override {
-    writes.emplace_back(bytes.begin(), bytes.end());
-    return real_->Write(bytes);
-  }
-  std::vector<Bytes> writes;
-
- private:
-  nx::link::SerialPort* real_;
-};
-
 enum class Way { ToolButton, MenuEntry, Shortcut };
 
 struct Press {
@@ -328,7 +214,13 @@ struct Press {
   const char* name;  // tool button or menu entry; the key sequence for a shortcut
   uint8_t code;      // the first packet's command code
   int index;         // its index field; -1: not looked at
+  // A chip whose family shows the entry (some are hidden for an EEPROM, others for a flash).
+  const char* chip = "24xx16";
 };
+
+void PrintTo(const Press& p, std::ostream* os) {
+  *os << p.name << " with " << p.chip;
+}
 
 std::string WayName(Way way) {
   switch (way) {
@@ -348,31 +240,21 @@ TEST_P(EveryWayIn, StartsItsCommandsFirstPacket) {
   using namespace nx::link;
   const auto& p = GetParam();
   Start(2);
-  nxtest::ChooseChip(S(), "24xx16");
+  nxtest::ChooseChip(S(), p.chip);
   nxtest::LoadPattern(S(), 2048, 11);
   Tap tap(S().Ch[0].Comm);
   S().Ch[0].Comm = &tap;
-  W().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&W()));
+  ASSERT_TRUE(Operable());
   switch (p.way) {
     case Way::ToolButton:
       Click(p.name);
       break;
-    case Way::MenuEntry: {
-      auto* menu = W().findChild<QMenu*>("Command1");
-      ASSERT_NE(menu, nullptr);
-      QAction* action = nullptr;
-      for (auto* a : menu->actions()) {
-        if (a->objectName() == p.name) action = a;
-      }
-      ASSERT_NE(action, nullptr) << p.name;
-      menu->popup(W().mapToGlobal(QPoint(10, 10)));
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    case Way::MenuEntry:
+      ChooseMenuEntry("Command1", p.name);
       break;
-    }
     case Way::Shortcut:
-      QTest::keySequence(&W(), QKeySequence(p.name));
+      // Through the window system, as a key typed on the keyboard arrives.
+      QTest::keySequence(W().windowHandle(), QKeySequence(p.name));
       break;
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return !tap.writes.empty(); }, 2000));
@@ -381,8 +263,10 @@ TEST_P(EveryWayIn, StartsItsCommandsFirstPacket) {
   ASSERT_GE(first.size(), 4u);
   EXPECT_EQ(first[0], 0xC0);
   EXPECT_EQ(first[1], p.code);
-  if (p.index >= 0) EXPECT_EQ(first[2] | (first[3] << 8), p.index);
-  QTest::qWaitFor([&] { return S().Ch[0].Busy == 0 && S().Ch[1].Busy == 0; }, 3000);
+  if (p.index >= 0) {
+    EXPECT_EQ(first[2] | (first[3] << 8), p.index);
+  }
+  (void)Until([&] { return S().Ch[0].Busy == 0 && S().Ch[1].Busy == 0; }, 3000);
   S().Ch[0].Comm = S().Ports[0];
 }
 
@@ -403,7 +287,14 @@ INSTANTIATE_TEST_SUITE_P(
         Press{Way::MenuEntry, "Programming1", nx::link::kPktProgramBlock, 0},
         Press{Way::MenuEntry, "Verification1", kPktChipCommand, nx::link::kSubVerify},
         Press{Way::MenuEntry, "AutoProgramming1", nx::link::kPktProgramBlock, 0},
-        Press{Way::MenuEntry, "DoOffLineMonitor1", nx::link::kPktReset, -1}),
+        Press{Way::MenuEntry, "ReadChipIDandStatus1", kPktChipCommand, nx::link::kSubChipId,
+              "W25x05xx"},
+        Press{Way::MenuEntry, "DoOffLineMonitor1", nx::link::kPktReset, -1},
+        Press{Way::Shortcut, "Ctrl+D", nx::link::kPktDownloadConfig, 0},
+        Press{Way::Shortcut, "F5", nx::link::kPktProgramBlock, 0},
+        Press{Way::Shortcut, "F6", kPktChipCommand, nx::link::kSubErase},
+        Press{Way::Shortcut, "F7", nx::link::kPktProgramBlock, 0},
+        Press{Way::Shortcut, "F8", kPktChipCommand, nx::link::kSubVerify}),
     [](const auto& param) {
       std::string name = param.param.name;
       for (auto& ch : name) {

@@ -162,7 +162,7 @@ TEST(MainWindow, ASignalClosesTheWindowThroughItsClosePath) {
     SCOPED_TRACE(signo);
     ShownShell sh;
     auto& w = sh.shell->MainWindow();
-    nx::gui::ExitSignals exit_signals([&sh](int n) { sh.shell->CloseOnSignal(n); });
+    nx::qt::ExitSignals exit_signals([&sh](int n) { sh.shell->CloseOnSignal(n); });
     bool dialog_result = true;
     QTimer::singleShot(0, [&] {
       raise(signo);

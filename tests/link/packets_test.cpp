@@ -217,8 +217,8 @@ TEST_F(Packets, DownloadBlockCarriesItsTagSumsAndSettings) {
               std::string("W25Q32") + std::string(10, '\0'));
     EXPECT_EQ(std::string(block.begin() + 100, block.begin() + 148), "?" + std::string(47, '\0'));
   }
-  // The step per programming cycle: 2 x 0x90 = 0x120, of which channel 1 sends the low byte.
-  EXPECT_EQ(Le(p1, 8 + 54, 2), 0x0020u);
+  // The step per programming cycle: 2 x 0x90 = 0x120, the whole of it on both channels.
+  EXPECT_EQ(Le(p1, 8 + 54, 2), 0x0120u);
   EXPECT_EQ(Le(p2, 8 + 54, 2), 0x0120u);
   EXPECT_EQ(Le(p1, 8 + 60, 4), 1000u);
   EXPECT_EQ(Le(p2, 8 + 60, 4), 1000u + 0x90);

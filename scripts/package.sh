@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the Debian package (nxprog, nxcli, nxsim, desktop entry, icon, README) and checks
+# it: its file list, its dependencies, and that the programs run from the unpacked tree.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh default nxprog nxcli nxsim
+rm -f build/nxprog_*.deb
+(cd build && cpack -G DEB >/dev/null)
+deb=$(ls build/nxprog_*.deb)
+
+# Files only, not the folders that hold them.
+if ! diff -u packaging/package-files.txt <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort); then
+  echo "package: the file list differs from packaging/package-files.txt" >&2
+  exit 1
+fi
+depends=$(dpkg-deb -f "$deb" Depends)
+for dep in libqt6core6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins fonts-noto-cjk; do
+  if [[ "$depends" != *"$dep"* ]]; then
+    echo "package: Depends lacks $dep: $depends" >&2
+    exit 1
+  fi
+done
+
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+dpkg-deb -x "$deb" "$tree/root"
+"$tree/root/usr/bin/nxcli" --version
+if readelf -d "$tree/root/usr/bin/nxcli" | grep -E 'libQt6(Widgets|Gui)'; then
+  echo "package: nxcli links a widget module" >&2
+  exit 1
+fi
+# The unpacked nxcli finds the unpacked nxsim for its demo units.
+mkdir "$tree/work"
+(cd "$tree/work" && "$tree/root/usr/bin/nxcli" --demo set CheckBoxLog 0 list-ports) |
+  tee "$tree/ports.txt"
+if [ "$(grep -cP '\tchannel [12]\tVarnixNX-Plus' "$tree/ports.txt")" -ne 2 ]; then
+  echo "package: the unpacked nxcli --demo did not find two programmers" >&2
+  exit 1
+fi
+echo "package checked: $deb"

@@ -1,0 +1,361 @@
+#include "cli/args.h"
+
+#include <array>
+#include <charconv>
+
+#include "base/data_buffer.h"
+#include "base/number_text.h"
+#include "base/text_codec.h"
+#include "cli/closest.h"
+#include "link/packets.h"
+
+namespace nx::cli {
+
+namespace {
+
+using K = StepKind;
+
+constexpr std::array kSyntax{
+    StepSyntax{"chip", K::Chip, "NAME",
+               "Choose the chip type by its catalogue caption (see list-chips).",
+               "nxcli chip W25x40xx load image.bin auto"},
+    StepSyntax{"load", K::Load, "FILE",
+               "Load a data file into the buffer: Intel HEX (.hex), S-records (.s19 ...), "
+               "address-marked text (.txt), any other name as a binary image.",
+               "nxcli chip 24xx16 load data.hex program"},
+    StepSyntax{"save", K::Save, "FILE", "Save the chip range of the buffer as a binary image.",
+               "nxcli chip W25x40xx read save chip.bin"},
+    StepSyntax{"project-load", K::ProjectLoad, "FILE",
+               "Load a project file (.qrp): chip, options and data in one.",
+               "nxcli project-load line3.qrp auto"},
+    StepSyntax{"project-save", K::ProjectSave, "FILE",
+               "Save the chip, the options and the data as a project file.",
+               "nxcli chip W25x40xx load image.bin set EnEraseChk 1 project-save line3.qrp"},
+    StepSyntax{"set", K::Set, "CONTROL VALUE",
+               "Set a control of the window by its name, as the operator would; see CONTROLS.",
+               "nxcli chip W25x40xx load image.bin set EnEraseChk 1 auto"},
+    StepSyntax{"download", K::Download, "",
+               "Download the data and the settings into every programmer for stand-alone work.",
+               "nxcli chip W25x40xx load image.bin download"},
+    StepSyntax{"auto", K::Auto, "",
+               "Auto programming on every programmer: erase (with EnEraseChk), program, verify.",
+               "nxcli chip W25x40xx load image.bin auto"},
+    StepSyntax{"blank", K::Blank, "",
+               "Blank check on every programmer (a used chip fails only with ChkBoxNotBLK).",
+               "nxcli chip W25x40xx blank"},
+    StepSyntax{"erase", K::Erase, "", "Erase the chip on every programmer.",
+               "nxcli chip W25x40xx erase"},
+    StepSyntax{"program", K::Program, "", "Program the buffer into the chip on every programmer.",
+               "nxcli chip W25x40xx load image.bin erase program verify"},
+    StepSyntax{"verify", K::Verify, "", "Compare the chip with the buffer on every programmer.",
+               "nxcli chip W25x40xx load image.bin verify"},
+    StepSyntax{"read", K::Read, "",
+               "Read the chip on channel 1 into the buffer. For serial flash its dialog asks for "
+               "a size: set RadioBtnRCP 1 (the chip's) or RadioBtnRFIL 1 (the loaded file's, "
+               "its choice once data are loaded).",
+               "nxcli chip W25x40xx read save chip.bin"},
+    StepSyntax{"id", K::Id, "", "Read the chip's identification and status bytes (channel 1).",
+               "nxcli chip W25x40xx id"},
+    StepSyntax{"address-write", K::AddressWrite, "ADDR TEXT",
+               "Write the bytes of TEXT at ADDR (0 to 0xFFFF) of an I2C EEPROM (channel 1).",
+               "nxcli chip 24xx16 address-write 0x10 AB12"},
+    StepSyntax{"fixed-sn", K::FixedSerial, "ADDR TEXT",
+               "Put the bytes of TEXT into the buffer at ADDR (the fixed serial-number dialog, "
+               "offered with serial numbers on).",
+               "nxcli chip 24xx16 load data.bin set CheckBoxSN 1 fixed-sn 0x100 AB12 auto"},
+    StepSyntax{"offline-monitor", K::OfflineMonitor, "[SECONDS]",
+               "Watch the programmers' stand-alone reports for SECONDS, or until Ctrl+C; any "
+               "failed chip (NG) fails the step.",
+               "nxcli chip W25x40xx load image.bin download offline-monitor 600"},
+    StepSyntax{"firmware-upgrade", K::FirmwareUpgrade, "",
+               "Upgrade every programmer from VRxNXPlus.VFR in the working directory.",
+               "nxcli firmware-upgrade"},
+    StepSyntax{"list-chips", K::ListChips, "",
+               "Print the catalogue: caption, size in bytes, menu group.",
+               "nxcli list-chips | grep W25"},
+    StepSyntax{"list-ports", K::ListPorts, "",
+               "Print the ports searched and the programmer found on each.",
+               "nxcli --port /dev/ttyUSB3 list-ports"},
+};
+
+// Takes the words of one command line in turn.
+class Words {
+ public:
+  explicit Words(std::span<const std::string> args) : args_(args) {}
+  bool Done() const { return at_ >= args_.size(); }
+  const std::string& Peek() const { return args_[at_]; }
+  const std::string& Take() { return args_[at_++]; }
+
+ private:
+  std::span<const std::string> args_;
+  size_t at_ = 0;
+};
+
+std::string Quoted(std::string_view s) {
+  return "'" + std::string(s) + "'";
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + names[i];
+  return out;
+}
+
+const chips::ChipEntry* FindChip(std::string_view name) {
+  if (const auto* e = chips::FindChipEntry(name)) return e;
+  for (const auto& e : chips::ChipCatalogue()) {
+    if (SameIgnoringCase(e.Caption, name)) return &e;
+  }
+  return nullptr;
+}
+
+std::string UnknownChip(std::string_view name) {
+  std::vector<std::string_view> captions;
+  for (const auto& e : chips::ChipCatalogue()) captions.push_back(e.Caption);
+  return "chip: no chip named " + Quoted(name) +
+         "; the closest captions: " + Listed(Closest(name, captions, 6)) +
+         " (list-chips lists all)";
+}
+
+std::string UnknownControl(std::string_view name) {
+  std::vector<std::string_view> names;
+  for (const auto& c : SettableControls()) names.push_back(c.Name);
+  return "set: no control named " + Quoted(name) +
+         "; the closest: " + Listed(Closest(name, names, 4)) + " (nxcli --help lists them)";
+}
+
+std::string UnknownStep(std::string_view word) {
+  std::vector<std::string_view> words;
+  for (const auto& s : kSyntax) words.push_back(s.Word);
+  return "unknown step " + Quoted(word) + "; did you mean " + Closest(word, words, 1).front() + "?";
+}
+
+bool IsDate(std::string_view d) {
+  if (d.size() != 10 || d[4] != '-' || d[7] != '-') return false;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (d[i] < '0' || d[i] > '9') return false;
+  }
+  const int month = (d[5] - '0') * 10 + (d[6] - '0');
+  const int day = (d[8] - '0') * 10 + (d[9] - '0');
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+std::optional<int> Seconds(std::string_view text) {
+  int v = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || p != end) return std::nullopt;
+  return v;
+}
+
+// Checks ADDR and TEXT of the two steps that write bytes; empty when both are good.
+std::string CheckBytes(const Step& step) {
+  const std::string name = step.Word;
+  if (step.Text.empty()) return name + ": TEXT is empty; nothing would be written";
+  const size_t bytes = app::ToGbk(step.Text).size();
+  if (step.Kind == K::AddressWrite) {
+    const auto adr = app::ParseNumberText(step.Address);
+    if (!adr) return name + ": ADDR " + Quoted(step.Address) + " is not a number";
+    if (*adr < 0 || *adr > 0xFFFF) {
+      return name + ": ADDR " + step.Address +
+             " is outside 0 to 0xFFFF, the addresses the "
+             "command carries";
+    }
+    if (bytes > link::kMaxAddressWriteBytes) {
+      return name + ": TEXT has " + std::to_string(bytes) + " bytes; one write takes at most " +
+             std::to_string(link::kMaxAddressWriteBytes);
+    }
+    return {};
+  }
+  const auto adr = app::ParseNumberField(step.Address, app::NumberField::Unsigned32);
+  if (!adr) return name + ": ADDR " + Quoted(step.Address) + " is not a 32-bit number";
+  if (static_cast<uint64_t>(*adr) + bytes > data::DataBuffer::kSize) {
+    return name + ": TEXT would run past the end of the data buffer";
+  }
+  return {};
+}
+
+// One step from its word on; false with `error` set.
+bool ParseStep(Words& w, const StepSyntax& syntax, Step& step, std::string& error) {
+  auto need = [&](const char* what, std::string& out) {
+    if (w.Done()) {
+      error = std::string(syntax.Word) + ": needs " + what;
+      return false;
+    }
+    out = w.Take();
+    return true;
+  };
+  switch (syntax.Kind) {
+    case K::Chip: {
+      std::string name;
+      if (!need("a chip NAME", name)) return false;
+      step.Chip = FindChip(name);
+      if (!step.Chip) error = UnknownChip(name);
+      return step.Chip != nullptr;
+    }
+    case K::Load:
+    case K::Save:
+    case K::ProjectLoad:
+    case K::ProjectSave:
+      if (!need("a FILE", step.Path)) return false;
+      if (step.Path.empty()) error = std::string(syntax.Word) + ": the FILE name is empty";
+      return error.empty();
+    case K::Set: {
+      std::string name, value;
+      if (!need("a CONTROL and a VALUE", name)) return false;
+      step.Control = FindControl(name);
+      if (!step.Control) {
+        error = UnknownControl(name);
+        return false;
+      }
+      if (!need("a VALUE", value)) return false;
+      std::string why;
+      auto v = ParseControlValue(*step.Control, value, why);
+      if (!v) {
+        error = "set " + std::string(step.Control->Name) + ": " + why;
+        return false;
+      }
+      step.Value = *v;
+      return true;
+    }
+    case K::AddressWrite:
+    case K::FixedSerial:
+      if (!need("an ADDR and a TEXT", step.Address) || !need("a TEXT", step.Text)) return false;
+      error = CheckBytes(step);
+      return error.empty();
+    case K::OfflineMonitor:
+      if (!w.Done() && !w.Peek().empty() && w.Peek()[0] >= '0' && w.Peek()[0] <= '9') {
+        const auto s = Seconds(w.Take());
+        if (!s || *s <= 0) {
+          error = "offline-monitor: SECONDS must be a whole number from 1 on";
+          return false;
+        }
+        step.Seconds = *s;
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+bool ParseRecords(Words& w, CommandLine& cl) {
+  RecordsQuery q;
+  while (!w.Done()) {
+    const std::string opt = w.Take();
+    std::string* out = opt == "--since"  ? &q.Since
+                       : opt == "--chip" ? &q.Chip
+                       : opt == "--csv"  ? &q.Csv
+                                         : nullptr;
+    if (!out) {
+      cl.Error = "records: unknown option " + Quoted(opt) +
+                 "; it takes --since DATE, --chip "
+                 "NAME and --csv FILE";
+      return false;
+    }
+    if (w.Done() || w.Peek().empty()) {
+      cl.Error = "records: " + opt + " needs a value";
+      return false;
+    }
+    *out = w.Take();
+  }
+  if (!q.Since.empty() && !IsDate(q.Since)) {
+    cl.Error = "records: --since " + Quoted(q.Since) + " is not a date YYYY-MM-DD";
+    return false;
+  }
+  if (!q.Chip.empty()) {
+    const auto* chip = FindChip(q.Chip);
+    if (!chip) {
+      cl.Error = "records --chip: " + UnknownChip(q.Chip).substr(6);
+      return false;
+    }
+    q.Chip = std::string(chip->Caption);
+  }
+  cl.Records = q;
+  return true;
+}
+
+}  // namespace
+
+std::span<const StepSyntax> StepSyntaxes() {
+  return kSyntax;
+}
+
+bool NeedsProgrammer(StepKind kind) {
+  switch (kind) {
+    case K::Download:
+    case K::Auto:
+    case K::Blank:
+    case K::Erase:
+    case K::Program:
+    case K::Verify:
+    case K::Read:
+    case K::Id:
+    case K::AddressWrite:
+    case K::OfflineMonitor:
+    case K::FirmwareUpgrade:
+      return true;
+    default:
+      return false;
+  }
+}
+
+CommandLine ParseCommandLine(std::span<const std::string> args) {
+  CommandLine cl;
+  Words w(args);
+  while (!w.Done()) {
+    const std::string word = w.Take();
+    if (word == "--help" || word == "-h") {
+      cl.Help = true;
+    } else if (word == "--version") {
+      cl.Version = true;
+    } else if (word == "--demo") {
+      cl.Demo = true;
+    } else if (word == "--port" || word.starts_with("--port=")) {
+      std::string path = word.size() > 6 ? word.substr(7) : std::string();
+      if (word == "--port") {
+        if (w.Done()) {
+          cl.Error = "--port needs a PATH";
+          return cl;
+        }
+        path = w.Take();
+      }
+      if (path.empty()) {
+        cl.Error = "--port: the PATH is empty";
+        return cl;
+      }
+      cl.Ports.push_back(path);
+    } else if (word.starts_with("-")) {
+      cl.Error = "unknown option " + Quoted(word) +
+                 "; the options are --port PATH, --demo, "
+                 "--help and --version";
+      return cl;
+    } else if (word == "records") {
+      if (!cl.Steps.empty()) {
+        cl.Error = "records: runs alone, not among other steps";
+        return cl;
+      }
+      ParseRecords(w, cl);
+      return cl;
+    } else {
+      const StepSyntax* syntax = nullptr;
+      for (const auto& s : kSyntax) {
+        if (s.Word == word) syntax = &s;
+      }
+      if (!syntax) {
+        cl.Error = UnknownStep(word);
+        return cl;
+      }
+      Step step;
+      step.Kind = syntax->Kind;
+      step.Word = word;
+      if (!ParseStep(w, *syntax, step, cl.Error)) return cl;
+      cl.Steps.push_back(std::move(step));
+    }
+  }
+  if (cl.Steps.empty() && !cl.Help && !cl.Version && !cl.Records) {
+    cl.Error = "no step given; nxcli --help explains the steps";
+  }
+  return cl;
+}
+
+}  // namespace nx::cli

@@ -1,0 +1,81 @@
+// The command line of nxcli: options, then the steps to run in order.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "chips/chip_catalogue.h"
+#include "cli/controls.h"
+
+namespace nx::cli {
+
+enum class StepKind {
+  Chip,
+  Load,
+  Save,
+  ProjectLoad,
+  ProjectSave,
+  Set,
+  Download,
+  Auto,
+  Blank,
+  Erase,
+  Program,
+  Verify,
+  Read,
+  Id,
+  AddressWrite,
+  FixedSerial,
+  OfflineMonitor,
+  FirmwareUpgrade,
+  ListChips,
+  ListPorts,
+};
+
+struct Step {
+  StepKind Kind = StepKind::Auto;
+  std::string Word;                        // as typed
+  const chips::ChipEntry* Chip = nullptr;  // Chip
+  std::string Path;                        // Load, Save, ProjectLoad, ProjectSave
+  const ControlSpec* Control = nullptr;    // Set
+  ControlValue Value;                      // Set
+  std::string Address, Text;               // AddressWrite, FixedSerial
+  int Seconds = -1;                        // OfflineMonitor; -1: until a signal
+};
+
+// `nxcli records ...`: the production record, read back (built elsewhere).
+struct RecordsQuery {
+  std::string Since;  // YYYY-MM-DD; empty for all
+  std::string Chip;   // a catalogue caption; empty for all
+  std::string Csv;    // file to export to; empty to print
+};
+
+struct CommandLine {
+  std::vector<std::string> Ports;  // --port, in order
+  bool Demo = false;
+  bool Help = false;
+  bool Version = false;
+  std::optional<RecordsQuery> Records;
+  std::vector<Step> Steps;
+  std::string Error;  // a usage error, naming the problem; nothing runs
+};
+
+// How a step is written, for the parser and for --help.
+struct StepSyntax {
+  std::string_view Word;
+  StepKind Kind;
+  std::string_view Arguments;  // as --help shows them
+  std::string_view Summary;
+  std::string_view Example;
+};
+std::span<const StepSyntax> StepSyntaxes();
+
+// `args` without the program name.
+CommandLine ParseCommandLine(std::span<const std::string> args);
+
+// A step that talks to a programmer.
+bool NeedsProgrammer(StepKind kind);
+
+}  // namespace nx::cli

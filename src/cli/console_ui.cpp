@@ -1,0 +1,69 @@
+#include "cli/console_ui.h"
+
+#include "app/dialogs.h"
+#include "app/serial_numbers.h"
+#include "chips/chip_selection.h"
+
+namespace nx::cli {
+
+void ConsoleUi::InfoBox(std::string_view text) {
+  ++info_boxes_;
+  // The lines logged before the box come first, as the window shows them.
+  if (s_) out_.Log(s_->Log);
+  out_.Box(false, text);
+}
+
+void ConsoleUi::ErrorBox(std::string_view text) {
+  ++error_boxes_;
+  if (s_) out_.Log(s_->Log);
+  out_.Box(true, text);
+}
+
+bool ConsoleUi::ShowModal(app::Dialog which) {
+  if (!s_) return false;
+  auto& s = *s_;
+  switch (which) {
+    case app::Dialog::ChipSelect: {
+      const chips::ChipEntry* entry = chip_;
+      chip_ = nullptr;
+      if (!entry) return false;
+      chips::ApplyChipEntry(s, *entry);
+      return true;
+    }
+    case app::Dialog::ReadSize:
+      app::RdSetFormShow(s);
+      if (answers_.ReadFileSize) {
+        app::RdSetChoose(s, *answers_.ReadFileSize);
+        if (*answers_.ReadFileSize && !s.Ctl.RdSetForm.RadioBtnRFIL.Checked) {
+          out_.Reason(
+              "read: the read-size dialog offers the loaded file's size only after a load; "
+              "the chip's size is read");
+        }
+      }
+      app::RdSetBitBtn1Click(s);
+      return true;
+    case app::Dialog::AddressWrite:
+      return app::SetAdrBitBtn1Click(s);
+    case app::Dialog::ConfigSN:
+      return app::ConfigSNBitBtnOKClick(s);
+    default:
+      return false;
+  }
+}
+
+std::optional<std::string> ConsoleUi::File() {
+  ++files_asked_;
+  auto path = std::move(file_);
+  file_.reset();
+  return path;
+}
+
+std::optional<std::string> ConsoleUi::OpenFile(const app::FileFilter&) {
+  return File();
+}
+
+std::optional<std::string> ConsoleUi::SaveFile(const app::FileFilter&) {
+  return File();
+}
+
+}  // namespace nx::cli

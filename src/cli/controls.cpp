@@ -1,0 +1,409 @@
+#include "cli/controls.h"
+
+#include <charconv>
+
+#include "app/commands_production.h"
+#include "app/dialogs.h"
+#include "app/log_files.h"
+#include "chips/chip_options.h"
+#include "cli/closest.h"
+#include "data/checksums.h"
+
+namespace nx::cli {
+
+namespace {
+
+using K = ControlKind;
+using app::Controls;
+
+template <auto Member>
+app::Control* Field(Controls& c) {
+  return &(c.*Member);
+}
+template <auto Dialog, auto Member>
+app::Control* DialogField(Controls& c) {
+  return &((c.*Dialog).*Member);
+}
+
+std::vector<ControlSpec> BuildTable() {
+  using MC = app::MainControls;
+  using CC = chips::ChipControls;
+  using LC = app::LogCfgControls;
+  std::vector<ControlSpec> t;
+  auto check = [&t](std::string_view name, std::string_view help, app::Control* (*state)(Controls&),
+                    void (*changed)(app::Session&) = nullptr) {
+    t.push_back({name, K::Check, help, {}, 0, 1, 0, {}, state, changed});
+  };
+
+  // Chip group of the main window.
+  t.push_back({"RadioGpVolt",
+               K::Radio,
+               "interface voltage",
+               {"3.3V", "5.0V", "1.8V"},
+               0,
+               0,
+               0,
+               {},
+               Field<&MC::RadioGpVolt>,
+               chips::RadioGpVoltClick});
+  check("EnBlankChk", "blank check before programming (sent to the programmer)",
+        Field<&MC::EnBlankChk>);
+  check("EnEraseChk", "erase before programming; Auto erases first", Field<&MC::EnEraseChk>);
+  check("EnProgChk", "program step on (default 1)", Field<&MC::EnProgChk>);
+  check("EnVerifyChk", "verify step on (default 1)", Field<&MC::EnVerifyChk>);
+  t.push_back({"RadioGroupSpd",
+               K::Radio,
+               "serial clock of EEPROM chips (default 3)",
+               {"CLK=100KHz", "CLK=200KHz", "CLK=400KHz", "CLK=1MHz"},
+               0,
+               0,
+               0,
+               {},
+               Field<&MC::RadioGroupSpd>,
+               nullptr});
+  check("ChkBoxCPES", "keep a loaded file's whole chip range (no trimming)",
+        Field<&MC::ChkBoxCPES>);
+
+  // Chip-configuration tab; which of these a chip offers depends on its family.
+  t.push_back({"ComBoxWP8",
+               K::Combo,
+               "block protection, 8 levels",
+               chips::ProtectionLevels8(),
+               0,
+               0,
+               0,
+               {},
+               Field<&CC::ComBoxWP8>,
+               chips::ComBoxWP8Change});
+  t.push_back({"ComBoxWPF",
+               K::Combo,
+               "block protection, 16 levels",
+               chips::ProtectionLevels16(),
+               0,
+               0,
+               0,
+               {},
+               Field<&CC::ComBoxWPF>,
+               chips::ComBoxWPFChange});
+  check("ChkBoxSRWD", "status-register write protection", Field<&CC::ChkBoxSRWD>,
+        chips::ChkBoxSRWDClick);
+  check("CheckBoxQE", "set the QE bit", Field<&CC::CheckBoxQE>);
+  check("CheckBoxWRP", "write protection of SPD chips", Field<&CC::CheckBoxWRP>);
+  t.push_back({"EditDevAdrX",
+               K::Number,
+               "I2C device address",
+               {},
+               0,
+               0,
+               4,
+               std::nullopt,
+               Field<&CC::EditDevAdrX>,
+               nullptr});
+  check("ChkBoxNotBLK", "a chip that is not blank is an error", Field<&CC::ChkBoxNotBLK>);
+
+  // Production-control tab.
+  check("CheckBoxSN", "serial numbers on; enables the boxes below", Field<&MC::CheckBoxSN>,
+        app::CheckBoxSNClick);
+  t.push_back({"SNEdit",
+               K::Number,
+               "first serial number",
+               {},
+               0,
+               0,
+               10,
+               app::NumberField::Unsigned32,
+               Field<&MC::SNEdit>,
+               nullptr});
+  t.push_back({"GainEdit",
+               K::Number,
+               "step between serial numbers",
+               {},
+               0,
+               0,
+               4,
+               app::NumberField::Unsigned32,
+               Field<&MC::GainEdit>,
+               nullptr});
+  t.push_back({"AddrEdit",
+               K::Number,
+               "address of the serial number in the data",
+               {},
+               0,
+               0,
+               10,
+               app::NumberField::Signed32,
+               Field<&MC::AddrEdit>,
+               nullptr});
+  check("SNOrderChk", "serial number stored big-endian", Field<&MC::SNOrderChk>);
+  check("ChkBoxPCSN", "serial numbers placed on line, one per chip", Field<&MC::ChkBoxPCSN>);
+  check("ChkBoxNumb", "production-count limit on", Field<&MC::ChkBoxNumb>);
+  t.push_back({"SpinEditNumb",
+               K::Spin,
+               "production-count limit",
+               {},
+               0,
+               1000000,
+               0,
+               {},
+               Field<&MC::SpinEditNumb>,
+               app::SpinEditNumbChange});
+  check("CheckBoxAut", "automatic chip detection; enables the two times below",
+        Field<&MC::CheckBoxAut>, app::CheckBoxAutClick);
+  t.push_back({"SpinEditIn",
+               K::Spin,
+               "settling time after insertion, ms",
+               {},
+               300,
+               1500,
+               0,
+               {},
+               Field<&MC::SpinEditIn>,
+               nullptr});
+  t.push_back({"SpinEditOut",
+               K::Spin,
+               "time to take a chip out, ms",
+               {},
+               300,
+               2000,
+               0,
+               {},
+               Field<&MC::SpinEditOut>,
+               nullptr});
+  t.push_back({"SpinEditPTM",
+               K::Spin,
+               "power-on settling time, ms",
+               {},
+               10,
+               2000,
+               0,
+               {},
+               Field<&MC::SpinEditPTM>,
+               nullptr});
+
+  // Checksum tab.
+  t.push_back({"RadioGrpSumDP",
+               K::Radio,
+               "checksums shown: the chip's or the file's",
+               {"显示芯片校验和", "显示文件校验和"},
+               0,
+               0,
+               0,
+               {},
+               Field<&data::ViewControls::RadioGrpSumDP>,
+               data::RadioGrpSumDPClick});
+
+  // Read-size dialog, shown by `read` for serial flash: the answer waits for the dialog.
+  ControlSpec rcp{"RadioBtnRCP",
+                  K::ReadSize,
+                  "read: the chip's full size",
+                  {},
+                  0,
+                  1,
+                  0,
+                  {},
+                  DialogField<&Controls::RdSetForm, &app::RdSetControls::RadioBtnRCP>,
+                  nullptr};
+  t.push_back(rcp);
+  ControlSpec rfil{"RadioBtnRFIL",
+                   K::ReadSize,
+                   "read: the loaded file's size",
+                   {},
+                   0,
+                   1,
+                   0,
+                   {},
+                   DialogField<&Controls::RdSetForm, &app::RdSetControls::RadioBtnRFIL>,
+                   nullptr};
+  rfil.ReadFileSize = true;
+  t.push_back(rfil);
+
+  // Log-file dialog: the log file written at exit.
+  check("CheckBoxLog", "write a log file at exit (default 1)",
+        DialogField<&Controls::LogCfgForm, &LC::CheckBoxLog>, app::CheckBoxLogClick);
+  t.push_back({"RadioGrpCreat",
+               K::Radio,
+               "log file name: automatic, or EditLogName",
+               {"系统自动生成Logo文件", "客户指定Log文件"},
+               0,
+               0,
+               0,
+               {},
+               DialogField<&Controls::LogCfgForm, &LC::RadioGrpCreat>,
+               app::RadioGrpCreatClick});
+  t.push_back({"RadioGrpMod",
+               K::Radio,
+               "given log file: new, overwritten or appended",
+               {"生成新的文件", "覆盖原文件", "追加到原文件尾部"},
+               0,
+               0,
+               0,
+               {},
+               DialogField<&Controls::LogCfgForm, &LC::RadioGrpMod>,
+               nullptr});
+  t.push_back({"EditLogName",
+               K::Text,
+               "the given log file",
+               {},
+               0,
+               0,
+               0,
+               {},
+               DialogField<&Controls::LogCfgForm, &LC::EditLogName>,
+               nullptr});
+  return t;
+}
+
+std::optional<int> WholeNumber(std::string_view text) {
+  int v = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || p != end || text.empty()) return std::nullopt;
+  return v;
+}
+
+// An item by its index or its caption.
+std::optional<int> Item(const ControlSpec& spec, std::string_view text) {
+  if (auto v = WholeNumber(text)) {
+    if (*v >= 0 && *v < static_cast<int>(spec.Items.size())) return v;
+    return std::nullopt;
+  }
+  for (size_t i = 0; i < spec.Items.size(); ++i) {
+    if (SameIgnoringCase(spec.Items[i], text)) return static_cast<int>(i);
+  }
+  return std::nullopt;
+}
+
+std::string ItemList(const ControlSpec& spec) {
+  std::string out;
+  for (size_t i = 0; i < spec.Items.size(); ++i) {
+    if (i) out += ", ";
+    out += std::to_string(i) + " (" + spec.Items[i] + ")";
+  }
+  return out;
+}
+
+}  // namespace
+
+std::span<const ControlSpec> SettableControls() {
+  static const std::vector<ControlSpec> table = BuildTable();
+  return table;
+}
+
+const ControlSpec* FindControl(std::string_view name) {
+  for (const auto& c : SettableControls()) {
+    if (c.Name == name) return &c;
+  }
+  for (const auto& c : SettableControls()) {
+    if (SameIgnoringCase(c.Name, name)) return &c;
+  }
+  return nullptr;
+}
+
+std::optional<ControlValue> ParseControlValue(const ControlSpec& spec, std::string_view text,
+                                              std::string& why) {
+  ControlValue v;
+  switch (spec.Kind) {
+    case K::Check:
+    case K::ReadSize:
+      if (text == "1" || SameIgnoringCase(text, "on")) {
+        v.Number = 1;
+      } else if (text == "0" || SameIgnoringCase(text, "off")) {
+        v.Number = 0;
+      } else {
+        why = "'" + std::string(text) + "' is not 1 or 0 (on or off)";
+        return std::nullopt;
+      }
+      return v;
+    case K::Radio:
+    case K::Combo:
+      if (auto item = Item(spec, text)) {
+        v.Number = *item;
+        return v;
+      }
+      why = "'" + std::string(text) + "' is none of its items: " + ItemList(spec);
+      return std::nullopt;
+    case K::Spin:
+      if (auto n = WholeNumber(text); n && *n >= spec.Min && *n <= spec.Max) {
+        v.Number = *n;
+        return v;
+      }
+      why = "'" + std::string(text) + "' is not a whole number from " + std::to_string(spec.Min) +
+            " to " + std::to_string(spec.Max);
+      return std::nullopt;
+    case K::Number: {
+      const bool number = spec.Field ? app::ParseNumberField(text, *spec.Field).has_value()
+                                     : app::ParseNumberText(text).has_value();
+      if (!number) {
+        why = "'" + std::string(text) +
+              "' is not a number the box takes (decimal, or hexadecimal after $, x or 0x" +
+              (spec.Field == app::NumberField::Unsigned32 ? ", at most 32 bits)"
+               : spec.Field == app::NumberField::Signed32 ? ", 32 bits signed)"
+                                                          : ")");
+        return std::nullopt;
+      }
+      [[fallthrough]];
+    }
+    case K::Text:
+      if (spec.MaxLength != 0 && text.size() > spec.MaxLength) {
+        why = "'" + std::string(text) + "' is longer than the box's " +
+              std::to_string(spec.MaxLength) + " characters";
+        return std::nullopt;
+      }
+      if (text.empty()) {
+        why = "the text is empty";
+        return std::nullopt;
+      }
+      v.Text = std::string(text);
+      return v;
+  }
+  return std::nullopt;
+}
+
+std::string WhyUnavailable(app::Session& s, const ControlSpec& spec) {
+  if (spec.Kind == K::ReadSize) return {};
+  const app::Control* c = spec.State(s.Ctl);
+  if (!c->Visible) {
+    return "the window hides it now (it depends on the chosen chip's family; choose the chip "
+           "first)";
+  }
+  if (!c->Enabled) {
+    return "the window disables it now (another control enables it: set that one first)";
+  }
+  return {};
+}
+
+void ApplyControl(app::Session& s, DialogAnswers& answers, const ControlSpec& spec,
+                  const ControlValue& value) {
+  app::Control* c = spec.State(s.Ctl);
+  bool changed = false;
+  auto take = [&changed](auto& field, const auto& v) {
+    changed = !(field == v);
+    field = v;
+  };
+  switch (spec.Kind) {
+    case K::Check:
+      take(static_cast<app::CheckBox*>(c)->Checked, value.Number != 0);
+      break;
+    case K::Radio:
+      take(static_cast<app::RadioGroup*>(c)->ItemIndex, value.Number);
+      break;
+    case K::Combo:
+      take(static_cast<app::ComboBox*>(c)->ItemIndex, value.Number);
+      break;
+    case K::Spin:
+      take(static_cast<app::SpinEdit*>(c)->Value, value.Number);
+      break;
+    case K::Number:
+    case K::Text:
+      take(static_cast<app::TextBox*>(c)->Text, value.Text);
+      break;
+    case K::ReadSize:
+      // The dialog sets its radios afresh each time it shows; the choice is made then.
+      answers.ReadFileSize = spec.ReadFileSize == (value.Number != 0);
+      return;
+  }
+  if (changed && spec.Changed) spec.Changed(s);
+  s.ui.Changed();
+}
+
+}  // namespace nx::cli

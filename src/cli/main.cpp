@@ -1,0 +1,134 @@
+// nxcli: wires the core to the console, the two timers and the serial ports, then runs the
+// steps of the command line in the event loop.
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/args.h"
+#include "cli/console_ui.h"
+#include "cli/help.h"
+#include "cli/printer.h"
+#include "cli/records_hook.h"
+#include "cli/step_runner.h"
+#include "link/discovery.h"
+#include "link/receive_path.h"
+#include "qt/demo_units.h"
+#include "qt/exit_signals.h"
+#include "qt/qt_platform.h"
+#include "qt/qt_serial_port.h"
+#include "qt/supervision_timers.h"
+
+namespace {
+
+using namespace nx;
+
+bool OnlyListsChips(const cli::CommandLine& cl) {
+  for (const auto& step : cl.Steps) {
+    if (step.Kind != cli::StepKind::ListChips) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const cli::CommandLine cl = cli::ParseCommandLine(args);
+  cli::Printer out(stdout, stderr, isatty(STDOUT_FILENO) == 1);
+  if (!cl.Error.empty()) {
+    std::fprintf(stderr, "nxcli: %s\nTry 'nxcli --help'.\n", cl.Error.c_str());
+    return cli::kExitUsage;
+  }
+  if (cl.Help) {
+    out.Out(cli::HelpText());
+    return cli::kExitOk;
+  }
+  if (cl.Version) {
+    out.Out(cli::VersionText());
+    return cli::kExitOk;
+  }
+  if (cl.Records) return cli::RunRecords(*cl.Records, out);
+  if (OnlyListsChips(cl)) {
+    for (size_t i = 0; i < cl.Steps.size(); ++i) cli::PrintChipList(out);
+    return cli::kExitOk;
+  }
+
+  // A reader that goes away (`nxcli ... | head`) must not end a run half-way on the chips.
+  std::signal(SIGPIPE, SIG_IGN);
+  QCoreApplication app(argc, argv);
+  std::vector<std::string> ports = cl.Ports;
+  qt::DemoUnits demo_units;
+  if (cl.Demo) {
+    std::string error;
+    if (!demo_units.Start(QCoreApplication::applicationDirPath(), error)) {
+      out.Reason("demo mode: " + error);
+      return cli::kExitFailed;
+    }
+    ports.insert(ports.end(), demo_units.Ports().begin(), demo_units.Ports().end());
+  }
+
+  // --port names the ports a script means; without it, the USB serial ports.
+  qt::QtPlatform platform(ports, ports.empty());
+  qt::QtSerialPort comm1, comm2;
+  cli::ConsoleUi ui(out);
+  auto session = std::make_unique<app::Session>(ui, platform, comm1, comm2);
+  auto& s = *session;
+  ui.SetSession(s);
+  QElapsedTimer clock;
+  clock.start();
+  cli::StepRunner runner(s, ui, out, cl.Steps, cl.Ports, [&clock] { return clock.elapsed(); });
+  bool advance_posted = false;
+  // After every event: a wait that is over ends outside the event that ended it.
+  std::function<void()> poll = [&] {
+    if (runner.Finished()) {
+      QCoreApplication::quit();
+      return;
+    }
+    if (advance_posted || !runner.Poll()) return;
+    advance_posted = true;
+    QTimer::singleShot(0, &app, [&] {
+      advance_posted = false;
+      runner.Advance();
+      poll();
+    });
+  };
+
+  comm1.OnData([&](std::span<const uint8_t> chunk) {
+    link::SPxComm1ReceiveData(s, chunk);
+    poll();
+  });
+  comm2.OnData([&](std::span<const uint8_t> chunk) {
+    link::SPxComm2ReceiveData(s, chunk);
+    poll();
+  });
+  comm1.OnHangup([&] {
+    runner.HangUp(0);
+    link::SPxComm1RequestHangup(s);
+    poll();
+  });
+  comm2.OnHangup([&] {
+    runner.HangUp(1);
+    link::SPxComm2RequestHangup(s);
+    poll();
+  });
+
+  qt::ExitSignals exit_signals([&](int signo) {
+    runner.Interrupt(signo);
+    poll();
+  });
+
+  // The window's two timers; each tick is an event after which a wait may be over.
+  qt::SupervisionTimers timers(s, &app, [&] { poll(); });
+  runner.Start();
+  poll();
+  if (!runner.Finished()) app.exec();
+  return runner.Close();
+}

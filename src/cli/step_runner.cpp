@@ -1,0 +1,439 @@
+#include "cli/step_runner.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "app/commands.h"
+#include "app/serial_numbers.h"
+#include "app/startup.h"
+#include "chips/chip_menu.h"
+#include "chips/chip_selection.h"
+#include "data/data_file.h"
+#include "data/project_file.h"
+#include "data/save_file.h"
+#include "link/channel_ops.h"
+#include "link/firmware_upgrade.h"
+
+namespace nx::cli {
+
+namespace {
+
+using K = StepKind;
+
+std::string ChannelTag(int n) {
+  return " C" + std::to_string(n + 1) + ": ";
+}
+
+// A log line without its "> time " head and its channel tag.
+std::string LineText(const std::string& line, int n) {
+  size_t at = line.find(' ', 2);
+  std::string text = at == std::string::npos ? line : line.substr(at);
+  const std::string tag = ChannelTag(n);
+  if (text.starts_with(tag)) return text.substr(tag.size());
+  return text.empty() ? text : text.substr(1);
+}
+
+// Why a file named on the command line could not be read, when the system says.
+std::string Unreadable(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (f) return {};
+  return std::strerror(errno);
+}
+
+std::string Listed(const std::vector<std::string>& items) {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + items[i];
+  return out;
+}
+
+}  // namespace
+
+StepRunner::StepRunner(app::Session& s, ConsoleUi& ui, Printer& out, std::vector<Step> steps,
+                       std::vector<std::string> given_ports, std::function<int64_t()> now_ms)
+    : s_(s),
+      ui_(ui),
+      out_(out),
+      steps_(std::move(steps)),
+      given_ports_(std::move(given_ports)),
+      now_ms_(std::move(now_ms)) {}
+
+void StepRunner::Start() {
+  app::FormShow(s_);
+  out_.Log(s_.Log);
+  wait_ = Wait::Search;
+  // The hello frames leave once the event loop runs; the wait starts then too.
+  deadline_ms_ = now_ms_() + kSearchWaitMs;
+}
+
+bool StepRunner::Poll() {
+  out_.Log(s_.Log);
+  out_.Progress(s_, now_ms_());
+  return !finished_ && WaitOver();
+}
+
+bool StepRunner::WaitOver() const {
+  const int64_t now_ms = now_ms_();
+  switch (wait_) {
+    case Wait::None:
+      return false;
+    case Wait::Search:
+      for (int n = 0; n < app::kChannels; ++n) {
+        if (ChannelOccupied(s_, n)) return false;
+        const bool unanswered = s_.Ports[n]->IsOpen() && s_.Ch[n].Connected == 0;
+        if (unanswered && now_ms < deadline_ms_) return false;
+      }
+      return true;
+    case Wait::Operation:
+      for (int n = 0; n < app::kChannels; ++n) {
+        if (ChannelOccupied(s_, n)) return false;
+      }
+      return true;
+    case Wait::Monitor:
+      return monitor_until_signal_ ? false : now_ms >= deadline_ms_;
+  }
+  return false;
+}
+
+void StepRunner::Advance() {
+  if (finished_) return;
+  const Wait ended = wait_;
+  wait_ = Wait::None;
+  if (ended == Wait::Search) EndSearch();
+  if (ended == Wait::Operation) EndOperation();
+  if (ended == Wait::Monitor) EndMonitor();
+  out_.EndProgress();
+  while (status_ == kExitOk && next_ < steps_.size()) {
+    if (RunStep(steps_[next_++])) return;
+  }
+  finished_ = true;
+}
+
+void StepRunner::Fail(const std::string& reason, int status) {
+  out_.Log(s_.Log);
+  out_.Reason(reason);
+  if (status_ == kExitOk) status_ = status;
+}
+
+void StepRunner::EndSearch() {
+  const bool needed = std::any_of(steps_.begin(), steps_.end(),
+                                  [](const Step& st) { return NeedsProgrammer(st.Kind); });
+  if (!needed) return;
+  const auto& ports = s_.Ctl.ComboBoxCOM.Items;
+  bool any = false;
+  for (int n = 0; n < app::kChannels; ++n) {
+    if (s_.Ch[n].Connected == 1) {
+      any = true;
+    } else if (s_.Ports[n]->IsOpen() && n < static_cast<int>(ports.size())) {
+      out_.Reason("channel " + std::to_string(n + 1) + " (" + ports[n] +
+                  "): no programmer answered the search");
+    }
+  }
+  if (any) return;
+  std::string reason = "no programmer found";
+  if (ports.empty()) {
+    reason += "; no serial port to search (USB serial ports, --port PATH, --demo)";
+  } else {
+    reason += "; searched " + Listed(ports);
+  }
+  std::vector<std::string> unopened;
+  for (const auto& p : given_ports_) {
+    if (std::find(ports.begin(), ports.end(), p) == ports.end()) unopened.push_back(p);
+  }
+  if (!unopened.empty()) reason += "; could not open " + Listed(unopened);
+  Fail(reason);
+}
+
+bool StepRunner::RunStep(const Step& step) {
+  current_ = &step;
+  ui_.ForgetAnswers();
+  step_first_line_ = s_.Log.Lines().size();
+  step_error_boxes_ = ui_.ErrorBoxes();
+  if (NeedsProgrammer(step.Kind)) return StartOperation(step);
+  RunLocal(step);
+  out_.Log(s_.Log);
+  return false;
+}
+
+bool StepRunner::RunLocal(const Step& step) {
+  const int infos = ui_.InfoBoxes();
+  const int asked = ui_.FilesAsked();
+  auto boxes = [&] { return ui_.InfoBoxes() - infos + ui_.ErrorBoxes() - step_error_boxes_; };
+  auto errors = [&] { return ui_.ErrorBoxes() - step_error_boxes_; };
+  auto file_taken = [&] { return ui_.FilesAsked() > asked; };
+  const std::string head = step.Word + " " + step.Path + ": ";
+
+  switch (step.Kind) {
+    case K::Chip:
+      ui_.AnswerChip(step.Chip);
+      chips::DevButtonClick(s_, {});
+      if (s_.ChipSelected != 1 || s_.Ctl.MCUNameEdit.Text != step.Chip->Caption) {
+        Fail("chip " + std::string(step.Chip->Caption) + ": the chip was not taken");
+        return false;
+      }
+      return true;
+    case K::Load: {
+      ui_.AnswerFile(step.Path);
+      data::FileOpenBtnClick(s_);
+      if (file_taken() && boxes() == 0 && s_.DataLoaded == 1) return true;
+      const std::string why = Unreadable(step.Path);
+      Fail(head + (why.empty() ? "the file could not be loaded (see the message above)" : why));
+      return false;
+    }
+    case K::Save:
+      ui_.AnswerFile(step.Path);
+      data::FileSaveBtnClick(s_);
+      if (!file_taken()) {
+        Fail(head + "nothing to save: no data loaded or read");
+        return false;
+      }
+      if (errors() > 0) {
+        Fail(head + "the file could not be written (see the message above)");
+        return false;
+      }
+      return true;
+    case K::ProjectLoad: {
+      ui_.AnswerFile(step.Path);
+      data::LoadFromQuorixProjectClick(s_);
+      if (file_taken() && errors() == 0 && s_.ChipSelected == 1 && s_.DataLoaded == 1) {
+        return true;
+      }
+      const std::string why = Unreadable(step.Path);
+      Fail(head + (why.empty() ? "not a whole project file (see the log above)" : why));
+      return false;
+    }
+    case K::ProjectSave:
+      ui_.AnswerFile(step.Path);
+      data::SaveToQuorixProjectClick(s_);
+      if (file_taken() && errors() == 0) return true;
+      Fail(head + "the file could not be written (see the message above)");
+      return false;
+    case K::Set: {
+      const std::string why = WhyUnavailable(s_, *step.Control);
+      if (!why.empty()) {
+        Fail("set " + std::string(step.Control->Name) + ": " + why, kExitUsage);
+        return false;
+      }
+      ApplyControl(s_, ui_.Answers(), *step.Control, step.Value);
+      return true;
+    }
+    case K::FixedSerial: {
+      const auto& button = s_.Ctl.BitBtnFixSN;
+      if (!button.Visible || !button.Enabled) {
+        Fail("fixed-sn: the window offers it only with serial numbers on (set CheckBoxSN 1)",
+             kExitUsage);
+        return false;
+      }
+      s_.Ctl.ConfigSNForm.AddrEditSN.Text = step.Address;
+      s_.Ctl.ConfigSNForm.EditDataSN.Text = step.Text;
+      app::BitBtnFixSNClick(s_);
+      if (boxes() == 0) return true;
+      Fail("fixed-sn: the text was not put into the buffer (see the message above)");
+      return false;
+    }
+    case K::ListChips:
+      ListChips();
+      return true;
+    case K::ListPorts:
+      ListPorts();
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string StepRunner::WhyNotOffered(const Step& step) const {
+  const auto& c = s_.Ctl;
+  if (step.Kind == K::AddressWrite && !c.AddressWrite1.Visible) {
+    return "the window offers it for I2C EEPROM chips only; choose such a chip first";
+  }
+  if (step.Kind == K::Id && !c.ReadChipIDandStatus1.Visible) {
+    return "the window offers it for serial flash chips only";
+  }
+  return {};
+}
+
+bool StepRunner::StartOperation(const Step& step) {
+  if (const std::string why = WhyNotOffered(step); !why.empty()) {
+    Fail(step.Word + ": " + why, kExitUsage);
+    return false;
+  }
+  started_ = {};
+  raw_read_ = false;
+  const int boxes_before = ui_.InfoBoxes() + ui_.ErrorBoxes();
+  switch (step.Kind) {
+    case K::Download:
+      app::SpdBtnDownLoadClick(s_);
+      break;
+    case K::Auto:
+      app::SpdBtnAutoPClick(s_);
+      break;
+    case K::Blank:
+      app::BlankCheck1Click(s_);
+      break;
+    case K::Erase:
+      app::SpdBtnEraseClick(s_);
+      break;
+    case K::Program:
+      app::SpdBtnProgClick(s_);
+      break;
+    case K::Verify:
+      app::SpdBtnVerifyClick(s_);
+      break;
+    case K::Read:
+      app::SpeedButtonRDClick(s_);
+      break;
+    case K::Id:
+      app::ReadChipIDandStatus1Click(s_);
+      break;
+    case K::AddressWrite:
+      s_.Ctl.SetAdrForm.EditAdr.Text = step.Address;
+      s_.Ctl.SetAdrForm.EditData.Text = step.Text;
+      app::AddressWrite1Click(s_);
+      break;
+    case K::FirmwareUpgrade:
+      link::DoFirmwareUpgrade1Click(s_);
+      break;
+    case K::OfflineMonitor:
+      ng_before_ = s_.NgTotal;
+      app::DoOffLineMonitor1Click(s_);
+      out_.Log(s_.Log);
+      monitor_until_signal_ = step.Seconds < 0;
+      deadline_ms_ = now_ms_() + int64_t{std::max(step.Seconds, 0)} * 1000;
+      wait_ = Wait::Monitor;
+      return true;
+    default:
+      return false;
+  }
+  out_.Log(s_.Log);
+  bool any = false;
+  for (int n = 0; n < app::kChannels; ++n) {
+    started_[n] = ChannelOccupied(s_, n);
+    any = any || started_[n];
+  }
+  raw_read_ = step.Kind == K::Read && s_.Ch[0].CurCmd == link::kCmdBulkRead;
+  if (!any) {
+    const bool told = ui_.InfoBoxes() + ui_.ErrorBoxes() > boxes_before;
+    Fail(step.Word + ": not started on any programmer" +
+         (told ? " (see the message above)" : " (see the log above)"));
+    return false;
+  }
+  wait_ = Wait::Operation;
+  out_.Progress(s_, now_ms_(), true);
+  return true;
+}
+
+std::string StepRunner::ChannelReason(int n) const {
+  const auto& lines = s_.Log.Lines();
+  const std::string tag = ChannelTag(n);
+  const std::string failed = tag + "操作失败！";
+  std::string last;
+  for (size_t i = step_first_line_; i < lines.size(); ++i) {
+    if (lines[i].find(failed) != std::string::npos) {
+      if (i > step_first_line_) return LineText(lines[i - 1], n);
+    } else if (lines[i].find(tag) != std::string::npos) {
+      last = LineText(lines[i], n);
+    }
+  }
+  return last.empty() ? "操作失败！" : last;
+}
+
+void StepRunner::EndOperation() {
+  const Step& step = *current_;
+  bool told = false;
+  for (int n = 0; n < app::kChannels; ++n) {
+    if (!started_[n]) continue;
+    const bool red = link::GaugeOf(s_, n).Red;
+    const bool short_read = n == 0 && raw_read_ && s_.RawCount < s_.ReadLen;
+    if (!red && !short_read) continue;
+    Fail(step.Word + ": channel " + std::to_string(n + 1) + " failed: " + ChannelReason(n));
+    told = true;
+  }
+  if (!told && ui_.ErrorBoxes() > step_error_boxes_) {
+    Fail(step.Word + ": failed (see the message above)");
+  }
+}
+
+void StepRunner::EndMonitor() {
+  const int32_t ng = s_.NgTotal - ng_before_;
+  if (ng > 0) {
+    Fail("offline-monitor: " + std::to_string(ng) + " chip" + (ng == 1 ? "" : "s") +
+         " failed (NG)");
+  }
+  if (stop_after_monitor_) next_ = steps_.size();
+}
+
+void StepRunner::HangUp(int n) {
+  const auto& ports = s_.Ctl.ComboBoxCOM.Items;
+  Fail("channel " + std::to_string(n + 1) + ": the programmer hung up" +
+       (n < static_cast<int>(ports.size()) ? " (" + ports[n] + ")" : std::string()));
+}
+
+void StepRunner::Interrupt(int signo) {
+  if (finished_) return;
+  if (wait_ == Wait::Monitor && monitor_until_signal_) {
+    // Ctrl+C is how an open-ended monitor is ended: the run ends as usual, no step more.
+    monitor_until_signal_ = false;
+    deadline_ms_ = 0;
+    stop_after_monitor_ = true;
+    return;
+  }
+  signal_ = signo;
+  s_.ExitSignal = signo;
+  finished_ = true;
+}
+
+int StepRunner::Close() {
+  out_.EndProgress();
+  const int errors = ui_.ErrorBoxes();
+  app::FormClose(s_);
+  out_.Log(s_.Log);
+  if (ui_.ErrorBoxes() > errors && status_ == kExitOk) status_ = kExitFailed;
+  return signal_ != 0 ? 128 + signal_ : status_;
+}
+
+void StepRunner::ListChips() {
+  PrintChipList(out_);
+}
+
+void StepRunner::ListPorts() {
+  const auto& ports = s_.Ctl.ComboBoxCOM.Items;
+  std::string text;
+  for (size_t i = 0; i < ports.size(); ++i) {
+    text += ports[i] + "\t";
+    if (i >= static_cast<size_t>(app::kChannels)) {
+      text += "not used (two channels)\n";
+      continue;
+    }
+    const int n = static_cast<int>(i);
+    text += "channel " + std::to_string(n + 1) + "\t";
+    if (s_.Ch[n].Connected != 1) {
+      text += "no programmer\n";
+      continue;
+    }
+    // The identification as the channel's log line showed it.
+    const std::string found = ChannelTag(n) + "找到设备 ：";
+    std::string ident = "programmer";
+    for (const auto& line : s_.Log.Lines()) {
+      const size_t at = line.find(found);
+      if (at == std::string::npos) continue;
+      ident = line.substr(at + found.size());
+      if (ident.ends_with("!")) ident.pop_back();
+    }
+    text += ident + "\n";
+  }
+  if (ports.empty()) text = "no serial port to search\n";
+  out_.Out(text);
+}
+
+void PrintChipList(Printer& out) {
+  std::string text;
+  for (const auto& e : chips::ChipCatalogue()) {
+    text += std::string(e.Caption) + "\t" + std::to_string(e.ChipSize) + "\t" +
+            std::string(chips::MenuGroupCaption(e.Group)) + "\n";
+  }
+  out.Out(text);
+}
+
+}  // namespace nx::cli

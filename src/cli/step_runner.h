@@ -1,0 +1,94 @@
+// Runs the steps of a command line on one session: start-up as the window's, each step
+// through the window's own routine, and between steps a wait, read from the core's state,
+// until the operation has ended on every channel it started. Time and events come from the
+// caller, which calls Poll after every receive event and timer tick.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/session.h"
+#include "cli/args.h"
+#include "cli/console_ui.h"
+#include "cli/printer.h"
+
+namespace nx::cli {
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// How long the search waits for an opened port's programmer to answer.
+inline constexpr int64_t kSearchWaitMs = 1000;
+
+class StepRunner {
+ public:
+  // `now_ms` reads a steady clock.
+  StepRunner(app::Session& s, ConsoleUi& ui, Printer& out, std::vector<Step> steps,
+             std::vector<std::string> given_ports, std::function<int64_t()> now_ms);
+
+  // Start-up and the device search; the first steps run once the search has been answered.
+  void Start();
+  // After every event: prints what is new; true when the awaited end has come and the
+  // caller should call Advance (outside the event).
+  bool Poll();
+  // Ends the wait that is over and runs the steps up to the next one that waits.
+  void Advance();
+  bool Finished() const { return finished_; }
+
+  // A port reported that its far end went away.
+  void HangUp(int n);
+  // SIGTERM, SIGINT or SIGHUP: ends an open-ended monitor normally, anything else at once.
+  void Interrupt(int signo);
+  // The window's close: ports, then the log file. Returns the exit status.
+  int Close();
+
+ private:
+  enum class Wait { None, Search, Operation, Monitor };
+
+  bool WaitOver() const;
+  void EndSearch();
+  void EndOperation();
+  void EndMonitor();
+  // Runs one step; true when it waits for something to end.
+  bool RunStep(const Step& step);
+  bool RunLocal(const Step& step);
+  bool StartOperation(const Step& step);
+  std::string WhyNotOffered(const Step& step) const;
+  void ListChips();
+  void ListPorts();
+  std::string ChannelReason(int n) const;
+  void Fail(const std::string& reason, int status = kExitFailed);
+
+  app::Session& s_;
+  ConsoleUi& ui_;
+  Printer& out_;
+  std::vector<Step> steps_;
+  std::vector<std::string> given_ports_;
+  std::function<int64_t()> now_ms_;
+  size_t next_ = 0;
+  const Step* current_ = nullptr;
+
+  Wait wait_ = Wait::None;
+  int64_t deadline_ms_ = 0;
+  std::array<bool, app::kChannels> started_{};
+  bool raw_read_ = false;
+  size_t step_first_line_ = 0;
+  int step_error_boxes_ = 0;
+  int32_t ng_before_ = 0;
+
+  bool finished_ = false;
+  int status_ = kExitOk;
+  int signal_ = 0;
+  bool monitor_until_signal_ = false;
+  bool stop_after_monitor_ = false;
+};
+
+// The catalogue, one chip a line: caption, size in bytes, menu group.
+void PrintChipList(Printer& out);
+
+}  // namespace nx::cli

@@ -1,0 +1,272 @@
+// nxcli's steps against two units in the same process: how each kind of ending becomes
+// the exit status and the reason on standard error, and that nothing runs after a failure.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "cli_rig.h"
+#include "link/channel_ops.h"
+#include "link/discovery.h"
+
+namespace {
+
+using namespace nx;
+using Bytes = std::vector<uint8_t>;
+using nxtest::CliRig;
+
+Bytes Random(size_t size, unsigned seed) {
+  std::mt19937 gen(seed);
+  Bytes b(size);
+  for (auto& x : b) x = static_cast<uint8_t>(gen());
+  return b;
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+constexpr uint32_t k64K = 64 * 1024;
+
+TEST(Steps, AutoOnBothUnitsThenReadAndSaveEndWithStatusZero) {
+  CliRig rig;
+  const Bytes data = Random(k64K, 1);
+  WriteFile(rig.Path("img.bin"), data);
+  const int status = rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "auto", "read",
+                              "save", rig.Path("back.bin")});
+  EXPECT_EQ(status, cli::kExitOk) << rig.Err();
+  for (int n = 0; n < 2; ++n) {
+    ASSERT_GE(rig.unit(n).Memory().size(), k64K);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), rig.unit(n).Memory().begin())) << n;
+  }
+  EXPECT_EQ(ReadFile(rig.Path("back.bin")), data);
+  // The log as the window shows it, on standard output.
+  const std::string out = rig.Out();
+  EXPECT_TRUE(Holds(out, " C1: 找到设备 ：VarnixNX-Plus V3.05!\n"));
+  EXPECT_TRUE(Holds(out, " C2: 操作成功！\n"));
+  EXPECT_TRUE(Holds(out, ">---------------------------------------------------------------\n"));
+  // Message boxes on standard error.
+  EXPECT_TRUE(Holds(rig.Err(), "nxcli: info: 文件\"VRxNXPlus.VFR\"没有找到，请确认！\n"));
+}
+
+TEST(Steps, ListPortsTellsWhatAnsweredOnEachPort) {
+  CliRig rig({"u1", "u2", "u3"});
+  rig.unit2.faults.silent_from = 0;
+  EXPECT_EQ(rig.Run({"list-ports"}), cli::kExitOk);
+  EXPECT_TRUE(Holds(rig.Out(),
+                    "u1\tchannel 1\tVarnixNX-Plus V3.05\n"
+                    "u2\tchannel 2\tno programmer\n"
+                    "u3\tnot used (two channels)\n"));
+}
+
+// Each way a run can end badly, with the status and the reason it gives.
+struct EndCase {
+  const char* name;
+  friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+  std::vector<std::string> steps;  // "IMG" stands for a loaded 64 KB image
+  std::function<void(CliRig&)> arrange;
+  int status;
+  const char* reason;  // on standard error
+};
+
+class Ending : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(Ending, GivesItsStatusAndReason) {
+  const auto& c = GetParam();
+  CliRig rig;
+  WriteFile(rig.Path("img.bin"), Random(k64K, 2));
+  std::vector<std::string> args;
+  for (const auto& w : c.steps) args.push_back(w == "IMG" ? rig.Path("img.bin") : w);
+  if (c.arrange) c.arrange(rig);
+  EXPECT_EQ(rig.Run(args), c.status) << rig.Err();
+  EXPECT_TRUE(Holds(rig.Err(), c.reason)) << rig.Err();
+}
+
+const std::vector<std::string> kAuto = {"chip", "W25x05xx", "load", "IMG", "auto"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Ending,
+    ::testing::Values(
+        EndCase{"SilentUnit", kAuto, [](CliRig& r) { r.unit2.faults.silent_from = 3; }, 1,
+                "nxcli: auto: channel 2 failed: 芯片2 ：操作超时！\n"},
+        EndCase{"ErrorCode", kAuto,
+                [](CliRig& r) {
+                  r.unit1.faults.error_at = 4;
+                  r.unit1.faults.error_code = 0x2D;
+                },
+                1, "nxcli: auto: channel 1 failed: "},
+        EndCase{"NoPortAtAll", kAuto, [](CliRig& r) { r.platform.ports.clear(); }, 1,
+                "no programmer found; no serial port to search"},
+        EndCase{"NoUnitAnswers", kAuto,
+                [](CliRig& r) { r.unit1.faults.silent_from = r.unit2.faults.silent_from = 0; }, 1,
+                "nxcli: no programmer found; searched u1, u2\n"},
+        EndCase{"NoDataLoaded",
+                {"chip", "W25x05xx", "auto"},
+                nullptr,
+                1,
+                "nxcli: info: 请加载目标文件！\nnxcli: auto: not started on any programmer "
+                "(see the message above)\n"},
+        EndCase{"HiddenControl",
+                {"chip", "W25x05xx", "set", "CheckBoxWRP", "1", "erase"},
+                nullptr,
+                2,
+                "set CheckBoxWRP: the window hides it now"},
+        EndCase{"AddressWriteOnFlash",
+                {"chip", "W25x05xx", "address-write", "0", "AB"},
+                nullptr,
+                2,
+                "address-write: the window offers it for I2C EEPROM chips only"},
+        EndCase{"MissingFile",
+                {"chip", "W25x05xx", "load", "/nonexistent/x.bin", "auto"},
+                nullptr,
+                1,
+                "load /nonexistent/x.bin: No such file or directory\n"},
+        EndCase{"NothingToSave",
+                {"save", "/tmp/never.bin"},
+                nullptr,
+                1,
+                "save /tmp/never.bin: nothing to save"},
+        EndCase{"FirmwareFileMissing",
+                {"firmware-upgrade"},
+                nullptr,
+                1,
+                "firmware-upgrade: not started on any programmer (see the message above)"},
+        EndCase{"ShortRawRead",
+                {"chip", "W25x80xx", "read"},
+                [](CliRig& r) { r.unit1.faults.raw_stop_after = 4096; },
+                1,
+                "read: channel 1 failed: 读取芯片数据操作超时！"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// The read-size dialog answers with the size `set` chose, or with its own choice: the
+// loaded file's size once data are loaded.
+TEST(Steps, TheReadSizeComesFromSet) {
+  struct Case {
+    const char* control;
+    uint32_t read;
+  };
+  for (const Case& c :
+       {Case{nullptr, 16 * 1024}, Case{"RadioBtnRCP", k64K}, Case{"RadioBtnRFIL", 16 * 1024}}) {
+    CliRig rig;
+    WriteFile(rig.Path("small.bin"), Random(16 * 1024, 8));
+    std::vector<std::string> args{"chip", "W25x05xx", "load", rig.Path("small.bin")};
+    if (c.control) args.insert(args.end(), {"set", c.control, "1"});
+    args.push_back("read");
+    EXPECT_EQ(rig.Run(args), cli::kExitOk) << rig.Err();
+    EXPECT_EQ(rig.s.ReadLen, c.read) << (c.control ? c.control : "no choice");
+  }
+}
+
+TEST(Steps, AProjectSavedByOneRunProgramsTheChipsInTheNext) {
+  CliRig first;
+  const Bytes data = Random(k64K, 9);
+  WriteFile(first.Path("img.bin"), data);
+  const std::string project = first.Path("line.qrp");
+  ASSERT_EQ(first.Run({"chip", "W25x05xx", "load", first.Path("img.bin"), "set", "RadioGpVolt",
+                       "5.0V", "project-save", project}),
+            cli::kExitOk)
+      << first.Err();
+  CliRig second;
+  EXPECT_EQ(second.Run({"project-load", project, "auto"}), cli::kExitOk) << second.Err();
+  EXPECT_EQ(second.s.Ctl.RadioGpVolt.ItemIndex, 1);
+  for (int n = 0; n < 2; ++n) {
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), second.unit(n).Memory().begin())) << n;
+  }
+}
+
+TEST(Steps, AddressWriteWritesTheTextAtTheAddressOnChannelOne) {
+  CliRig rig;
+  EXPECT_EQ(rig.Run({"chip", "24xx16", "address-write", "0x10", "AB12"}), cli::kExitOk)
+      << rig.Err();
+  const auto& memory = rig.unit1.Memory();
+  ASSERT_GE(memory.size(), 0x14u);
+  EXPECT_EQ(std::string(memory.begin() + 0x10, memory.begin() + 0x14), "AB12");
+  EXPECT_TRUE(Holds(rig.Out(), "Write Specific Address Success!"));
+}
+
+TEST(Steps, NothingRunsAfterAFailedStep) {
+  CliRig rig;
+  rig.unit2.faults.silent_from = 3;
+  WriteFile(rig.Path("img.bin"), Random(k64K, 3));
+  EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "auto", "erase", "save",
+                     rig.Path("out.bin")}),
+            cli::kExitFailed);
+  EXPECT_FALSE(Holds(rig.Out(), "芯片擦除"));
+  EXPECT_FALSE(std::ifstream(rig.Path("out.bin")).good());
+}
+
+TEST(Steps, AUsageErrorFoundOnTheWaySendsNothingMore) {
+  CliRig rig;
+  WriteFile(rig.Path("img.bin"), Random(k64K, 4));
+  EXPECT_EQ(
+      rig.Run({"chip", "W25x05xx", "set", "SNEdit", "5", "load", rig.Path("img.bin"), "auto"}),
+      cli::kExitUsage);
+  EXPECT_TRUE(Holds(rig.Err(), "set SNEdit: the window disables it now"));
+  EXPECT_TRUE(rig.unit1.Received().empty());
+}
+
+TEST(Steps, AHangUpMidOperationFailsTheRunWithTheReason) {
+  CliRig rig;
+  WriteFile(rig.Path("img.bin"), Random(k64K, 5));
+  rig.on_event = [&rig](int) {
+    if (rig.s.Ch[1].Busy && rig.s.Ch[1].CurAdr >= 16 && rig.port2.IsOpen()) {
+      rig.runner->HangUp(1);
+      link::SPxComm2RequestHangup(rig.s);
+    }
+  };
+  EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "auto"}), cli::kExitFailed);
+  EXPECT_TRUE(Holds(rig.Err(), "nxcli: channel 2: the programmer hung up (u2)\n"));
+  EXPECT_TRUE(Holds(rig.Err(), "auto: channel 2 failed: 芯片2 ：操作超时！"));
+  EXPECT_FALSE(Holds(rig.Err(), "channel 1 failed"));
+}
+
+TEST(Steps, AnOffLineFailureFailsTheMonitor) {
+  CliRig rig;
+  WriteFile(rig.Path("img.bin"), Random(k64K, 6));
+  rig.unit1.options.cycles = 2;
+  rig.unit1.options.cycle_fail_at = 1;
+  rig.on_event = [&rig](int tick) {
+    if (tick >= 0) rig.unit1.RunCycle();
+  };
+  EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "download", "offline-monitor",
+                     "2"}),
+            cli::kExitFailed);
+  EXPECT_EQ(rig.s.NgTotal, 1);
+  EXPECT_TRUE(Holds(rig.Err(), "nxcli: offline-monitor: 1 chip failed (NG)\n"));
+}
+
+TEST(Steps, ASignalEndsAnOpenMonitorAsUsualAndNoStepMoreRuns) {
+  CliRig rig;
+  rig.on_event = [&rig](int t) {
+    if (t == 100) rig.runner->Interrupt(SIGINT);
+  };
+  EXPECT_EQ(rig.Run({"offline-monitor", "erase"}), cli::kExitOk);
+  EXPECT_TRUE(Holds(rig.Out(), "进入脱机监控模式!"));
+  EXPECT_FALSE(Holds(rig.Out(), "芯片擦除"));
+}
+
+TEST(Steps, ASignalDuringAnOperationEndsTheRunAsTheWindowCloses) {
+  CliRig rig;
+  WriteFile(rig.Path("img.bin"), Random(k64K, 7));
+  rig.on_event = [&rig](int) {
+    if (rig.s.Ch[0].Busy) rig.runner->Interrupt(SIGTERM);
+  };
+  EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "auto"}), 128 + SIGTERM);
+  EXPECT_FALSE(rig.port1.IsOpen());
+  EXPECT_EQ(rig.s.ExitSignal, SIGTERM);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// nxcli as a script runs it: the real program against nxsim processes on pseudo-terminals,
+// judged by its exit status, its output and each unit's chip memory.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+class Cli : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return dir_.path() + "/" + name; }
+
+  // Starts nxcli in the test's directory; Finish() waits for it.
+  void Start(const QStringList& args) {
+    process_.setProgram(NXCLI_PATH);
+    process_.setArguments(args);
+    process_.setWorkingDirectory(QString::fromStdString(dir_.path()));
+    process_.start();
+    ASSERT_TRUE(process_.waitForStarted(5000));
+  }
+  Result Finish(int ms = 60000) {
+    Result r;
+    if (!process_.waitForFinished(ms)) {
+      process_.kill();
+      process_.waitForFinished(2000);
+      ADD_FAILURE() << "nxcli did not end";
+    }
+    r.status = process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    r.out = process_.readAllStandardOutput().toStdString();
+    r.err = process_.readAllStandardError().toStdString();
+    return r;
+  }
+  Result Run(const QStringList& args, int ms = 60000) {
+    Start(args);
+    return Finish(ms);
+  }
+  // The two units' ports as --port options.
+  static QStringList PortArgs(const std::vector<std::string>& ports) {
+    QStringList args;
+    for (const auto& p : ports) args << "--port" << QString::fromStdString(p);
+    return args;
+  }
+  std::unique_ptr<nxtest::SimProcess> TwoUnits(QStringList extra = {}) {
+    QStringList args{"--units", "2", "--dump", QString::fromStdString(Path("unit%d.bin"))};
+    return std::make_unique<nxtest::SimProcess>(args + extra);
+  }
+  Bytes File(const std::string& name) {
+    std::ifstream in(Path(name), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+  }
+  void WriteFile(const std::string& name, const Bytes& b) {
+    std::ofstream(Path(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  }
+  static Bytes Random(size_t size, unsigned seed) {
+    std::mt19937 gen(seed);
+    Bytes b(size);
+    for (auto& x : b) x = static_cast<uint8_t>(gen());
+    return b;
+  }
+
+  nxtest::TempDir dir_;
+  QProcess process_;
+};
+
+bool Holds(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// A production run: chip, data, a serial number per chip, Auto on both channels, the
+// chip read back and saved. Each unit's memory is the data with its own number.
+TEST_F(Cli, AWholeProductionRunEndsWithStatusZero) {
+  constexpr uint32_t kSize = 512 * 1024;
+  constexpr uint32_t kSnAt = 0x7FFF0;
+  auto sim = TwoUnits();
+  ASSERT_EQ(sim->Ports().size(), 2u);
+  const Bytes data = Random(kSize, 11);
+  WriteFile("image.bin", data);
+  const Result r = Run(PortArgs(sim->Ports()) +
+                       QStringList{"chip",       "W25x40xx", "load",    "image.bin", "set",
+                                   "CheckBoxSN", "1",        "set",     "SNEdit",    "0x100",
+                                   "set",        "AddrEdit", "0x7FFF0", "set",       "ChkBoxPCSN",
+                                   "1",          "auto",     "read",    "save",      "back.bin"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Holds(r.out, " C1: 操作成功！\n")) << r.out;
+  EXPECT_TRUE(Holds(r.out, " C2: 操作成功！\n")) << r.out;
+  EXPECT_FALSE(Holds(r.err, "error")) << r.err;
+
+  sim->Terminate();  // writes the dumps
+  for (int unit = 1; unit <= 2; ++unit) {
+    Bytes want = data;
+    const uint32_t number = 0x100 + static_cast<uint32_t>(unit - 1);
+    for (int i = 0; i < 4; ++i) want[kSnAt + i] = static_cast<uint8_t>(number >> (8 * i));
+    Bytes chip = File("unit" + std::to_string(unit) + ".bin");
+    ASSERT_GE(chip.size(), kSize) << "unit " << unit;
+    chip.resize(kSize);
+    EXPECT_EQ(chip, want) << "unit " << unit;
+    if (unit == 1) {
+      EXPECT_EQ(File("back.bin"), want) << "the chip read back on channel 1";
+    }
+  }
+}
+
+TEST_F(Cli, ASilentUnitGivesStatusOneAndTheTimeOut) {
+  auto sim = TwoUnits({"--fault-unit", "2", "--silent-from", "3"});
+  ASSERT_EQ(sim->Ports().size(), 2u);
+  WriteFile("image.bin", Random(64 * 1024, 12));
+  const Result r =
+      Run(PortArgs(sim->Ports()) + QStringList{"chip", "W25x05xx", "load", "image.bin", "auto"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Holds(r.err, "nxcli: auto: channel 2 failed: 芯片2 ：操作超时！")) << r.err;
+  EXPECT_TRUE(Holds(r.out, " C1: 操作成功！")) << "the other channel's run is untouched";
+}
+
+TEST_F(Cli, AUnitKilledMidOperationGivesStatusOne) {
+  nxtest::SimProcess one({"--line-rate"});
+  nxtest::SimProcess two({"--line-rate"});
+  ASSERT_TRUE(one.ok() && two.ok());
+  WriteFile("image.bin", Random(512 * 1024, 13));
+  Start(PortArgs({one.Ports()[0], two.Ports()[0]}) +
+        QStringList{"chip", "W25x40xx", "load", "image.bin", "auto"});
+  std::string out;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        out += process_.readAllStandardOutput().toStdString();
+        return Holds(out, "芯片2 : 启动自动编程");
+      },
+      10000));
+  QTest::qWait(300);
+  two.Kill();
+  const Result r = Finish();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Holds(r.err, "nxcli: channel 2: the programmer hung up")) << r.err;
+  EXPECT_TRUE(Holds(r.err, "auto: channel 2 failed")) << r.err;
+}
+
+struct UsageCase {
+  const char* name;
+  QStringList args;
+  const char* names;
+};
+
+class Usage : public Cli, public ::testing::WithParamInterface<UsageCase> {};
+
+// Refused before anything starts: no start-up, so nothing on standard output and no
+// port opened.
+TEST_P(Usage, GivesStatusTwoAndNamesTheProblem) {
+  const auto& c = GetParam();
+  nxtest::SimProcess sim({});
+  ASSERT_TRUE(sim.ok());
+  const Result r = Run(PortArgs(sim.Ports()) + c.args);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(Holds(r.err, c.names)) << r.err;
+  EXPECT_TRUE(Holds(r.err, "Try 'nxcli --help'.")) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(QDir(QString::fromStdString(Path("Log"))).exists());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Usage,
+    ::testing::Values(
+        UsageCase{"NoStep", {}, "no step given"},
+        UsageCase{"UnknownChip",
+                  {"chip", "W25Q40", "auto"},
+                  "chip: no chip named 'W25Q40'; the closest captions: W25x40xx"},
+        UsageCase{"UnknownControl", {"set", "EnErase", "1"}, "no control named 'EnErase'"},
+        UsageCase{"ValueOutOfRange", {"set", "SpinEditPTM", "5"}, "from 10 to 2000"},
+        UsageCase{"NotANumber", {"set", "SNEdit", "0xZZ"}, "'0xZZ' is not a number"},
+        UsageCase{"UnknownStep", {"programm"}, "unknown step 'programm'; did you mean program?"},
+        UsageCase{"MissingArgument",
+                  {"chip", "24xx16", "address-write", "0x10"},
+                  "address-write: needs a TEXT"},
+        UsageCase{"UnknownOption", {"--baud", "9600", "auto"}, "unknown option '--baud'"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Cli, VersionAndHelpNeedNoProgrammer) {
+  const Result v = Run({"--version"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_TRUE(v.out.starts_with("nxcli ")) << v.out;
+  const Result h = Run({"--help"});
+  EXPECT_EQ(h.status, 0);
+  EXPECT_TRUE(Holds(h.out, "  address-write ADDR TEXT\n")) << h.out;
+  EXPECT_TRUE(Holds(h.out, "Exit status:")) << h.out;
+}
+
+}  // namespace
