@@ -1,7 +1,5 @@
 #include "qt/qt_serial_port.h"
 
-#include <unistd.h>
-
 #include <QTimer>
 
 namespace nx::qt {
@@ -36,18 +34,9 @@ void QtSerialPort::Close() {
 
 int QtSerialPort::Write(std::span<const uint8_t> bytes) {
   if (!port_.isOpen()) return 0;
-  // With nothing queued, what the port takes now goes at once and never blocks (the
-  // port is non-blocking); the rest is queued to QSerialPort's writer. QSerialPort alone
-  // writes only on the next turn of the event loop and takes another turn to finish.
-  size_t done = 0;
-  if (port_.bytesToWrite() == 0) {
-    const ssize_t n = ::write(port_.handle(), bytes.data(), bytes.size());
-    if (n > 0) done = static_cast<size_t>(n);
-  }
-  if (done == bytes.size()) return 1;
-  const auto left = static_cast<qint64>(bytes.size() - done);
-  const qint64 n = port_.write(reinterpret_cast<const char*>(bytes.data() + done), left);
-  return n == left ? 1 : 0;
+  qint64 n =
+      port_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  return n == static_cast<qint64>(bytes.size()) ? 1 : 0;
 }
 
 void QtSerialPort::ReadAll() {

@@ -1,7 +1,7 @@
 // A channel's serial port: QSerialPort with the programmer's line settings.
 // Reads arrive on the UI thread as chunks of at most 2048 bytes; the first read
 // or resource error is the hang-up, reported once, with the port already closed.
-// Writes never block: what the port takes goes at once, the rest waits in the queue.
+// Writes are queued to QSerialPort's writer, in order.
 #pragma once
 
 #include <QObject>
