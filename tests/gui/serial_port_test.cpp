@@ -1,5 +1,5 @@
 // The channel's serial port on a pseudo-terminal: writes never wait for the far end, and
-// what goes at once and what waits in the queue reach it whole and in order.
+// everything queued reaches it whole and in order.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -24,7 +24,7 @@ TEST(SerialPort, WritesMoreThanTheLineHoldsWithoutWaitingAndInOrder) {
   ASSERT_TRUE(port.Open(ptsname(master), error)) << error;
 
   // 512 KB in bursts of 32 KB, nobody reading: far more than the pseudo-terminal holds,
-  // so most of it waits in the queue, behind what went at once.
+  // so most of it waits in the queue.
   std::vector<uint8_t> sent;
   std::vector<uint8_t> burst(32 * 1024);
   for (int k = 0; k < 16; ++k) {
