@@ -19,7 +19,7 @@ TEST(SerialPort, WritesMoreThanTheLineHoldsWithoutWaitingAndInOrder) {
   ASSERT_GE(master, 0);
   ASSERT_EQ(grantpt(master), 0);
   ASSERT_EQ(unlockpt(master), 0);
-  nx::gui::QtSerialPort port;
+  nx::qt::QtSerialPort port;
   std::string error;
   ASSERT_TRUE(port.Open(ptsname(master), error)) << error;
 
