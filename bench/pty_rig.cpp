@@ -15,11 +15,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "base/channel_state.h"
 #include "chips/chip_catalogue.h"
 #include "chips/chip_selection.h"
+#include "core/unit.h"
 #include "data/checksums.h"
+#include "link/codec.h"
 
 namespace nxbench {
 
@@ -193,11 +196,20 @@ ShellRig::ShellRig(int units, bool sim_each, bool record) : units_(units) {
       p = taps_.back()->Path();
     }
   }
+  StartShell(ports);
+}
+
+ShellRig::ShellRig(const std::vector<std::string>& ports) : units_(static_cast<int>(ports.size())) {
+  App();
+  StartShell(ports);
+}
+
+void ShellRig::StartShell(const std::vector<std::string>& ports) {
   old_dir_ = QDir::currentPath();
   QDir::setCurrent(dir_.path());
   shell_ = std::make_unique<nx::gui::Shell>(nx::gui::ShellOptions{ports});
   shell_->MainWindow().show();
-  ok_ = QTest::qWaitFor([&] { return S().Ch[0].Connected + S().Ch[1].Connected == units; }, 10000);
+  ok_ = QTest::qWaitFor([&] { return S().Ch[0].Connected + S().Ch[1].Connected == units_; }, 10000);
   // The start-up box about the missing firmware image file.
   for (auto* w : QApplication::topLevelWidgets()) {
     if (w->inherits("QMessageBox")) w->close();
@@ -271,7 +283,96 @@ void ShellRig::ClearRecords() {
 
 Bytes ShellRig::Dump(int unit, uint32_t size) {
   if (shell_) shell_->MainWindow().close();
-  return sims_->Dump(unit, size);
+  return sims_ ? sims_->Dump(unit, size) : Bytes{};
+}
+
+QuickUnits::QuickUnits(int units, bool identified) : units_(units), identified_(identified) {
+  if (pipe2(stop_, O_CLOEXEC) != 0) return;
+  for (int u = 0; u < units; ++u) {
+    const int m = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m < 0 || grantpt(m) != 0 || unlockpt(m) != 0) return;
+    MakeRaw(m);
+    masters_.push_back(m);
+    ports_.push_back(ptsname(m));
+  }
+  thread_ = std::thread([this] { Serve(); });
+}
+
+QuickUnits::~QuickUnits() {
+  if (thread_.joinable()) {
+    [[maybe_unused]] auto n = write(stop_[1], "x", 1);
+    thread_.join();
+  }
+  for (int fd : masters_) close(fd);
+  for (int fd : stop_) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+void QuickUnits::Serve() {
+  // A success reply for each command, framed once.
+  std::map<uint8_t, Bytes> replies;
+  auto reply = [&](uint8_t cmd) -> const Bytes& {
+    auto it = replies.find(cmd);
+    if (it != replies.end()) return it->second;
+    Bytes p{cmd, 0, 0, 0, 0, 0, 2, 0, 0, 0};
+    const uint16_t check = nx::link::FrameCheck16(p, 0, p.size() - 1);
+    p.push_back(static_cast<uint8_t>(check));
+    p.push_back(static_cast<uint8_t>(check >> 8));
+    Bytes frame(nx::link::EncodedSizeBound(p.size()));
+    frame.resize(nx::link::SlipEncode(p, frame));
+    return replies.emplace(cmd, std::move(frame)).first->second;
+  };
+  struct Lane {
+    std::unique_ptr<nx::sim::Unit> unit = std::make_unique<nx::sim::Unit>();
+    bool identified = false;
+    int delimiters = 0;
+    bool want_cmd = false;
+    uint8_t cmd = 0;
+  };
+  std::vector<Lane> lanes(masters_.size());
+  for (auto& l : lanes) l.identified = identified_;
+  std::vector<pollfd> polls;
+  for (int m : masters_) polls.push_back({m, POLLIN, 0});
+  polls.push_back({stop_[0], POLLIN, 0});
+  uint8_t buf[8192];
+  for (;;) {
+    // A master whose slave nobody holds open yet reports a hang-up at once.
+    if (poll(polls.data(), polls.size(), 10) < 0) return;
+    if (polls.back().revents & POLLIN) return;
+    for (size_t i = 0; i < masters_.size(); ++i) {
+      if (!(polls[i].revents & POLLIN)) continue;
+      auto& l = lanes[i];
+      ssize_t n;
+      while ((n = read(masters_[i], buf, sizeof buf)) > 0) {
+        if (!l.identified) {
+          l.unit->Receive({buf, static_cast<size_t>(n)});
+          Bytes chunk;
+          while (l.unit->NextChunk(chunk)) {
+            WriteAll(masters_[i], chunk.data(), chunk.size());
+            l.identified = true;
+          }
+          continue;
+        }
+        for (ssize_t k = 0; k < n; ++k) {
+          if (buf[k] == 0xC0) {
+            l.want_cmd = ++l.delimiters % 2 == 1;
+            if (!l.want_cmd && l.cmd != 0x86 && l.cmd != 0x8A) {
+              const Bytes& r = reply(l.cmd);
+              WriteAll(masters_[i], r.data(), r.size());
+            }
+          } else if (l.want_cmd) {
+            l.cmd = buf[k];
+            l.want_cmd = false;
+          }
+        }
+      }
+    }
+    // Hang-ups of masters nobody opened yet: wait a little instead of spinning.
+    bool hung = false;
+    for (size_t i = 0; i < masters_.size(); ++i) hung = hung || (polls[i].revents & POLLHUP);
+    if (hung) usleep(2000);
+  }
 }
 
 std::vector<Bytes> SplitFrames(const Bytes& stream) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "e2e/sim_process.h"
@@ -47,6 +48,29 @@ class Units {
   std::vector<std::string> ports_;
 };
 
+// Units that answer at once, for telling the program's share from the simulator's: a
+// thread of this process serves each pseudo-terminal, identifies itself as nxsim's unit
+// does, and from then on answers every frame with a fixed success reply for its command,
+// without decoding or storing anything.
+class QuickUnits {
+ public:
+  // `identified`: answering frames from the start, without waiting for a hello.
+  explicit QuickUnits(int units, bool identified = false);
+  ~QuickUnits();
+  bool ok() const { return static_cast<int>(ports_.size()) == units_; }
+  const std::vector<std::string>& Ports() const { return ports_; }
+
+ private:
+  void Serve();
+
+  int units_;
+  bool identified_;
+  std::vector<int> masters_;
+  std::vector<std::string> ports_;
+  int stop_[2] = {-1, -1};
+  std::thread thread_;
+};
+
 // Units and the shell searching their ports, its main window shown, every unit
 // identified. With `record`, a pseudo-terminal sits between each channel and its unit and
 // keeps what the program sends (for the peers only: it adds a hop, so timed runs go
@@ -54,6 +78,8 @@ class Units {
 class ShellRig {
  public:
   ShellRig(int units, bool sim_each, bool record = false);
+  // The shell searching these ports, served by someone else.
+  explicit ShellRig(const std::vector<std::string>& ports);
   ~ShellRig();
   bool ok() const { return ok_; }
   int units() const { return units_; }
@@ -75,6 +101,8 @@ class ShellRig {
   Bytes Dump(int unit, uint32_t size);
 
  private:
+  void StartShell(const std::vector<std::string>& ports);
+
   int units_;
   bool ok_ = false;
   QTemporaryDir dir_;

@@ -152,6 +152,59 @@ BENCHMARK(BM_PeerRoundTrips512K)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The same Auto against units that answer at once (QuickUnits): with almost nothing on
+// the far side, what the program itself does with one channel and with two.
+void BM_ProgramVerify512KQuickUnits(benchmark::State& state) {
+  const int units = static_cast<int>(state.range(0));
+  nxbench::QuickUnits quick(units);
+  if (!quick.ok()) return state.SkipWithError("no units");
+  ShellRig rig(quick.Ports());
+  if (!rig.ok()) return state.SkipWithError("no rig");
+  rig.ChooseAndLoad(kBlockChip, 1);
+  rig.Press("SpdBtnAutoP");
+  if (!rig.RunToEnd(30s)) return state.SkipWithError("first run failed");
+  for (auto _ : state) {
+    rig.Press("SpdBtnAutoP");
+    if (!rig.RunToEnd(30s)) return state.SkipWithError("run failed");
+  }
+  state.counters["per_block"] = benchmark::Counter(
+      kBlocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ProgramVerify512KQuickUnits)
+    ->Apply(WithMinMax)
+    ->ArgName("channels")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Its peer: the program's recorded frames against the same quick units, no program logic.
+void BM_PeerRoundTrips512KQuickUnits(benchmark::State& state) {
+  const int units = static_cast<int>(state.range(0));
+  const Streams* recorded = Recorded(units, kBlockChip, "SpdBtnAutoP");
+  if (!recorded) return state.SkipWithError("no recording");
+  Streams frames;
+  for (const auto& r : *recorded) frames.push_back(nxbench::SplitFrames(r[0]));
+  nxbench::QuickUnits quick(units, true);
+  std::vector<int> fds;
+  for (const auto& p : quick.Ports()) fds.push_back(nxbench::OpenUnitPort(p));
+  if (static_cast<int>(fds.size()) != units) return state.SkipWithError("no units");
+  if (!nxbench::ReplayRoundTrips(fds, frames)) return state.SkipWithError("no reply");
+  for (auto _ : state) {
+    if (!nxbench::ReplayRoundTrips(fds, frames)) return state.SkipWithError("no reply");
+  }
+  state.counters["per_block"] = benchmark::Counter(
+      kBlocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  for (int fd : fds) close(fd);
+}
+BENCHMARK(BM_PeerRoundTrips512KQuickUnits)
+    ->Apply(WithMinMax)
+    ->ArgName("channels")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // A channel's port as a plain file descriptor: what the core needs and nothing more.
 class FdPort : public nx::link::SerialPort {
  public:

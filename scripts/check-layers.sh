@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 # Rank of each folder of src/: an include may point only to a lower rank, or to a folder of
 # the same rank as long as no cycle forms.
-ranks="base=0 link=1 chips=1 data=1 app=2 qt=3 gui=4 cli=4"
+ranks="base=0 link=1 chips=1 data=1 app=2 qt=3 records=3 gui=4 cli=4"
 
 files=$(find src -name '*.h' -o -name '*.cpp' | LC_ALL=C sort)
 if [ -z "$files" ]; then

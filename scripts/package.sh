@@ -14,7 +14,8 @@ if ! diff -u packaging/package-files.txt <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ 
   exit 1
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt6core6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins fonts-noto-cjk; do
+for dep in libqt6core6 libqt6widgets6 libqt6serialport6 libqt6sql6 libqt6sql6-sqlite qt6-qpa-plugins \
+  fonts-noto-cjk; do
   if [[ "$depends" != *"$dep"* ]]; then
     echo "package: Depends lacks $dep: $depends" >&2
     exit 1

@@ -9,6 +9,7 @@
 #include "app/serial_numbers.h"
 #include "base/log_lines.h"
 #include "base/number_text.h"
+#include "base/production_record.h"
 #include "chips/chip_options.h"
 #include "link/channel_ops.h"
 #include "link/packets.h"
@@ -86,6 +87,7 @@ void StartWriting(Session& s, int n, bool with_range) {
 }
 
 void StartAutoOn(Session& s, int n) {
+  BeginRecord(s, n, Operation::Auto);
   auto& ch = s.Ch[n];
   ch.RxCount = 0;
   ch.RawPush = 0;
@@ -143,6 +145,7 @@ void StartChipId(Session& s, uint8_t gauge_tick, const char* line) {
   }
   if (!PrepareOperation(s)) return;
   auto& ch = s.Ch[0];
+  BeginRecord(s, 0, Operation::ChipId);
   Arm(s, 0, kReplyTicks, 0);
   ch.RxCount = 0;
   ch.GaugeTick = gauge_tick;
@@ -217,6 +220,7 @@ void SpdBtnDownLoadClick(Session& s) {
   s.BulkDownload = s.Chip.LargeFlash ? 1 : 0;
   const uint16_t index = s.Chip.LargeFlash ? 0x0100 : 0x0000;
   ForEachEligible(s, [&](int n) {
+    BeginRecord(s, n, Operation::Download);
     s.Ch[n].RxCount = 0;
     s.Ch[n].CurCmd = kCmdDownloadConfig;
     AddInfoLine(s, Numbered(text::kDownloadStart, n));
@@ -238,6 +242,10 @@ namespace {
 void StartChipStep(Session& s, int n, uint8_t cmd, const char* start_text, int64_t ticks,
                    uint16_t sub) {
   auto& ch = s.Ch[n];
+  BeginRecord(s, n,
+              cmd == kCmdBlankCheck ? Operation::BlankCheck
+              : cmd == kCmdErase    ? Operation::Erase
+                                    : Operation::Verify);
   ch.RxCount = 0;
   ch.GaugeTick = 1;
   ch.CurCmd = cmd;
@@ -269,6 +277,7 @@ void SpdBtnProgClick(Session& s) {
   if (!HaveChipAndData(s) || !PrepareOperation(s)) return;
   NumberChips(s);
   NoChannelLog(s, ForEachEligible(s, [&](int n) {
+                 BeginRecord(s, n, Operation::Program);
                  auto& ch = s.Ch[n];
                  ch.RxCount = 0;
                  ch.RawPush = 0;
@@ -315,6 +324,7 @@ void SpeedButtonRDClick(Session& s) {
   }
   if (!PrepareOperation(s)) return;
   auto& ch = s.Ch[0];
+  BeginRecord(s, 0, Operation::Read);
   Arm(s, 0, kReplyTicks, blocks);
   ch.GaugeTick = 0;
   AddInfoLine(s, text::kReadStart);
@@ -356,6 +366,7 @@ void AddressWrite1Click(Session& s) {
   ch.GaugeTick = 1;
   ch.CurCmd = kCmdAddressWrite;
   ch.AutoSeq = 0;
+  BeginRecord(s, 0, Operation::AddressWrite);
   AddInfoLine(s, text::kAddressWriteStart);
   Arm(s, 0, kReplyTicks, 0);
   SendAddressWrite(s);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/log_lines.h"
+#include "base/production_record.h"
 #include "data/checksums.h"
 #include "link/channel_ops.h"
 #include "link/packets.h"
@@ -43,10 +44,12 @@ void WatchRawRead(Session& s) {
   s.RawRead = 0;
   if (s.RawCount < s.ReadLen) {
     AddChannelLine(s, 0, kRawReadTimedOut);
+    EndRawReadRecord(s, true, kRawReadTimedOut);
     return;
   }
   FillGauge(s, 0);
   AddChannelLine(s, 0, kRawReadEndedByPause);
+  EndRawReadRecord(s, false, kRawReadEndedByPause);
   data::ShowReadSummary(s);
 }
 
@@ -58,7 +61,9 @@ void WatchChannel(Session& s, int n) {
     s.ui.Changed();
   }
   if (!Lapses(ch.TimeOut)) return;
-  AddInfoLine(s, ch.CurCmd < kFirstChipCmd ? kProgrammerTimeout[n] : kChipTimeout[n]);
+  const char* line = ch.CurCmd < kFirstChipCmd ? kProgrammerTimeout[n] : kChipTimeout[n];
+  AddInfoLine(s, line);
+  NoteResult(s, n, std::nullopt, line);
   link::ReportChannelResult(s, n, true);
 }
 
@@ -105,6 +110,7 @@ void RawReadProgress(Session& s) {
   s.DataLoaded = 1;
   FillGauge(s, 0);
   AddChannelLine(s, 0, kRawReadComplete);
+  EndRawReadRecord(s, false, kRawReadComplete);
   data::ShowReadSummary(s);
 }
 

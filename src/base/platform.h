@@ -1,6 +1,7 @@
 // Operating-system services the core asks for, so tests can fix them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,6 +19,11 @@ class Platform {
   virtual std::string LongTime() = 0;   // time of day, e.g. 14:05:09
   virtual void RandomBytes(std::span<uint8_t> out) = 0;
   virtual void Sleep50ms() = 0;  // the pause of the device search
+  // Milliseconds since 1970-01-01 UTC, for the production record's times and durations.
+  virtual int64_t UtcMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  }
 };
 
 }  // namespace nx::app

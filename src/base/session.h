@@ -16,6 +16,7 @@
 #include "base/info_log.h"
 #include "base/main_controls.h"
 #include "base/platform.h"
+#include "base/record_state.h"
 #include "base/serial_port.h"
 #include "base/ui.h"
 #include "base/view_controls.h"
@@ -93,6 +94,8 @@ struct Session {
 
   InfoLog Log;
   Controls Ctl;
+  // The production record: its sink and the operations being recorded.
+  RecordState Rec;
 
   Ui& ui;
   Platform& platform;

@@ -114,6 +114,7 @@ void FileOpenBtnClick(app::Session& s) {
   s.DataLoaded = 1;
   s.Ctl.ProductEditX.Text = *path;
   d.DataFileName = std::filesystem::path(*path).filename().string();
+  s.Rec.DataSource = d.DataFileName;
   app::AddInfoLine(s, Format(text::kLoadObjectFile, path->c_str()));
   if (!LoadDataFile(s, *path)) {
     // What the buffer holds now is not the file: nothing may be programmed from it.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "base/app_hooks.h"
 #include "base/file_io.h"
@@ -543,6 +544,7 @@ void LoadFromQuorixProjectClick(app::Session& s) {
   s.ChipSelected = 0;
   s.DataLoaded = 0;
   ReadProjectFile(s, *path);
+  if (s.DataLoaded) s.Rec.DataSource = std::filesystem::path(*path).filename().string();
   if (s.ChipSelected) {
     s.Data.FileStartAdr = s.Data.ChipStartAdr;
     s.Data.FileEndAdr = s.Data.ChipEndAdr;

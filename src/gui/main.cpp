@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFontDatabase>
+#include <QSettings>
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +14,7 @@
 #include "gui/shell.h"
 #include "qt/demo_units.h"
 #include "qt/exit_signals.h"
+#include "records/record_settings.h"
 
 namespace {
 
@@ -42,6 +45,11 @@ void UseCjkFont(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else, so that the process list shows the password no longer.
+  if (nx::records::ScrubPasswordArguments(argc, argv)) {
+    std::fprintf(stderr, "nxprog: %s\n", nx::records::PasswordRefusal("--records").c_str());
+    return 2;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName("VarnixNX-Plus  Flash Programmer");
   UseCjkFont(app);
@@ -57,10 +65,31 @@ int main(int argc, char** argv) {
   QCommandLineOption exit_shown(
       "exit-when-shown", "Print the start-up time once the main window is shown, then exit.");
   QCommandLineOption demo("demo", "Start two programmer units in software (nxsim) and use them.");
-  parser.addOptions({port, screenshot, exit_shown, demo});
+  QCommandLineOption records(
+      nx::records::kOptionName,
+      "Where production rows go, kept for later runs: 'local' (ProductionRecords.db in the "
+      "working directory), a PostgreSQL connection string without a password (the password "
+      "then comes from ~/.pgpass), or a file only you can read that holds the connection "
+      "string. Rows always land in the local file first.",
+      "SPEC");
+  parser.addOptions({port, screenshot, exit_shown, demo, records});
   parser.process(app);
 
   nx::gui::ShellOptions options;
+  {
+    QSettings settings = nx::records::ProgramSettings();
+    std::optional<std::string> spec;
+    if (parser.isSet(records)) spec = parser.value(records).toStdString();
+    std::string error;
+    if (!nx::records::ChooseRecordTarget(settings, spec, QDir::currentPath().toStdString(),
+                                         options.records, error)) {
+      if (spec) {
+        std::fprintf(stderr, "nxprog: %s\n", error.c_str());
+        return 2;
+      }
+      options.records_refusal = error;
+    }
+  }
   for (const auto& p : parser.values(port)) options.ports.push_back(p.toStdString());
   nx::qt::DemoUnits demo_units;
   if (parser.isSet(demo)) {

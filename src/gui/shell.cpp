@@ -3,13 +3,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QSysInfo>
+#include <QTimer>
+#include <filesystem>
 
 #include "app/startup.h"
+#include "base/log_lines.h"
+#include "base/production_record.h"
 #include "gui/about_form.h"
 #include "gui/chip_windows.h"
 #include "gui/command_windows.h"
 #include "gui/data_windows.h"
 #include "gui/file_windows.h"
+#include "gui/record_windows.h"
 #include "link/discovery.h"
 #include "link/receive_path.h"
 
@@ -45,6 +51,7 @@ Shell::Shell(const ShellOptions& options)
   BuildDataWindows(ctx_, *w);
   BuildCommandWindows(ctx_, *w);
   BuildFileWindows(ctx_, *w);
+  BuildRecords(options);
 
   QObject::connect(w->Action("About1"), &QAction::triggered, w,
                    [this] { app::About1Click(*session_); });
@@ -69,6 +76,30 @@ void Shell::CloseOnSignal(int signo) {
   main_window_->close();
 }
 
-Shell::~Shell() = default;
+void Shell::BuildRecords(const ShellOptions& options) {
+  records::WriterOptions o;
+  o.target = options.records;
+  if (o.target.local_path.empty()) {
+    o.target.local_path =
+        (std::filesystem::path(platform_.CurrentDir()) / records::kLocalFileName).string();
+  }
+  records_ = std::make_unique<records::RecordWriter>(o);
+  session_->Rec.Station = QSysInfo::machineHostName().toStdString();
+  session_->Rec.Sink = records_.get();
+  BuildRecordWindows(ctx_, *main_window_, *records_, o.target);
+  if (!options.records_refusal.empty()) {
+    // After the start-up lines, which the first showing of the window writes.
+    QTimer::singleShot(0, main_window_.get(), [this, text = options.records_refusal] {
+      app::AddInfoLine(*session_, "生产记录：" + text + "；记录只写入本地文件");
+    });
+  }
+}
+
+Shell::~Shell() {
+  // Operations still running end as unfinished; the writer then stores what it holds.
+  app::CloseOpenRecords(*session_);
+  session_->Rec.Sink = nullptr;
+  records_.reset();
+}
 
 }  // namespace nx::gui

@@ -13,11 +13,17 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_serial_port.h"
 #include "qt/supervision_timers.h"
+#include "records/record_writer.h"
 
 namespace nx::gui {
 
 struct ShellOptions {
   std::vector<std::string> ports;  // --port PATH, searched after the USB serial ports
+  // Where production rows go; an empty local path means ProductionRecords.db in the
+  // working directory.
+  records::RecordTarget records;
+  // Why the lasting choice of database was refused (told in the log; rows stay local).
+  std::string records_refusal;
 };
 
 class Shell {
@@ -31,6 +37,8 @@ class Shell {
   void CloseOnSignal(int signo);
 
  private:
+  void BuildRecords(const ShellOptions& options);
+
   QtUi ui_;
   qt::QtPlatform platform_;
   qt::QtSerialPort comm1_, comm2_;
@@ -39,6 +47,7 @@ class Shell {
   ShellContext ctx_;
   std::unique_ptr<TNXProgrammer> main_window_;
   std::unique_ptr<qt::SupervisionTimers> timers_;
+  std::unique_ptr<records::RecordWriter> records_;
 };
 
 }  // namespace nx::gui

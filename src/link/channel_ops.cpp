@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/log_lines.h"
+#include "base/production_record.h"
 #include "link/link_texts.h"
 
 namespace nx::link {
@@ -71,6 +72,8 @@ void StartChannelOp(app::Session& s, int n, int32_t timeout, int32_t size_kb) {
 }
 
 void ReportChannelResult(app::Session& s, int n, bool failed) {
+  // The row is taken while CurCmd still names the step that ended.
+  app::EndRecord(s, n, failed, failed ? text::kOpFailed : text::kOpSucceeded);
   auto& ch = s.Ch[n];
   ch.Busy = 0;
   ch.GaugeTick = 0;
@@ -98,6 +101,12 @@ void ReportErrorCode(app::Session& s, int n, uint8_t code) {
   // The box returns at once (no nested event loop), so the line follows immediately.
   s.ui.ErrorBox(message);
   app::AddChannelLine(s, n, message);
+}
+
+void ReportChannelError(app::Session& s, int n, uint8_t code) {
+  app::NoteResult(s, n, code, ResultCodeMessage(code));
+  ReportChannelResult(s, n, true);
+  ReportErrorCode(s, n, code);
 }
 
 }  // namespace nx::link

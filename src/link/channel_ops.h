@@ -35,5 +35,7 @@ void ReportChannelResult(app::Session& s, int n, bool failed);
 void AbandonRawTransfer(app::Session& s, int n);
 // The error box with the code's message, then the same text on the channel line.
 void ReportErrorCode(app::Session& s, int n, uint8_t code);
+// The operation failed with a device result code: ReportChannelResult, then ReportErrorCode.
+void ReportChannelError(app::Session& s, int n, uint8_t code);
 
 }  // namespace nx::link

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/log_lines.h"
+#include "base/production_record.h"
 #include "data/firmware.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"
@@ -70,6 +71,8 @@ void BitBtnFindCOMClick(app::Session& s) {
     s.Ch[n].Connected = 0;
     s.Ctl.InfoPanel.Caption = "Searching Devices............";
     const std::string name = ports[n];
+    s.Rec.Ch[n].Port = name;
+    s.Rec.Ch[n].Programmer.clear();
     app::AddInfoLine(s,
                      "Checking Device " + std::to_string(n + 1) + " In " + name + "............");
     std::string reason;
@@ -102,6 +105,7 @@ void HandleIdentFrame(app::Session& s, int n, uint16_t frame_len) {
     }
     ch.Connected = 1;
     ++s.ConnectedCount;
+    s.Rec.Ch[n].Programmer = text;
     ch.CurCmd = kCmdIdle;
     ch.TimeOut = 500;
     ch.Gauge->Enabled = true;

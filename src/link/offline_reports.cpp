@@ -4,6 +4,7 @@
 
 #include "base/app_hooks.h"
 #include "base/log_lines.h"
+#include "base/production_record.h"
 #include "link/channel_ops.h"
 #include "link/link_texts.h"
 #include "link/reply_routes.h"
@@ -37,6 +38,7 @@ void FinalResult(app::Session& s, int n, uint8_t result) {
     app::ShowOffLineNgTotal(s);
   }
   app::AddChannelLine(s, n, line);
+  app::RecordOfflineResult(s, n, result, line);
   gauge.Position = gauge.Max;
   char counts[64];
   std::snprintf(counts, sizeof counts, text::kReportCountsFormat[n], s.ChannelOk[n],
@@ -65,6 +67,7 @@ void HandleOfflineReport(app::Session& s, int n) {
   switch (stage) {
     case 0x10:
       state.ReportTotal = v;
+      app::RecordOfflineStart(s, n);
       app::AddChannelLine(s, n, text::kReportInitial[n]);
       SetBar(gauge, 5, 100);
       gauge.Red = false;

@@ -229,8 +229,7 @@ void HandleReplyFrame(app::Session& s, int n, uint16_t frame_len) {
     if (ch.CurCmd == kCmdBlankCheck) {
       BlankCheckDone(s, n, r);
     } else if (ch.CurCmd != kCmdIdle) {
-      ReportChannelResult(s, n, true);
-      ReportErrorCode(s, n, r);
+      ReportChannelError(s, n, r);
     }
     return;
   }

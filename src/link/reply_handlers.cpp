@@ -8,6 +8,7 @@
 
 #include "base/app_hooks.h"
 #include "base/log_lines.h"
+#include "base/production_record.h"
 #include "data/data_summary.h"
 #include "link/channel_ops.h"
 #include "link/link_texts.h"
@@ -41,8 +42,7 @@ size_t PayloadLen(const ChannelState& ch) {
 // stale buffer bytes pass for chip data.
 bool Carries(app::Session& s, int n, size_t need, uint8_t code) {
   if (PayloadLen(s.Ch[n]) >= need) return true;
-  ReportChannelResult(s, n, true);
-  ReportErrorCode(s, n, code);
+  ReportChannelError(s, n, code);
   return false;
 }
 
@@ -61,6 +61,7 @@ void FillGauge(app::Session& s, int n) {
 }
 
 void StartVerification(app::Session& s, int n) {
+  app::CarryStepBytes(s, n);
   s.Ch[n].CurCmd = kCmdVerify;
   app::AddChannelLine(s, n, text::kProgramDoneVerifyNext);
   StartChannelOp(s, n, static_cast<int32_t>(s.Chip.ChipSizeKB / 3 + 500), 0);
@@ -155,8 +156,7 @@ void BulkDownloadStep(app::Session& s, int n) {
   // An acknowledgement without its four sum bytes cannot match.
   const bool carried = PayloadLen(ch) >= 4;
   if (!carried || Get32(Payload(s, n)) != ch.BurstSum) {
-    ReportChannelResult(s, n, true);
-    ReportErrorCode(s, n, kResultDataCheck);
+    ReportChannelError(s, n, kResultDataCheck);
     return;
   }
   ch.CurAdr += step;
@@ -171,13 +171,14 @@ void BulkDownloadStep(app::Session& s, int n) {
 void BlankCheckDone(app::Session& s, int n, uint8_t r) {
   if (IsSuccess(r)) {
     app::AddChannelLine(s, n, text::kChipBlank);
+    app::NoteResult(s, n, r, text::kChipBlank);
     ReportChannelResult(s, n, false);
   } else if (r == kResultNotBlank) {
     app::AddChannelLine(s, n, text::kChipNotBlank);
+    app::NoteResult(s, n, r, text::kChipNotBlank);
     ReportChannelResult(s, n, false);
   } else {
-    ReportChannelResult(s, n, true);
-    ReportErrorCode(s, n, r);
+    ReportChannelError(s, n, r);
   }
 }
 
@@ -303,6 +304,7 @@ void StoredImageBlock(app::Session& s) {
   // The programmer sends the following blocks by itself.
   if (ch.CurAdr < ch.EndAdr) return;
   s.DataLoaded = 1;
+  s.Rec.DataSource = app::kSourceStoredImage;
   app::AddChannelLine(s, 0, text::kStoredImageReadDone);
   ReportChannelResult(s, 0, false);
   data::ShowDataSummary(s);

@@ -1,19 +1,15 @@
 // A channel's serial port: QSerialPort with the programmer's line settings.
 // Reads arrive on the UI thread as chunks of at most 2048 bytes; the first read
 // or resource error is the hang-up, reported once, with the port already closed.
-// Writes never block: what the port takes goes at once, the rest waits in the queue,
-// which this class alone writes out.
+// Writes are queued to QSerialPort's writer, in order.
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
 #include <QSerialPort>
 #include <functional>
 #include <span>
 
 #include "base/serial_port.h"
-
-class QSocketNotifier;
 
 namespace nx::qt {
 
@@ -35,15 +31,8 @@ class QtSerialPort : public QObject, public link::SerialPort {
  private:
   void ReadAll();
   void Error(QSerialPort::SerialPortError e);
-  // Writes what the line takes of the queue; the notifier waits for room for the rest.
-  void Drain();
-  // Drops the queue and its notifier, as the port closes.
-  void Release();
 
   QSerialPort port_;
-  QSocketNotifier* writable_ = nullptr;
-  QByteArray queue_;
-  qsizetype queue_sent_ = 0;
   std::function<void(std::span<const uint8_t>)> on_data_;
   std::function<void()> on_hangup_;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/platform.h"
+#include "base/record_sink.h"
 #include "base/serial_port.h"
 #include "base/session.h"
 #include "base/ui.h"
@@ -63,6 +64,7 @@ class FakePlatform : public app::Platform {
     for (auto& b : out) b = static_cast<uint8_t>(seed = seed * 1103515245u + 12345u);
   }
   void Sleep50ms() override { ++sleeps; }
+  int64_t UtcMs() override { return utc_ms; }
 
   std::vector<std::string> ports;
   std::string current_dir = ".";
@@ -70,6 +72,7 @@ class FakePlatform : public app::Platform {
   std::string time = "14:05:09";
   uint32_t seed = 1;
   int sleeps = 0;
+  int64_t utc_ms = 1797343509000;  // 2026-12-15T14:05:09.000Z
 };
 
 class FakeSerialPort : public link::SerialPort {
@@ -100,6 +103,12 @@ class FakeSerialPort : public link::SerialPort {
   std::vector<std::string> opened;
   std::vector<std::vector<uint8_t>> written;
   int closes = 0;
+};
+
+class FakeRecordSink : public app::RecordSink {
+ public:
+  void Write(const app::ProductionRow& row) override { rows.push_back(row); }
+  std::vector<app::ProductionRow> rows;
 };
 
 // A fresh session with fakes on every seam; the session is large, so it lives on the heap.

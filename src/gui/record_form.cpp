@@ -1,0 +1,271 @@
+#include "gui/record_form.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "base/log_lines.h"
+#include "records/record_query.h"
+
+namespace nx::gui {
+
+namespace {
+
+constexpr const char* kAllStations = "全部工位";
+
+template <typename T>
+T* Named(T* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+QTableWidget* YieldTable(const char* name, const char* key_title) {
+  auto* t = Named(new QTableWidget(0, 4), name);
+  t->setHorizontalHeaderLabels(
+      {QString::fromUtf8(key_title), "OK", "NG", QString::fromUtf8("良率")});
+  t->verticalHeader()->hide();
+  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int c = 1; c < 4; ++c) t->setColumnWidth(c, 56);
+  return t;
+}
+
+void FillYieldTable(QTableWidget* t, const QVector<records::YieldLine>& lines) {
+  t->setRowCount(static_cast<int>(lines.size()));
+  for (int r = 0; r < lines.size(); ++r) {
+    const auto& y = lines[r];
+    const QString cells[] = {y.key, QString::number(y.ok), QString::number(y.ng),
+                             QString::number(y.Percent(), 'f', 1) + "%"};
+    for (int c = 0; c < 4; ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      t->setItem(r, c, item);
+    }
+  }
+}
+
+}  // namespace
+
+TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidget* parent)
+    : QDialog(parent),
+      ctx_(ctx),
+      target_(std::move(target)),
+      db_(QString("nxrecords-view-%1").arg(reinterpret_cast<quintptr>(this), 0, 16)) {
+  setObjectName("RecordForm");
+  setWindowTitle(QString::fromUtf8("生产记录"));
+  setModal(false);
+  resize(1180, 680);
+
+  auto* filters = new QHBoxLayout;
+  date_on_ = Named(new QCheckBox(QString::fromUtf8("日期")), "RecordDateChk");
+  from_ = Named(new QDateEdit(QDate::currentDate().addDays(-7)), "RecordFrom");
+  to_ = Named(new QDateEdit(QDate::currentDate()), "RecordTo");
+  for (auto* d : {from_, to_}) {
+    d->setDisplayFormat("yyyy-MM-dd");
+    d->setCalendarPopup(true);
+    d->setEnabled(false);
+  }
+  chip_ = Named(new QComboBox, "RecordChip");
+  chip_->setEditable(true);
+  chip_->setMinimumWidth(140);
+  chip_->lineEdit()->setPlaceholderText(QString::fromUtf8("全部芯片"));
+  result_ = Named(new QComboBox, "RecordResult");
+  result_->addItem(QString::fromUtf8("全部结果"), QString());
+  result_->addItem("OK", "OK");
+  result_->addItem("NG", "NG");
+  station_ = Named(new QComboBox, "RecordStation");
+  station_->setMinimumWidth(120);
+  auto* refresh = Named(new QPushButton(QString::fromUtf8("刷新")), "RecordRefresh");
+  auto* exporter = Named(new QPushButton(QString::fromUtf8("导出CSV")), "RecordExport");
+  filters->addWidget(date_on_);
+  filters->addWidget(from_);
+  filters->addWidget(new QLabel(QString::fromUtf8("至")));
+  filters->addWidget(to_);
+  filters->addSpacing(12);
+  filters->addWidget(new QLabel(QString::fromUtf8("芯片")));
+  filters->addWidget(chip_);
+  filters->addWidget(new QLabel(QString::fromUtf8("结果")));
+  filters->addWidget(result_);
+  filters->addWidget(new QLabel(QString::fromUtf8("工位")));
+  filters->addWidget(station_);
+  filters->addStretch(1);
+  filters->addWidget(refresh);
+  filters->addWidget(exporter);
+
+  table_ = Named(new QTableView, "RecordTable");
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setAlternatingRowColors(true);
+  table_->verticalHeader()->hide();
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(20);
+  table_->setWordWrap(false);
+
+  auto* side = new QWidget;
+  auto* side_col = new QVBoxLayout(side);
+  side_col->setContentsMargins(0, 0, 0, 0);
+  side_col->addWidget(new QLabel(QString::fromUtf8("芯片良率")));
+  by_chip_ = YieldTable("YieldByChip", "芯片");
+  side_col->addWidget(by_chip_, 1);
+  side_col->addWidget(new QLabel(QString::fromUtf8("每日良率 (UTC)")));
+  by_day_ = YieldTable("YieldByDay", "日期");
+  side_col->addWidget(by_day_, 1);
+
+  auto* split = new QSplitter;
+  split->addWidget(table_);
+  split->addWidget(side);
+  split->setStretchFactor(0, 1);
+  split->setSizes({860, 300});
+
+  count_ = Named(new QLabel, "RecordCount");
+  auto* col = new QVBoxLayout(this);
+  col->addLayout(filters);
+  col->addWidget(split, 1);
+  col->addWidget(count_);
+
+  connect(date_on_, &QCheckBox::toggled, this, [this](bool on) {
+    from_->setEnabled(on);
+    to_->setEnabled(on);
+    Apply();
+  });
+  connect(from_, &QDateEdit::dateChanged, this, [this] { Apply(); });
+  connect(to_, &QDateEdit::dateChanged, this, [this] { Apply(); });
+  connect(chip_, &QComboBox::currentTextChanged, this, [this] { Apply(); });
+  connect(result_, &QComboBox::currentIndexChanged, this, [this] { Apply(); });
+  connect(station_, &QComboBox::currentIndexChanged, this, [this] { Apply(); });
+  connect(refresh, &QPushButton::clicked, this, [this] { Reload(); });
+  connect(exporter, &QPushButton::clicked, this, [this] { Export(); });
+}
+
+TRecordForm::~TRecordForm() {
+  // The model's queries end before their connection does.
+  table_->setModel(nullptr);
+  model_.reset();
+}
+
+bool TRecordForm::OpenDatabase() {
+  if (db_.IsOpen()) return true;
+  std::string error;
+  if (target_.line) {
+    if (db_.OpenLine(*target_.line, error)) {
+      source_ = QString::fromStdString(records::Redacted(*target_.line));
+      return true;
+    }
+    app::AddInfoLine(
+        ctx_.s, "生产记录：" + records::Redacted(*target_.line) + " " + error + "；显示本地记录");
+  }
+  if (!db_.OpenLocal(QString::fromStdString(target_.local_path), error)) {
+    count_->setText(QString::fromUtf8("无法打开生产记录：") + QString::fromStdString(error));
+    return false;
+  }
+  source_ = QString::fromStdString(target_.local_path);
+  return true;
+}
+
+void TRecordForm::Reload() {
+  if (!OpenDatabase()) return;
+  FillChoices();
+  if (!model_) {
+    // Counted once, with the filter the window shows.
+    model_ = std::make_unique<records::RecordTableModel>(db_.Database().connectionName(),
+                                                         CurrentFilter());
+    table_->setModel(model_.get());
+    table_->horizontalHeader()->setSortIndicator(records::kColTime, Qt::DescendingOrder);
+    table_->setSortingEnabled(true);
+    const int widths[] = {170, 90,  40,  100, 130, 110, 40, 90, 40,
+                          44,  190, 120, 60,  60,  70,  70, 70, 40};
+    for (int c = 0; c < records::kColUid; ++c) table_->setColumnWidth(c, widths[c]);
+  } else {
+    model_->SetFilter(CurrentFilter());
+  }
+  FillYields();
+  ShowCount();
+}
+
+records::RecordFilter TRecordForm::CurrentFilter() const {
+  records::RecordFilter f;
+  if (date_on_->isChecked()) {
+    f.from_day = from_->date().toString(Qt::ISODate);
+    f.to_day = to_->date().toString(Qt::ISODate);
+  }
+  f.chip = chip_->currentText().trimmed();
+  f.result = result_->currentData().toString();
+  f.station = station_->currentData().toString();
+  return f;
+}
+
+void TRecordForm::FillChoices() {
+  filling_ = true;
+  const QString chip = chip_->currentText();
+  const QString station = station_->currentData().toString();
+  QStringList chips, stations;
+  QString error;
+  records::DistinctValues(db_.Database(), "chip", chips, error);
+  records::DistinctValues(db_.Database(), "station", stations, error);
+  chip_->clear();
+  chip_->addItem(QString());
+  chip_->addItems(chips);
+  chip_->setCurrentText(chip);
+  station_->clear();
+  station_->addItem(QString::fromUtf8(kAllStations), QString());
+  for (const auto& st : stations) station_->addItem(st, st);
+  station_->setCurrentIndex(std::max(0, station_->findData(station)));
+  filling_ = false;
+}
+
+void TRecordForm::Apply() {
+  if (filling_ || !model_) return;
+  model_->SetFilter(CurrentFilter());
+  FillYields();
+  ShowCount();
+}
+
+void TRecordForm::FillYields() {
+  const auto f = CurrentFilter();
+  QVector<records::YieldLine> lines;
+  QString error;
+  records::Yields(db_.Database(), f, records::YieldBy::Chip, lines, error);
+  FillYieldTable(by_chip_, lines);
+  records::Yields(db_.Database(), f, records::YieldBy::Day, lines, error);
+  FillYieldTable(by_day_, lines);
+}
+
+void TRecordForm::ShowCount() {
+  QString text = QString::fromUtf8("共 %1 条记录 · %2").arg(model_->TotalRows()).arg(source_);
+  if (!model_->LastError().isEmpty()) text += " · " + model_->LastError();
+  count_->setText(text);
+}
+
+void TRecordForm::Export() {
+  if (!model_) return;
+  const auto path = ctx_.ui.SaveFile({"CSV(*.csv)|*.csv", "csv", "导出生产记录", 1});
+  if (!path) return;
+  QFile file(QString::fromStdString(*path));
+  QString error;
+  int64_t rows = -1;
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    rows = records::ExportCsv(db_.Database(), CurrentFilter(), file, error);
+    if (!file.flush()) rows = -1;
+  }
+  if (rows < 0) {
+    if (error.isEmpty()) error = file.errorString();
+    ctx_.ui.ErrorBox((*path + ": " + error.toStdString()));
+    return;
+  }
+  app::AddInfoLine(ctx_.s, QString::fromUtf8("生产记录：%1 条记录已导出到 %2")
+                               .arg(rows)
+                               .arg(QString::fromStdString(*path))
+                               .toStdString());
+}
+
+}  // namespace nx::gui

@@ -1,0 +1,60 @@
+// "生产记录": the production rows in a table that reads only the rows on screen, with
+// filters by date, chip, result and station, the yield per chip and per day, and the
+// filtered rows exported to CSV. Production goes on while it is open.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "gui/shell_context.h"
+#include "records/connection.h"
+#include "records/record_db.h"
+#include "records/record_model.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QTableView;
+class QTableWidget;
+
+namespace nx::gui {
+
+class TRecordForm : public QDialog {
+  Q_OBJECT
+ public:
+  TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidget* parent);
+  ~TRecordForm() override;
+
+  // Opens the database if it is not open, and shows what it holds now.
+  void Reload();
+  records::RecordTableModel* Model() const { return model_.get(); }
+
+ private:
+  bool OpenDatabase();
+  records::RecordFilter CurrentFilter() const;
+  void Apply();
+  void FillChoices();
+  void FillYields();
+  void ShowCount();
+  void Export();
+
+  ShellContext& ctx_;
+  records::RecordTarget target_;
+  records::RecordDb db_;
+  QString source_;  // where the rows shown come from, without a password
+  std::unique_ptr<records::RecordTableModel> model_;
+  QCheckBox* date_on_ = nullptr;
+  QDateEdit* from_ = nullptr;
+  QDateEdit* to_ = nullptr;
+  QComboBox* chip_ = nullptr;
+  QComboBox* result_ = nullptr;
+  QComboBox* station_ = nullptr;
+  QTableView* table_ = nullptr;
+  QTableWidget* by_chip_ = nullptr;
+  QTableWidget* by_day_ = nullptr;
+  QLabel* count_ = nullptr;
+  bool filling_ = false;
+};
+
+}  // namespace nx::gui

@@ -1,0 +1,56 @@
+// Where production rows go: the local SQLite file, and for a line of stations a
+// PostgreSQL database named by a connection string. A password is only ever taken from
+// a file that its owner alone can read.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace nx::records {
+
+struct PgConnection {
+  std::string host;
+  std::string port;
+  std::string dbname;
+  std::string user;
+  std::string password;
+  // Other libpq keywords (sslmode, connect_timeout ...), in the order given.
+  std::vector<std::pair<std::string, std::string>> options;
+};
+
+struct RecordTarget {
+  std::string local_path;            // every row is stored here first
+  std::optional<PgConnection> line;  // and forwarded here when set
+};
+
+// The file name of the local database in the working directory, beside the Log folder.
+inline constexpr const char* kLocalFileName = "ProductionRecords.db";
+
+// libpq's two forms: "host=h port=5432 dbname=d user=u" (values may be single-quoted,
+// with backslash escapes) and "postgresql://u@h:5432/d?sslmode=require".
+bool ParseConnectionString(std::string_view text, PgConnection& out, std::string& error);
+// The connection as it may be shown and logged: never the password.
+std::string Redacted(const PgConnection& c);
+// Replaces every occurrence of the password in a text (a driver's error message).
+std::string WithoutPassword(std::string text, const PgConnection& c);
+
+// True when only the owner may read or write the file, and the owner is this user.
+bool OwnerOnly(const std::string& path, std::string& error);
+// The connection string in a file that passes OwnerOnly (first line; # comments skipped).
+bool ReadConnectionFile(const std::string& path, std::string& text, std::string& error);
+
+// Why a password given on the command line or in the setting is refused, and where to
+// put it instead.
+std::string PasswordRefusal(const std::string& origin);
+
+// What --records (or the lasting setting) names: "local", a file holding a connection
+// string, or a connection string without a password. A password given any other way is
+// refused with a pointer to the file or ~/.pgpass. `origin` names where the text came
+// from in messages ("--records", "the setting records/database").
+bool ResolveRecordsSpec(const std::string& spec, const std::string& origin,
+                        std::optional<PgConnection>& out, std::string& error);
+
+}  // namespace nx::records

@@ -1,0 +1,350 @@
+#include "records/record_db.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace nx::records {
+
+namespace {
+
+// Operations that make a chip: these count towards the yield.
+constexpr const char* kYieldOperations = "('auto', 'program', 'off-line result')";
+
+QStringList SchemaStep1(bool postgres) {
+  const QString id = postgres ? "id BIGSERIAL PRIMARY KEY" : "id INTEGER PRIMARY KEY AUTOINCREMENT";
+  QStringList sql{
+      "CREATE TABLE production_rows (" + id +
+          ", row_uid TEXT NOT NULL UNIQUE, time_utc TEXT NOT NULL, station TEXT NOT NULL, "
+          "channel INTEGER NOT NULL, port TEXT NOT NULL, programmer TEXT NOT NULL, "
+          "chip TEXT NOT NULL, family INTEGER NOT NULL, operation TEXT NOT NULL, "
+          "result TEXT NOT NULL CHECK (result IN ('OK', 'NG')), result_code INTEGER, "
+          "message TEXT NOT NULL, data_source TEXT NOT NULL, data_sum INTEGER, "
+          "data_check INTEGER, serial_number BIGINT, bytes BIGINT NOT NULL, "
+          "duration_ms BIGINT NOT NULL, offline INTEGER NOT NULL)",
+      // Each filter with the newest rows first, as the record window shows them.
+      "CREATE INDEX production_rows_time ON production_rows (time_utc, id)",
+      "CREATE INDEX production_rows_chip ON production_rows (chip, time_utc, id)",
+      "CREATE INDEX production_rows_result ON production_rows (result, time_utc, id)",
+      "CREATE INDEX production_rows_station ON production_rows (station, time_utc, id)",
+      // Kept by a trigger, so that yields over millions of rows read one line per day,
+      // station and chip, and rows inserted by other programs count too. Clustered by day
+      // in SQLite; the chip index answers the yield of one chip and the list of chips.
+      "CREATE TABLE yield_daily (day TEXT NOT NULL, station TEXT NOT NULL, chip TEXT NOT NULL, "
+      "ok BIGINT NOT NULL, ng BIGINT NOT NULL, PRIMARY KEY (day, station, chip))" +
+          QString(postgres ? "" : " WITHOUT ROWID"),
+      "CREATE INDEX yield_daily_chip ON yield_daily (chip, day, ok, ng)",
+      "CREATE INDEX yield_daily_station ON yield_daily (station, day)",
+  };
+  const QString upsert =
+      "INSERT INTO yield_daily (day, station, chip, ok, ng) VALUES (substr(NEW.time_utc, 1, "
+      "10), NEW.station, NEW.chip, CASE WHEN NEW.result = 'OK' THEN 1 ELSE 0 END, CASE WHEN "
+      "NEW.result = 'OK' THEN 0 ELSE 1 END) ON CONFLICT (day, station, chip) DO UPDATE SET "
+      "ok = yield_daily.ok + excluded.ok, ng = yield_daily.ng + excluded.ng";
+  if (postgres) {
+    sql << "CREATE OR REPLACE FUNCTION nx_count_yield() RETURNS trigger AS $$ BEGIN IF "
+           "NEW.operation IN " +
+               QString(kYieldOperations) + " THEN " + upsert +
+               "; END IF; RETURN NULL; END $$ LANGUAGE plpgsql"
+        << "CREATE TRIGGER production_rows_yield AFTER INSERT ON production_rows FOR EACH ROW "
+           "EXECUTE FUNCTION nx_count_yield()";
+  } else {
+    sql << "CREATE TRIGGER production_rows_yield AFTER INSERT ON production_rows WHEN "
+           "NEW.operation IN " +
+               QString(kYieldOperations) + " BEGIN " + upsert + "; END"
+        << "CREATE TABLE nx_forward (target TEXT PRIMARY KEY, last_id INTEGER NOT NULL)";
+  }
+  return sql;
+}
+
+QVariant Text(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+template <typename T>
+QVariant Maybe(const std::optional<T>& v) {
+  return v ? QVariant(static_cast<qlonglong>(*v)) : QVariant(QMetaType::fromType<qlonglong>());
+}
+
+// libpq's quoting of a connection-option value; ';' cannot pass Qt's option list.
+bool QuoteOption(const std::string& value, QString& out) {
+  if (value.find(';') != std::string::npos) return false;
+  std::string q = "'";
+  for (char c : value) {
+    if (c == '\'' || c == '\\') q.push_back('\\');
+    q.push_back(c);
+  }
+  q.push_back('\'');
+  out = QString::fromStdString(q);
+  return true;
+}
+
+}  // namespace
+
+StoredRow ToStored(const app::ProductionRow& row, const QString& uid) {
+  return {uid,
+          Text(row.TimeUtc),
+          Text(row.Station),
+          row.Channel,
+          Text(row.Port),
+          Text(row.Programmer),
+          Text(row.Chip),
+          row.Family,
+          QString::fromUtf8(app::OperationName(row.Op).data(),
+                            static_cast<qsizetype>(app::OperationName(row.Op).size())),
+          row.Ok ? QStringLiteral("OK") : QStringLiteral("NG"),
+          Maybe(row.ResultCode),
+          Text(row.Message),
+          Text(row.DataSource),
+          Maybe(row.DataSum),
+          Maybe(row.DataCheck),
+          Maybe(row.SerialNumber),
+          static_cast<qlonglong>(row.Bytes),
+          static_cast<qlonglong>(row.DurationMs),
+          row.Offline ? 1 : 0};
+}
+
+RecordDb::RecordDb(QString connection_name) : name_(std::move(connection_name)) {}
+
+RecordDb::~RecordDb() {
+  Close();
+}
+
+QSqlDatabase RecordDb::Database() const {
+  return QSqlDatabase::database(name_, false);
+}
+
+void RecordDb::Close() {
+  insert_.reset();
+  if (QSqlDatabase::contains(name_)) {
+    {
+      QSqlDatabase db = QSqlDatabase::database(name_, false);
+      db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+  }
+  open_ = false;
+}
+
+bool RecordDb::Fail(const QSqlError& e, std::string& error) {
+  std::string text = e.text().toStdString();
+  if (!password_.empty()) {
+    PgConnection c;
+    c.password = password_;
+    text = WithoutPassword(text, c);
+  }
+  error = text.empty() ? "unknown database error" : text;
+  return false;
+}
+
+bool RecordDb::Exec(const QString& sql, std::string& error) {
+  QSqlQuery q(Database());
+  if (!q.exec(sql)) return Fail(q.lastError(), error);
+  return true;
+}
+
+bool RecordDb::OpenLocal(const QString& path, std::string& error, int64_t max_bytes) {
+  Close();
+  kind_ = Kind::Local;
+  password_.clear();
+  // Handles to the connection end with OpenLocalSteps, before Close may remove it.
+  if (OpenLocalSteps(path, error, max_bytes)) return true;
+  Close();
+  return false;
+}
+
+bool RecordDb::OpenLocalSteps(const QString& path, std::string& error, int64_t max_bytes) {
+  QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name_);
+  if (!db.isValid()) {
+    error = "the SQLite driver of Qt SQL (QSQLITE) is not installed";
+    return false;
+  }
+  db.setDatabaseName(path);
+  db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+  if (!db.open()) return Fail(db.lastError(), error);
+  open_ = true;
+  {
+    QSqlQuery q(db);
+    // WAL: the record window reads while the writer writes. Checked, because a file that
+    // cannot be written stays in its old mode.
+    if (!q.exec("PRAGMA journal_mode=WAL")) return Fail(q.lastError(), error);
+    if (!q.next() || q.value(0).toString().compare("wal", Qt::CaseInsensitive) != 0) {
+      error = "cannot switch to write-ahead logging (is the file or its folder read-only?)";
+      return false;
+    }
+  }
+  if (!Exec("PRAGMA synchronous=NORMAL", error)) return false;
+  if (max_bytes > 0) {
+    QSqlQuery page(db);
+    if (!page.exec("PRAGMA page_size") || !page.next()) return Fail(page.lastError(), error);
+    const int64_t pages = std::max<int64_t>(1, max_bytes / std::max(1, page.value(0).toInt()));
+    if (!Exec(QString("PRAGMA max_page_count=%1").arg(pages), error)) return false;
+  }
+  return EnsureSchema(error);
+}
+
+bool RecordDb::OpenLine(const PgConnection& c, std::string& error) {
+  Close();
+  kind_ = Kind::Line;
+  password_ = c.password;
+  if (OpenLineSteps(c, error)) return true;
+  Close();
+  return false;
+}
+
+bool RecordDb::OpenLineSteps(const PgConnection& c, std::string& error) {
+  QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", name_);
+  if (!db.isValid()) {
+    error = "the PostgreSQL driver of Qt SQL (QPSQL) is not installed";
+    return false;
+  }
+  db.setHostName(QString::fromStdString(c.host));
+  if (!c.port.empty()) db.setPort(QString::fromStdString(c.port).toInt());
+  db.setDatabaseName(QString::fromStdString(c.dbname));
+  db.setUserName(QString::fromStdString(c.user));
+  db.setPassword(QString::fromStdString(c.password));
+  QStringList options;
+  bool timeout_given = false;
+  for (const auto& [key, value] : c.options) {
+    QString quoted;
+    if (!QuoteOption(value, quoted)) {
+      error = "the connection option " + key + " holds a ';', which cannot be passed on";
+      return false;
+    }
+    options << QString::fromStdString(key) + "=" + quoted;
+    timeout_given |= key == "connect_timeout";
+  }
+  // An unreachable server must not hold the writer for libpq's default of forever.
+  if (!timeout_given) options << "connect_timeout=3";
+  db.setConnectOptions(options.join(';'));
+  if (!db.open()) return Fail(db.lastError(), error);
+  open_ = true;
+  return EnsureSchema(error);
+}
+
+bool RecordDb::EnsureSchema(std::string& error) {
+  QSqlDatabase db = Database();
+  const bool postgres = kind_ == Kind::Line;
+  if (!db.transaction()) return Fail(db.lastError(), error);
+  auto rollback = [&](bool) {
+    db.rollback();
+    return false;
+  };
+  // Stations of a line starting together create the schema once.
+  if (postgres && !Exec("SELECT pg_advisory_xact_lock(7310014)", error)) return rollback(false);
+  QSqlQuery q(db);
+  // Looked up rather than created "if not exists", which PostgreSQL answers with a notice
+  // that libpq prints on the terminal.
+  const QString find = postgres ? "SELECT to_regclass('nx_schema') IS NOT NULL"
+                                : "SELECT COUNT(*) > 0 FROM sqlite_master WHERE type = 'table' "
+                                  "AND name = 'nx_schema'";
+  if (!q.exec(find) || !q.next()) return rollback(Fail(q.lastError(), error));
+  const bool exists = q.value(0).toBool();
+  q.finish();
+  if (!exists && !Exec("CREATE TABLE nx_schema (version INTEGER NOT NULL)", error)) {
+    return rollback(false);
+  }
+  if (!q.exec("SELECT version FROM nx_schema")) return rollback(Fail(q.lastError(), error));
+  const bool have_row = q.next();
+  const int version = have_row ? q.value(0).toInt() : 0;
+  q.finish();
+  if (version > kSchemaVersion) {
+    error = "the database's schema has version " + std::to_string(version) +
+            ", newer than this program's " + std::to_string(kSchemaVersion) +
+            "; rows are not written into it";
+    return rollback(false);
+  }
+  if (version < 1) {
+    for (const QString& sql : SchemaStep1(postgres)) {
+      if (!Exec(sql, error)) return rollback(false);
+    }
+  }
+  if (version < kSchemaVersion) {
+    const QString set = have_row ? "UPDATE nx_schema SET version = %1"
+                                 : "INSERT INTO nx_schema (version) VALUES (%1)";
+    if (!Exec(set.arg(kSchemaVersion), error)) return rollback(false);
+  }
+  if (!db.commit()) return rollback(Fail(db.lastError(), error));
+  return true;
+}
+
+bool RecordDb::Insert(const std::vector<StoredRow>& rows, std::string& error) {
+  QSqlDatabase db = Database();
+  if (!insert_) {
+    QString marks = "?";
+    for (int i = 1; i < kRowColumnCount; ++i) marks += ", ?";
+    insert_.emplace(db);
+    if (!insert_->prepare(QString("INSERT INTO production_rows (%1) VALUES (%2) ON CONFLICT "
+                                  "(row_uid) DO NOTHING")
+                              .arg(kRowColumns, marks))) {
+      QSqlError e = insert_->lastError();
+      insert_.reset();
+      return Fail(e, error);
+    }
+  }
+  if (!db.transaction()) return Fail(db.lastError(), error);
+  for (const auto& row : rows) {
+    for (int i = 0; i < kRowColumnCount; ++i) insert_->bindValue(i, row[static_cast<size_t>(i)]);
+    if (!insert_->exec()) {
+      QSqlError e = insert_->lastError();
+      db.rollback();
+      return Fail(e, error);
+    }
+  }
+  if (!db.commit()) {
+    QSqlError e = db.lastError();
+    db.rollback();
+    return Fail(e, error);
+  }
+  return true;
+}
+
+bool RecordDb::RowsAfter(int64_t after_id, int limit,
+                         std::vector<std::pair<int64_t, StoredRow>>& out, std::string& error) {
+  out.clear();
+  QSqlQuery q(Database());
+  q.setForwardOnly(true);
+  q.prepare(QString("SELECT id, %1 FROM production_rows WHERE id > ? ORDER BY id LIMIT ?")
+                .arg(kRowColumns));
+  q.addBindValue(static_cast<qlonglong>(after_id));
+  q.addBindValue(limit);
+  if (!q.exec()) return Fail(q.lastError(), error);
+  while (q.next()) {
+    StoredRow row;
+    row.reserve(kRowColumnCount);
+    for (int i = 1; i <= kRowColumnCount; ++i) row.push_back(q.value(i));
+    out.emplace_back(q.value(0).toLongLong(), std::move(row));
+  }
+  return true;
+}
+
+bool RecordDb::Forwarded(const std::string& target, int64_t& last_id, std::string& error) {
+  QSqlQuery q(Database());
+  q.prepare("SELECT last_id FROM nx_forward WHERE target = ?");
+  q.addBindValue(QString::fromStdString(target));
+  if (!q.exec()) return Fail(q.lastError(), error);
+  last_id = q.next() ? q.value(0).toLongLong() : 0;
+  return true;
+}
+
+bool RecordDb::SetForwarded(const std::string& target, int64_t last_id, std::string& error) {
+  QSqlQuery q(Database());
+  q.prepare(
+      "INSERT INTO nx_forward (target, last_id) VALUES (?, ?) ON CONFLICT (target) DO UPDATE "
+      "SET last_id = excluded.last_id");
+  q.addBindValue(QString::fromStdString(target));
+  q.addBindValue(static_cast<qlonglong>(last_id));
+  if (!q.exec()) return Fail(q.lastError(), error);
+  return true;
+}
+
+bool RecordDb::CountAfter(int64_t after_id, int64_t& count, std::string& error) {
+  QSqlQuery q(Database());
+  q.prepare("SELECT COUNT(*) FROM production_rows WHERE id > ?");
+  q.addBindValue(static_cast<qlonglong>(after_id));
+  if (!q.exec() || !q.next()) return Fail(q.lastError(), error);
+  count = q.value(0).toLongLong();
+  return true;
+}
+
+}  // namespace nx::records

@@ -1,0 +1,74 @@
+// One database connection holding production rows: the local SQLite file or the line's
+// PostgreSQL database. The schema is created or brought up to date when it opens. A
+// connection is used only on the thread that opened it.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/record_sink.h"
+#include "records/connection.h"
+
+namespace nx::records {
+
+inline constexpr int kSchemaVersion = 1;
+
+// The columns of a row after its id, in the order every query of this library uses.
+inline constexpr const char* kRowColumns =
+    "row_uid, time_utc, station, channel, port, programmer, chip, family, operation, result, "
+    "result_code, message, data_source, data_sum, data_check, serial_number, bytes, "
+    "duration_ms, offline";
+inline constexpr int kRowColumnCount = 19;
+
+// A row as stored: its values in kRowColumns order (NULL where the row has none).
+using StoredRow = std::vector<QVariant>;
+StoredRow ToStored(const app::ProductionRow& row, const QString& uid);
+
+class RecordDb {
+ public:
+  enum class Kind { Local, Line };
+
+  explicit RecordDb(QString connection_name);
+  ~RecordDb();
+  RecordDb(const RecordDb&) = delete;
+  RecordDb& operator=(const RecordDb&) = delete;
+
+  // `max_bytes` > 0 caps the file's size (the database is then full beyond it).
+  bool OpenLocal(const QString& path, std::string& error, int64_t max_bytes = 0);
+  bool OpenLine(const PgConnection& c, std::string& error);
+  bool IsOpen() const { return open_; }
+  void Close();
+  Kind kind() const { return kind_; }
+  QSqlDatabase Database() const;
+
+  // One transaction; a row whose uid is already stored is skipped. Rows keep their order.
+  bool Insert(const std::vector<StoredRow>& rows, std::string& error);
+  // Local rows after `after_id`, oldest first: (id, row).
+  bool RowsAfter(int64_t after_id, int limit, std::vector<std::pair<int64_t, StoredRow>>& out,
+                 std::string& error);
+  // The last local id forwarded to `target`, and how many rows follow it.
+  bool Forwarded(const std::string& target, int64_t& last_id, std::string& error);
+  bool SetForwarded(const std::string& target, int64_t last_id, std::string& error);
+  bool CountAfter(int64_t after_id, int64_t& count, std::string& error);
+
+ private:
+  bool OpenLocalSteps(const QString& path, std::string& error, int64_t max_bytes);
+  bool OpenLineSteps(const PgConnection& c, std::string& error);
+  bool EnsureSchema(std::string& error);
+  bool Exec(const QString& sql, std::string& error);
+  bool Fail(const QSqlError& e, std::string& error);
+
+  QString name_;
+  Kind kind_ = Kind::Local;
+  bool open_ = false;
+  std::optional<QSqlQuery> insert_;
+  std::string password_;  // scrubbed from every message
+};
+
+}  // namespace nx::records

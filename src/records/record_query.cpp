@@ -1,0 +1,336 @@
+#include "records/record_query.h"
+
+#include <QDate>
+#include <QFile>
+#include <QIODevice>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "records/record_db.h"
+
+namespace nx::records {
+
+namespace {
+
+constexpr const char* kColumnSql[kColumnCount] = {
+    "time_utc",      "station", "channel",     "port",    "programmer",  "chip",     "family",
+    "operation",     "result",  "result_code", "message", "data_source", "data_sum", "data_check",
+    "serial_number", "bytes",   "duration_ms", "offline", "row_uid"};
+
+QString SelectList() {
+  QStringList names;
+  for (const char* c : kColumnSql) names << c;
+  return names.join(", ");
+}
+
+QString Hex(const QVariant& v, int digits) {
+  return QStringLiteral("0x%1").arg(v.toLongLong(), digits, 16, QLatin1Char('0'));
+}
+
+bool Failed(const QSqlQuery& q, QString& error) {
+  error = q.lastError().text();
+  return false;
+}
+
+void Bind(QSqlQuery& q, const QVariantList& values) {
+  for (const auto& v : values) q.addBindValue(v);
+}
+
+}  // namespace
+
+const char* ColumnSql(int column) {
+  return column >= 0 && column < kColumnCount ? kColumnSql[column] : kColumnSql[kColTime];
+}
+
+QString ColumnTitle(int column) {
+  static const char* const kTitles[kColumnCount] = {
+      "时间 (UTC)", "工位", "通道",      "端口", "编程器",   "芯片",   "系列",
+      "操作",       "结果", "代码",      "信息", "数据来源", "校验和", "CRC",
+      "序列号",     "字节", "用时 (ms)", "离线", "记录号"};
+  return column >= 0 && column < kColumnCount ? QString::fromUtf8(kTitles[column]) : QString();
+}
+
+QString FormatCell(int column, const QVariant& value, CellUse use) {
+  if (value.isNull()) return {};
+  switch (column) {
+    case kColCode:
+      return Hex(value, 2);
+    case kColSum:
+    case kColCheck:
+      return Hex(value, 4);
+    case kColOffline:
+      if (use == CellUse::Csv) return value.toString();
+      return value.toInt() != 0 ? QStringLiteral("离线") : QString();
+    default:
+      return value.toString();
+  }
+}
+
+bool ValidSince(const QString& text) {
+  static const QRegularExpression re(
+      "^\\d{4}-\\d{2}-\\d{2}(T\\d{2}:\\d{2}(:\\d{2}(\\.\\d{1,3})?)?Z?)?$");
+  if (!re.match(text).hasMatch()) return false;
+  return QDate::fromString(text.left(10), Qt::ISODate).isValid();
+}
+
+Where WhereOf(const RecordFilter& f) {
+  QStringList terms;
+  Where w;
+  if (!f.from_day.isEmpty()) {
+    terms << "time_utc >= ?";
+    w.values << f.from_day;
+  }
+  if (!f.to_day.isEmpty()) {
+    // Before the next day starts: the whole of the last day, whatever its times.
+    const QDate next = QDate::fromString(f.to_day, Qt::ISODate).addDays(1);
+    terms << "time_utc < ?";
+    w.values << (next.isValid() ? next.toString(Qt::ISODate) : f.to_day);
+  }
+  if (!f.since.isEmpty()) {
+    QString since = f.since;
+    if (since.endsWith('Z')) since.chop(1);
+    terms << "time_utc >= ?";
+    w.values << since;
+  }
+  if (!f.chip.isEmpty()) {
+    terms << "chip = ?";
+    w.values << f.chip;
+  }
+  if (!f.result.isEmpty()) {
+    terms << "result = ?";
+    w.values << f.result;
+  }
+  if (!f.station.isEmpty()) {
+    terms << "station = ?";
+    w.values << f.station;
+  }
+  if (!terms.isEmpty()) w.sql = " WHERE " + terms.join(" AND ");
+  return w;
+}
+
+bool CountRows(const QSqlDatabase& db, const RecordFilter& f, int64_t& count, QString& error) {
+  const Where w = WhereOf(f);
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.prepare("SELECT COUNT(*) FROM production_rows" + w.sql)) return Failed(q, error);
+  Bind(q, w.values);
+  if (!q.exec() || !q.next()) return Failed(q, error);
+  count = q.value(0).toLongLong();
+  return true;
+}
+
+bool FetchRows(const QSqlDatabase& db, const RecordFilter& f, int sort_column, bool descending,
+               int64_t offset, int limit, QVector<CellRow>& out, QString& error) {
+  out.clear();
+  const Where w = WhereOf(f);
+  const char* dir = descending ? " DESC" : " ASC";
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  const QString sql = QStringLiteral(
+                          "SELECT %1 FROM production_rows%2 ORDER BY %3%4, id%4 "
+                          "LIMIT ? OFFSET ?")
+                          .arg(SelectList(), w.sql, ColumnSql(sort_column), dir);
+  if (!q.prepare(sql)) return Failed(q, error);
+  Bind(q, w.values);
+  q.addBindValue(limit);
+  q.addBindValue(static_cast<qlonglong>(offset));
+  if (!q.exec()) return Failed(q, error);
+  while (q.next()) {
+    CellRow row(kColumnCount);
+    for (int i = 0; i < kColumnCount; ++i) row[i] = q.value(i);
+    out.push_back(std::move(row));
+  }
+  return true;
+}
+
+bool Yields(const QSqlDatabase& db, const RecordFilter& f, YieldBy by, QVector<YieldLine>& out,
+            QString& error) {
+  out.clear();
+  QStringList terms;
+  QVariantList values;
+  if (!f.from_day.isEmpty()) {
+    terms << "day >= ?";
+    values << f.from_day;
+  }
+  if (!f.to_day.isEmpty()) {
+    terms << "day <= ?";
+    values << f.to_day;
+  }
+  if (!f.since.isEmpty()) {
+    terms << "day >= ?";
+    values << f.since.left(10);
+  }
+  if (!f.chip.isEmpty()) {
+    terms << "chip = ?";
+    values << f.chip;
+  }
+  if (!f.station.isEmpty()) {
+    terms << "station = ?";
+    values << f.station;
+  }
+  const char* key = by == YieldBy::Chip ? "chip" : "day";
+  const char* order = by == YieldBy::Chip ? "chip" : "day DESC";
+  QString sql = QStringLiteral("SELECT %1, SUM(ok), SUM(ng) FROM yield_daily").arg(key);
+  if (!terms.isEmpty()) sql += " WHERE " + terms.join(" AND ");
+  sql += QStringLiteral(" GROUP BY %1 ORDER BY %2").arg(key, order);
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.prepare(sql)) return Failed(q, error);
+  Bind(q, values);
+  if (!q.exec()) return Failed(q, error);
+  while (q.next())
+    out.push_back({q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toLongLong()});
+  return true;
+}
+
+bool DistinctValues(const QSqlDatabase& db, const char* column, QStringList& out, QString& error) {
+  out.clear();
+  // The yield table is small; stations without a yield row are found by the filter alone.
+  const QString name = QString::fromLatin1(column) == "station" ? "station" : "chip";
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.exec(QStringLiteral("SELECT DISTINCT %1 FROM yield_daily ORDER BY %1").arg(name))) {
+    return Failed(q, error);
+  }
+  while (q.next()) out << q.value(0).toString();
+  return true;
+}
+
+QString CsvField(const QString& text) {
+  QString t = text;
+  if (!t.isEmpty() && QStringLiteral("=+-@\t\r").contains(t.front())) t.prepend('\'');
+  const bool quote = t.contains(',') || t.contains('"') || t.contains('\n') || t.contains('\r') ||
+                     (!t.isEmpty() && (t.front().isSpace() || t.back().isSpace()));
+  if (!quote) return t;
+  t.replace('"', "\"\"");
+  return '"' + t + '"';
+}
+
+int64_t ExportCsv(const QSqlDatabase& db, const RecordFilter& f, QIODevice& out, QString& error) {
+  QStringList header;
+  for (int c = 0; c < kColumnCount; ++c) header << kColumnSql[c];
+  QByteArray chunk = header.join(',').toUtf8() + "\r\n";
+  const Where w = WhereOf(f);
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.prepare(QStringLiteral("SELECT %1 FROM production_rows%2 ORDER BY time_utc DESC, id DESC")
+                     .arg(SelectList(), w.sql))) {
+    Failed(q, error);
+    return -1;
+  }
+  Bind(q, w.values);
+  if (!q.exec()) {
+    Failed(q, error);
+    return -1;
+  }
+  int64_t rows = 0;
+  QStringList fields;
+  while (q.next()) {
+    fields.clear();
+    for (int c = 0; c < kColumnCount; ++c) {
+      // Numbers stay numbers; only texts can look like formulas.
+      const QString cell = FormatCell(c, q.value(c), CellUse::Csv);
+      const bool number = c == kColChannel || c == kColFamily || c == kColSerial ||
+                          c == kColBytes || c == kColDuration || c == kColOffline;
+      fields << (number ? cell : CsvField(cell));
+    }
+    chunk += fields.join(',').toUtf8() + "\r\n";
+    ++rows;
+    if (chunk.size() > (1 << 16)) {
+      if (out.write(chunk) != chunk.size()) {
+        error = out.errorString();
+        return -1;
+      }
+      chunk.clear();
+    }
+  }
+  if (q.lastError().isValid()) {
+    Failed(q, error);
+    return -1;
+  }
+  if (out.write(chunk) != chunk.size()) {
+    error = out.errorString();
+    return -1;
+  }
+  return rows;
+}
+
+int RunRecordsCommand(const RecordsCommand& cmd, std::ostream& out, std::ostream& err) {
+  RecordFilter f;
+  if (cmd.since) {
+    f.since = QString::fromStdString(*cmd.since);
+    if (!ValidSince(f.since)) {
+      err << "records: --since takes a date (2026-12-01) or a UTC time (2026-12-01T08:00Z), not "
+          << *cmd.since << "\n";
+      return 2;
+    }
+  }
+  if (cmd.chip) f.chip = QString::fromStdString(*cmd.chip);
+
+  RecordDb db("nxrecords-command");
+  std::string error;
+  bool open = false;
+  if (cmd.target.line) {
+    open = db.OpenLine(*cmd.target.line, error);
+    if (!open) {
+      err << "records: " << Redacted(*cmd.target.line) << ": " << error
+          << "; reading the local file instead\n";
+    }
+  }
+  if (!open && !db.OpenLocal(QString::fromStdString(cmd.target.local_path), error)) {
+    err << "records: " << cmd.target.local_path << ": " << error << "\n";
+    return 1;
+  }
+  QString qerror;
+  if (cmd.csv_path) {
+    QFile file(QString::fromStdString(*cmd.csv_path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      err << "records: " << *cmd.csv_path << ": " << file.errorString().toStdString() << "\n";
+      return 1;
+    }
+    const int64_t rows = ExportCsv(db.Database(), f, file, qerror);
+    if (rows < 0 || !file.flush()) {
+      err << "records: " << *cmd.csv_path << ": "
+          << (qerror.isEmpty() ? file.errorString() : qerror).toStdString() << "\n";
+      return 1;
+    }
+    out << rows << " rows written to " << *cmd.csv_path << "\n";
+    return 0;
+  }
+  const QSqlDatabase sql = db.Database();
+  QSqlQuery q(sql);
+  q.setForwardOnly(true);
+  const Where w = WhereOf(f);
+  q.prepare(QStringLiteral("SELECT %1 FROM production_rows%2 ORDER BY time_utc, id")
+                .arg(SelectList(), w.sql));
+  Bind(q, w.values);
+  if (!q.exec()) {
+    err << "records: " << q.lastError().text().toStdString() << "\n";
+    return 1;
+  }
+  const int shown[] = {kColTime,   kColStation, kColChannel, kColChip,   kColOperation,
+                       kColResult, kColCode,    kColSerial,  kColSource, kColMessage};
+  for (int c : shown) out << kColumnSql[c] << (c == kColMessage ? "\n" : "\t");
+  int64_t rows = 0;
+  while (q.next()) {
+    for (int c : shown) {
+      out << FormatCell(c, q.value(c), CellUse::Csv).toStdString()
+          << (c == kColMessage ? "\n" : "\t");
+    }
+    ++rows;
+  }
+  QVector<YieldLine> yields;
+  if (!Yields(sql, f, YieldBy::Chip, yields, qerror)) {
+    err << "records: " << qerror.toStdString() << "\n";
+    return 1;
+  }
+  out << rows << " rows\n";
+  for (const auto& y : yields) {
+    out << "yield " << y.key.toStdString() << ": " << y.ok << " OK, " << y.ng << " NG, "
+        << QString::number(y.Percent(), 'f', 1).toStdString() << "%\n";
+  }
+  return 0;
+}
+
+}  // namespace nx::records

@@ -1,0 +1,106 @@
+// Reading production rows: a filter turned into bound values, counts, pages, yields,
+// CSV export, and the records command of the command-line front end.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "records/connection.h"
+
+class QIODevice;
+
+namespace nx::records {
+
+struct RecordFilter {
+  QString from_day;  // YYYY-MM-DD, inclusive; empty: no bound
+  QString to_day;    // YYYY-MM-DD, inclusive
+  QString since;     // YYYY-MM-DD or a UTC time in the rows' own form; rows at or after it
+  QString chip;      // a chip caption exactly; empty: every chip
+  QString result;    // "OK", "NG" or empty
+  QString station;
+};
+
+// The columns a reader sees, in order (the stored row without its uid, then the uid).
+enum Column {
+  kColTime,
+  kColStation,
+  kColChannel,
+  kColPort,
+  kColProgrammer,
+  kColChip,
+  kColFamily,
+  kColOperation,
+  kColResult,
+  kColCode,
+  kColMessage,
+  kColSource,
+  kColSum,
+  kColCheck,
+  kColSerial,
+  kColBytes,
+  kColDuration,
+  kColOffline,
+  kColUid,
+  kColumnCount
+};
+// SQL name of a column: the only way a column reaches a query's text.
+const char* ColumnSql(int column);
+QString ColumnTitle(int column);
+enum class CellUse { Display, Csv };
+QString FormatCell(int column, const QVariant& value, CellUse use);
+
+// The WHERE clause (empty or " WHERE ...") and its values.
+struct Where {
+  QString sql;
+  QVariantList values;
+};
+Where WhereOf(const RecordFilter& f);
+// True for YYYY-MM-DD and for YYYY-MM-DDTHH:MM[:SS[.mmm]][Z].
+bool ValidSince(const QString& text);
+
+using CellRow = QVector<QVariant>;  // kColumnCount values
+
+bool CountRows(const QSqlDatabase& db, const RecordFilter& f, int64_t& count, QString& error);
+// A page in the given order (newest first by default), ties broken by id.
+bool FetchRows(const QSqlDatabase& db, const RecordFilter& f, int sort_column, bool descending,
+               int64_t offset, int limit, QVector<CellRow>& out, QString& error);
+
+struct YieldLine {
+  QString key;  // a chip caption or a day
+  int64_t ok = 0;
+  int64_t ng = 0;
+  double Percent() const {
+    return ok + ng > 0 ? 100.0 * static_cast<double>(ok) / static_cast<double>(ok + ng) : 0.0;
+  }
+};
+enum class YieldBy { Chip, Day };
+// Chips made by auto, program and off-line runs; the result filter does not apply.
+bool Yields(const QSqlDatabase& db, const RecordFilter& f, YieldBy by, QVector<YieldLine>& out,
+            QString& error);
+// Distinct chips or stations that have rows, for the filter lists.
+bool DistinctValues(const QSqlDatabase& db, const char* column, QStringList& out, QString& error);
+
+// RFC 4180: fields quoted where they hold a comma, quote, line break or outer space; a
+// text that a spreadsheet would run as a formula gets a leading apostrophe.
+QString CsvField(const QString& text);
+// Every row of the filter, newest first, with a header line; returns the row count or -1.
+int64_t ExportCsv(const QSqlDatabase& db, const RecordFilter& f, QIODevice& out, QString& error);
+
+// `nxcli records [--since DATE] [--chip NAME] [--csv FILE]`: prints the rows and the yield
+// per chip, or exports them. Reads the line's database when one is set, else the local file.
+struct RecordsCommand {
+  std::optional<std::string> since;
+  std::optional<std::string> chip;
+  std::optional<std::string> csv_path;
+  RecordTarget target;
+};
+int RunRecordsCommand(const RecordsCommand& cmd, std::ostream& out, std::ostream& err);
+
+}  // namespace nx::records

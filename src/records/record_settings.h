@@ -1,0 +1,30 @@
+// The choice of database that lasts between runs, and the command-line option that
+// changes it. Neither ever holds a password: that lives in an owner-only file or ~/.pgpass.
+#pragma once
+
+#include <QSettings>
+#include <optional>
+#include <string>
+
+#include "records/connection.h"
+
+namespace nx::records {
+
+inline constexpr const char* kSettingKey = "records/database";
+inline constexpr const char* kOptionName = "records";
+
+// The settings file of the program (~/.config/VarnixNX/nxprog.conf).
+QSettings ProgramSettings();
+
+// With --records SPEC: SPEC is checked, then kept as the setting. Without it, the setting
+// is used. The local file lies in `work_dir`. On a refusal `out` still names the local
+// file, so that rows are kept.
+bool ChooseRecordTarget(QSettings& settings, const std::optional<std::string>& option,
+                        const std::string& work_dir, RecordTarget& out, std::string& error);
+
+// Overwrites, in this process's own argument memory, the password of any connection
+// string given to --records, so that the process list stops showing it at once.
+// True when one was found (the option is then refused).
+bool ScrubPasswordArguments(int argc, char** argv);
+
+}  // namespace nx::records

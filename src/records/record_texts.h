@@ -1,0 +1,29 @@
+// The texts of the production record: information-log lines, the status bar, the window.
+#pragma once
+
+#include <QString>
+
+namespace nx::records::text {
+
+inline QString LocalBack(const QString& path) {
+  return QStringLiteral("生产记录：%1 恢复写入，暂存的记录已补写").arg(path);
+}
+inline QString LocalFailed(const QString& path, const QString& detail) {
+  return QStringLiteral("生产记录：%1 无法写入（%2），记录暂存内存，编程照常进行")
+      .arg(path, detail);
+}
+inline QString LineBack(const QString& target) {
+  return QStringLiteral("生产记录：%1 已恢复连接，暂存的记录按顺序补传").arg(target);
+}
+inline QString LineFailed(const QString& target, const QString& detail, const QString& local) {
+  return QStringLiteral("生产记录：无法写入 %1（%2），记录暂存于 %3，恢复后补传")
+      .arg(target, detail, local);
+}
+inline QString RowsDropped(qint64 bound) {
+  return QStringLiteral("生产记录：内存暂存已满 %1 条，最早的记录被丢弃").arg(bound);
+}
+inline QString Waiting(qint64 rows) {
+  return QStringLiteral("待传记录：%1").arg(rows);
+}
+
+}  // namespace nx::records::text

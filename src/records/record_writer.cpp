@@ -1,0 +1,260 @@
+#include "records/record_writer.h"
+
+#include <QUuid>
+#include <chrono>
+#include <deque>
+
+#include "records/record_db.h"
+#include "records/record_texts.h"
+
+namespace nx::records {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kForwardBatch = 500;
+constexpr int kForwardBatchesPerPass = 20;
+
+// A database's state as the log has been told it: a change is told once.
+enum class Told { Nothing, Working, Failing };
+
+// The writer thread's state and steps; everything here runs on that thread.
+class Loop {
+ public:
+  Loop(RecordWriter& w, const WriterOptions& o, const QString& tag)
+      : w_(w),
+        o_(o),
+        local_("nxrecords-local-" + tag),
+        line_("nxrecords-line-" + tag),
+        target_(o.target.line ? Redacted(*o.target.line) : std::string()) {}
+
+  void Take(std::vector<app::ProductionRow>& batch) {
+    for (const auto& row : batch) {
+      memory_.push_back(ToStored(row, QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    }
+    batch.clear();
+  }
+
+  // One pass: store, forward, bound what is held. True when more can be done at once.
+  bool Pass(bool last) {
+    StoreLocally(last);
+    bool more = false;
+    if (o_.target.line) more = Forward(last);
+    Bound();
+    return more;
+  }
+
+  int64_t Held() const { return static_cast<int64_t>(memory_.size()) + spool_; }
+  bool Stalled() const { return Held() > 0; }
+
+ private:
+  bool Due(Clock::time_point at, bool last) const { return last || Clock::now() >= at; }
+  Clock::time_point Later() const { return Clock::now() + std::chrono::milliseconds(o_.retry_ms); }
+
+  // Only changes are told: a failure, and the return after one. A database that works
+  // from the start adds nothing to the start-up lines.
+  void Tell(Told& told, Told now, const QString& text) {
+    const Told before = told;
+    told = now;
+    if (before == now || (before == Told::Nothing && now == Told::Working)) return;
+    emit w_.Message(text);
+  }
+
+  QString LocalName() const { return QString::fromStdString(o_.target.local_path); }
+  QString LineName() const { return QString::fromStdString(target_); }
+  QString Detail(const std::string& e) const {
+    return QString::fromStdString(o_.target.line ? WithoutPassword(e, *o_.target.line) : e);
+  }
+
+  void LocalFailed(const std::string& error) {
+    local_.Close();
+    local_retry_ = Later();
+    Tell(local_told_, Told::Failing, text::LocalFailed(LocalName(), Detail(error)));
+  }
+
+  void LineFailed(const std::string& error) {
+    line_.Close();
+    line_retry_ = Later();
+    Tell(line_told_, Told::Failing, text::LineFailed(LineName(), Detail(error), LocalName()));
+  }
+
+  // The log hears that the file works only once rows went in: a file that opens but
+  // takes nothing (full) is not "back".
+  void LocalWorks() { Tell(local_told_, Told::Working, text::LocalBack(LocalName())); }
+
+  void StoreLocally(bool last) {
+    std::string error;
+    if (!local_.IsOpen()) {
+      if (!Due(local_retry_, last)) return;
+      if (!local_.OpenLocal(LocalName(), error, o_.max_local_bytes)) return LocalFailed(error);
+      if (o_.target.line && !local_.Forwarded(target_, forwarded_, error)) {
+        return LocalFailed(error);
+      }
+    }
+    if (memory_.empty()) {
+      if (local_told_ != Told::Failing) LocalWorks();
+      return;
+    }
+    std::vector<StoredRow> rows(memory_.begin(), memory_.end());
+    if (!local_.Insert(rows, error)) return LocalFailed(error);
+    memory_.clear();
+    LocalWorks();
+  }
+
+  bool OpenLine(bool last) {
+    if (line_.IsOpen()) return true;
+    if (!Due(line_retry_, last)) return false;
+    std::string error;
+    if (!line_.OpenLine(*o_.target.line, error)) {
+      LineFailed(error);
+      return false;
+    }
+    Tell(line_told_, Told::Working, text::LineBack(LineName()));
+    return true;
+  }
+
+  bool Forward(bool last) {
+    if (!local_.IsOpen()) {
+      // The spool is out of reach: rows go straight to the line, still in order.
+      spool_ = 0;
+      if (memory_.empty() || !OpenLine(last)) return false;
+      std::string error;
+      std::vector<StoredRow> rows(memory_.begin(), memory_.end());
+      if (!line_.Insert(rows, error)) {
+        LineFailed(error);
+        return false;
+      }
+      memory_.clear();
+      return false;
+    }
+    std::string error;
+    bool more = false;
+    if (OpenLine(last)) {
+      for (int b = 0; b < kForwardBatchesPerPass; ++b) {
+        std::vector<std::pair<int64_t, StoredRow>> batch;
+        if (!local_.RowsAfter(forwarded_, kForwardBatch, batch, error)) {
+          LocalFailed(error);
+          return false;
+        }
+        if (batch.empty()) break;
+        std::vector<StoredRow> rows;
+        rows.reserve(batch.size());
+        for (auto& [id, row] : batch) rows.push_back(std::move(row));
+        // A commit whose answer was lost may have landed: the uid keeps it single.
+        if (!line_.Insert(rows, error)) {
+          LineFailed(error);
+          break;
+        }
+        if (!local_.SetForwarded(target_, batch.back().first, error)) {
+          LocalFailed(error);
+          return false;
+        }
+        forwarded_ = batch.back().first;
+        more = b + 1 == kForwardBatchesPerPass;
+      }
+    }
+    if (!local_.CountAfter(forwarded_, spool_, error)) {
+      LocalFailed(error);
+      spool_ = 0;
+    }
+    return more && line_.IsOpen();
+  }
+
+  void Bound() {
+    if (memory_.size() <= o_.max_rows_in_memory) return;
+    const size_t drop = memory_.size() - o_.max_rows_in_memory;
+    memory_.erase(memory_.begin(), memory_.begin() + static_cast<std::ptrdiff_t>(drop));
+    dropped_ += static_cast<int64_t>(drop);
+    if (!told_dropped_) {
+      told_dropped_ = true;
+      emit w_.Message(text::RowsDropped(static_cast<qint64>(o_.max_rows_in_memory)));
+    }
+  }
+
+  RecordWriter& w_;
+  const WriterOptions& o_;
+  RecordDb local_;
+  RecordDb line_;
+  std::string target_;
+  std::deque<StoredRow> memory_;  // rows no database holds yet
+  int64_t forwarded_ = 0;
+  int64_t spool_ = 0;  // local rows after forwarded_
+  int64_t dropped_ = 0;
+  bool told_dropped_ = false;
+  Told local_told_ = Told::Nothing;
+  Told line_told_ = Told::Nothing;
+  Clock::time_point local_retry_{};
+  Clock::time_point line_retry_{};
+};
+
+}  // namespace
+
+RecordWriter::RecordWriter(WriterOptions options, QObject* parent)
+    : QObject(parent), options_(std::move(options)) {
+  thread_ = std::thread([this] { Run(); });
+}
+
+RecordWriter::~RecordWriter() {
+  {
+    std::lock_guard lock(mu_);
+    stop_ = true;
+  }
+  cv_.notify_all();
+  thread_.join();
+}
+
+void RecordWriter::Write(const app::ProductionRow& row) {
+  {
+    std::lock_guard lock(mu_);
+    queue_.push_back(row);
+  }
+  queued_.fetch_add(1);
+  cv_.notify_one();
+}
+
+bool RecordWriter::WaitIdle(int ms) {
+  std::unique_lock lock(mu_);
+  return idle_cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Waiting() == 0; });
+}
+
+void RecordWriter::Run() {
+  Loop loop(*this, options_, QString::number(reinterpret_cast<quintptr>(this), 16));
+  std::vector<app::ProductionRow> batch;
+  // The first pass opens the databases at once, so that a fault is told at start.
+  bool more = true;
+  int64_t told_waiting = -1;
+  std::unique_lock lock(mu_);
+  for (;;) {
+    const auto work = [this] { return stop_ || !queue_.empty(); };
+    if (!more) {
+      if (loop.Stalled()) {
+        cv_.wait_for(lock, std::chrono::milliseconds(options_.retry_ms), work);
+      } else {
+        cv_.wait(lock, work);
+      }
+    }
+    const bool last = stop_;
+    batch.swap(queue_);
+    lock.unlock();
+
+    const auto taken = static_cast<int64_t>(batch.size());
+    loop.Take(batch);
+    // Rows move from queued to held before either count drops, so Waiting never dips to 0
+    // while a row is still on its way.
+    held_.store(loop.Held());
+    queued_.fetch_sub(taken);
+    more = loop.Pass(last);
+    held_.store(loop.Held());
+    const int64_t waiting = Waiting();
+    if (waiting != told_waiting) {
+      told_waiting = waiting;
+      emit WaitingChanged(waiting);
+    }
+
+    lock.lock();
+    idle_cv_.notify_all();
+    if (last && queue_.empty()) break;
+  }
+}
+
+}  // namespace nx::records

@@ -1,0 +1,61 @@
+// The record sink of a running program: rows are queued on the caller's thread and
+// written by a thread of their own, first into the local SQLite file, then (for a line)
+// forwarded to PostgreSQL in order and exactly once, however long it is away.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/record_sink.h"
+#include "records/connection.h"
+
+namespace nx::records {
+
+struct WriterOptions {
+  RecordTarget target;
+  int retry_ms = 2000;                 // a database that failed is tried again after this
+  int64_t max_local_bytes = 0;         // > 0: the local file is full beyond this size
+  size_t max_rows_in_memory = 100000;  // rows no database took; the oldest give way
+};
+
+class RecordWriter : public QObject, public app::RecordSink {
+  Q_OBJECT
+ public:
+  explicit RecordWriter(WriterOptions options, QObject* parent = nullptr);
+  // Stores what it can (one last attempt), then stops.
+  ~RecordWriter() override;
+
+  // Costs the caller one queue push.
+  void Write(const app::ProductionRow& row) override;
+  // Rows not yet where they are going: queued, held in memory, or spooled for the line.
+  int64_t Waiting() const { return queued_.load() + held_.load(); }
+  // Until nothing waits, or `ms` passed; true when nothing waits.
+  bool WaitIdle(int ms);
+
+ signals:
+  // A database began or stopped working: one line for the information log, never per row.
+  void Message(const QString& text);
+  void WaitingChanged(qint64 rows);
+
+ private:
+  void Run();
+
+  WriterOptions options_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::condition_variable idle_cv_;
+  std::vector<app::ProductionRow> queue_;
+  bool stop_ = false;
+  std::atomic<int64_t> queued_{0};
+  std::atomic<int64_t> held_{0};
+  std::thread thread_;
+};
+
+}  // namespace nx::records

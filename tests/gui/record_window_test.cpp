@@ -1,0 +1,225 @@
+// "生产记录" under File, driven through its widgets: the rows the shell's writer stored,
+// sorting, filters, yields, CSV export, and the status bar while rows wait.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <iterator>
+
+#include "base/production_record.h"
+#include "gui/record_form.h"
+#include "records/record_query.h"
+#include "records/record_writer.h"
+#include "shown_shell.h"
+
+namespace {
+
+using nx::gui::TRecordForm;
+
+nx::app::ProductionRow Row(int channel, const char* time, const char* chip, bool ok) {
+  nx::app::ProductionRow r;
+  r.TimeUtc = time;
+  r.Station = "st-7";
+  r.Channel = channel;
+  r.Port = channel == 1 ? "/dev/pts/3" : "/dev/pts/4";
+  r.Programmer = "VarnixNX-Plus V3.05";
+  r.Chip = chip;
+  r.Op = nx::app::Operation::Auto;
+  r.Ok = ok;
+  r.ResultCode = ok ? 0 : 0x2D;
+  r.Message = ok ? "操作成功！" : "写Flash Memory错误！";
+  r.DataSource = "image.bin";
+  return r;
+}
+
+struct RecordShell : nxtest::ShownShell {
+  using ShownShell::ShownShell;
+  nx::records::RecordWriter& Writer() {
+    return *dynamic_cast<nx::records::RecordWriter*>(S().Rec.Sink);
+  }
+  void Store(const std::vector<nx::app::ProductionRow>& rows) {
+    for (const auto& r : rows) S().Rec.Sink->Write(r);
+    ASSERT_TRUE(Writer().WaitIdle(10000));
+  }
+  TRecordForm* Open() {
+    auto* file = Find<QMenu>("File1");
+    EXPECT_TRUE(file->actions().contains(shell->MainWindow().Action("ProductionRecords1")));
+    shell->MainWindow().Action("ProductionRecords1")->trigger();
+    auto* form = Find<TRecordForm>("RecordForm");
+    EXPECT_TRUE(form && form->isVisible());
+    return form;
+  }
+  template <typename W>
+  W* In(TRecordForm* form, const char* name) {
+    return form->findChild<W*>(name);
+  }
+  static QString Cell(QTableView* t, int row, int col) {
+    return t->model()->index(row, col).data().toString();
+  }
+  static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5)); }
+};
+
+std::vector<nx::app::ProductionRow> Day() {
+  return {Row(1, "2026-12-14T08:00:00.000Z", "W25Q64", true),
+          Row(2, "2026-12-14T08:00:01.000Z", "W25Q64", false),
+          Row(1, "2026-12-15T09:00:00.000Z", "AT24C02", true),
+          Row(2, "2026-12-15T09:00:00.500Z", "W25Q64", true)};
+}
+
+TEST(RecordWindow, ShowsTheNewestRowsFirstWithTheYieldPerChipAndDay) {
+  RecordShell sh;
+  sh.Store(Day());
+  auto* form = sh.Open();
+  EXPECT_EQ(form->windowTitle(), "生产记录");
+  auto* table = sh.In<QTableView>(form, "RecordTable");
+  ASSERT_EQ(table->model()->rowCount(), 4);
+  EXPECT_EQ(sh.Cell(table, 0, nx::records::kColTime), "2026-12-15T09:00:00.500Z");
+  EXPECT_EQ(sh.Cell(table, 0, nx::records::kColChannel), "2");
+  EXPECT_EQ(sh.Cell(table, 2, nx::records::kColResult), "NG");
+  EXPECT_EQ(sh.Cell(table, 2, nx::records::kColCode), "0x2d");
+  EXPECT_TRUE(sh.In<QLabel>(form, "RecordCount")->text().startsWith("共 4 条记录"));
+
+  auto* by_chip = sh.In<QTableWidget>(form, "YieldByChip");
+  ASSERT_EQ(by_chip->rowCount(), 2);
+  EXPECT_EQ(by_chip->item(1, 0)->text(), "W25Q64");
+  EXPECT_EQ(by_chip->item(1, 1)->text(), "2");
+  EXPECT_EQ(by_chip->item(1, 2)->text(), "1");
+  EXPECT_EQ(by_chip->item(1, 3)->text(), "66.7%");
+  auto* by_day = sh.In<QTableWidget>(form, "YieldByDay");
+  ASSERT_EQ(by_day->rowCount(), 2);
+  EXPECT_EQ(by_day->item(0, 0)->text(), "2026-12-15");
+  EXPECT_EQ(by_day->item(0, 3)->text(), "100.0%");
+
+  // A click on the chip column's header sorts by chip.
+  auto* header = table->horizontalHeader();
+  const int x = header->sectionViewportPosition(nx::records::kColChip) + 10;
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+  const QString first = sh.Cell(table, 0, nx::records::kColChip);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+  EXPECT_NE(sh.Cell(table, 0, nx::records::kColChip), first);
+  EXPECT_TRUE((QStringList{first, sh.Cell(table, 0, nx::records::kColChip)}.contains("AT24C02")));
+
+  // New rows show on 刷新.
+  sh.Store({Row(1, "2026-12-16T10:00:00.000Z", "W25Q64", true)});
+  sh.Click(sh.In<QPushButton>(form, "RecordRefresh"));
+  EXPECT_EQ(table->model()->rowCount(), 5);
+}
+
+TEST(RecordWindow, FiltersByChipResultStationAndDate) {
+  RecordShell sh;
+  auto other = Row(1, "2026-12-15T11:00:00.000Z", "W25Q64", false);
+  other.Station = "st-8";
+  auto rows = Day();
+  rows.push_back(other);
+  sh.Store(rows);
+  auto* form = sh.Open();
+  auto* table = sh.In<QTableView>(form, "RecordTable");
+  auto* count = sh.In<QLabel>(form, "RecordCount");
+
+  auto* chip = sh.In<QComboBox>(form, "RecordChip");
+  chip->lineEdit()->setFocus();
+  QTest::keyClicks(chip->lineEdit(), "W25Q64");
+  EXPECT_EQ(table->model()->rowCount(), 4);
+  EXPECT_EQ(sh.In<QTableWidget>(form, "YieldByChip")->rowCount(), 1);
+
+  auto* result = sh.In<QComboBox>(form, "RecordResult");
+  result->setFocus();
+  QTest::keyClick(result, Qt::Key_Down);  // OK
+  QTest::keyClick(result, Qt::Key_Down);  // NG
+  EXPECT_EQ(table->model()->rowCount(), 2);
+
+  auto* station = sh.In<QComboBox>(form, "RecordStation");
+  ASSERT_EQ(station->count(), 3);  // every station, st-7, st-8
+  station->setFocus();
+  QTest::keyClick(station, Qt::Key_End);
+  EXPECT_EQ(table->model()->rowCount(), 1);
+  EXPECT_TRUE(count->text().startsWith("共 1 条记录"));
+  QTest::keyClick(station, Qt::Key_Home);
+  EXPECT_EQ(table->model()->rowCount(), 2);
+
+  // Dates: only the 14th.
+  auto* on = sh.In<QCheckBox>(form, "RecordDateChk");
+  auto* from = sh.In<QDateEdit>(form, "RecordFrom");
+  auto* to = sh.In<QDateEdit>(form, "RecordTo");
+  from->setDate(QDate(2026, 12, 14));
+  to->setDate(QDate(2026, 12, 14));
+  EXPECT_EQ(table->model()->rowCount(), 2);  // the box is not ticked yet
+  sh.Click(on);
+  EXPECT_TRUE(from->isEnabled());
+  EXPECT_EQ(table->model()->rowCount(), 1);
+  EXPECT_EQ(sh.Cell(table, 0, nx::records::kColTime), "2026-12-14T08:00:01.000Z");
+  EXPECT_EQ(sh.In<QTableWidget>(form, "YieldByDay")->rowCount(), 1);
+}
+
+TEST(RecordWindow, ExportsTheFilteredRowsToCsv) {
+  RecordShell sh;
+  auto odd = Row(1, "2026-12-15T12:00:00.000Z", "W25Q64", true);
+  odd.DataSource = "lot 7, \"rev B\".bin";
+  auto rows = Day();
+  rows.push_back(odd);
+  sh.Store(rows);
+  auto* form = sh.Open();
+  auto* chip = sh.In<QComboBox>(form, "RecordChip");
+  chip->lineEdit()->setFocus();
+  QTest::keyClicks(chip->lineEdit(), "W25Q64");
+
+  const std::string path = sh.dir.path() + "/out.csv";
+  QTimer::singleShot(0, [&] {
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (auto* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+          }
+          return dialog != nullptr;
+        },
+        3000));
+    dialog->selectFile(QString::fromStdString(path));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  sh.Click(sh.In<QPushButton>(form, "RecordExport"));
+
+  std::ifstream in(path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);  // header and four W25Q64 rows
+  EXPECT_EQ(text.find("AT24C02"), std::string::npos);
+  EXPECT_NE(text.find(",\"lot 7, \"\"rev B\"\".bin\","), std::string::npos) << text;
+  const auto& lines = sh.S().Log.Lines();
+  EXPECT_NE(lines.back().find("4 条记录已导出到 " + path), std::string::npos) << lines.back();
+}
+
+TEST(RecordWindow, RowsThatCannotBeStoredWaitInTheStatusBarAndAreToldOnce) {
+  nxtest::TempDir dir;
+  {
+    std::ofstream garbage(dir.path() + "/ProductionRecords.db", std::ios::binary);
+    for (int i = 0; i < 8192; ++i) garbage.put(static_cast<char>(i * 53 + 5));
+  }
+  nx::gui::ShellOptions options;
+  options.records.local_path = dir.path() + "/ProductionRecords.db";
+  RecordShell sh(options);
+  for (const auto& r : Day()) sh.S().Rec.Sink->Write(r);
+  auto* waiting = sh.Find<QLabel>("StatusPanelRecords");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->isVisible(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return waiting->text() == "待传记录：4"; }, 5000))
+      << waiting->text().toStdString();
+  QTest::qWait(300);
+  int told = 0;
+  for (const auto& line : sh.S().Log.Lines()) told += line.find("无法写入") != std::string::npos;
+  EXPECT_EQ(told, 1);
+}
+
+}  // namespace

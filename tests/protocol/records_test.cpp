@@ -1,0 +1,267 @@
+// Production rows as real operations end on both channels: what each row holds, for
+// passes, failures, time-outs, serial numbers and chips a unit programs on its own.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app/commands.h"
+#include "app/commands_production.h"
+#include "base/production_record.h"
+#include "link/discovery.h"
+#include "rig.h"
+
+namespace nxtest {
+namespace {
+
+constexpr uint32_t kChipBytes = 64 * 1024;
+
+class Records : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s.Rec.Sink = &sink;
+    s.Rec.Station = "line3-station7";
+    const char* ports[] = {"/dev/ttyUSB0", "/dev/ttyUSB1"};
+    const char* units[] = {"VarnixNX-Plus V3.05", "VarnixNX-Plus V3.06"};
+    for (int n = 0; n < 2; ++n) {
+      s.Rec.Ch[n].Port = ports[n];
+      s.Rec.Ch[n].Programmer = units[n];
+    }
+    ChooseChip(s, "W25x05xx");
+    LoadPattern(s, kChipBytes, 7);
+    s.Rec.DataSource = "image.bin";
+    rig.ui.on_modal = [this](app::Dialog d) {
+      return d == app::Dialog::ReadSize ? AnswerReadSize(s, false)
+                                        : AnswerAddressWrite(s, "0x10", "AB CD");
+    };
+  }
+  // The command, `ms` on the clock, then every reply and tick until both channels rest.
+  void Run(const std::function<void(app::Session&)>& command, int64_t ms = 1250) {
+    command(s);
+    rig.platform.utc_ms += ms;
+    ASSERT_GE(rig.Run(), 0);
+  }
+  const app::ProductionRow& RowOf(int channel) const {
+    for (const auto& row : sink.rows) {
+      if (row.Channel == channel) return row;
+    }
+    ADD_FAILURE() << "no row of channel " << channel;
+    return sink.rows.front();
+  }
+
+  Rig rig;
+  app::Session& s = rig.s;
+  FakeRecordSink sink;
+};
+
+TEST_F(Records, TwoChannelAutoGivesOnePassingAndOneFailingRow) {
+  rig.unit2.faults.error_at = 5;  // five blocks pass, the sixth fails
+  rig.unit2.faults.error_code = 0x2D;
+  Run(app::SpdBtnAutoPClick);
+
+  ASSERT_EQ(sink.rows.size(), 2u);
+  const auto& pass = RowOf(1);
+  EXPECT_EQ(pass.TimeUtc, "2026-12-15T14:05:10.250Z");
+  EXPECT_EQ(pass.Station, "line3-station7");
+  EXPECT_EQ(pass.Port, "/dev/ttyUSB0");
+  EXPECT_EQ(pass.Programmer, "VarnixNX-Plus V3.05");
+  EXPECT_EQ(pass.Chip, "W25x05xx");
+  EXPECT_EQ(pass.Family, s.Chip.ChipFamily);
+  EXPECT_EQ(pass.Op, app::Operation::Auto);
+  EXPECT_TRUE(pass.Ok);
+  EXPECT_EQ(pass.ResultCode, 0);
+  EXPECT_EQ(pass.Message, "操作成功！");
+  EXPECT_EQ(pass.DataSource, "image.bin");
+  EXPECT_EQ(pass.DataSum, s.Data.ChipAcc16);
+  EXPECT_EQ(pass.DataCheck, s.Data.ChipCrc16);
+  EXPECT_FALSE(pass.SerialNumber);
+  EXPECT_EQ(pass.Bytes, kChipBytes);
+  EXPECT_EQ(pass.DurationMs, 1250);
+  EXPECT_FALSE(pass.Offline);
+
+  const auto& fail = RowOf(2);
+  EXPECT_EQ(fail.Port, "/dev/ttyUSB1");
+  EXPECT_EQ(fail.Op, app::Operation::Auto);
+  EXPECT_FALSE(fail.Ok);
+  EXPECT_EQ(fail.ResultCode, 0x2D);
+  EXPECT_EQ(fail.Message, "写Flash Memory错误！");
+  EXPECT_EQ(fail.Bytes, 5 * 4096);
+  EXPECT_EQ(fail.DataSource, "image.bin");
+}
+
+TEST_F(Records, ATimeOutIsAFailureWithoutADeviceCode) {
+  rig.unit1.faults.silent_from = 3;
+  rig.LeaveUnidentified(1);
+  Run(app::SpdBtnProgClick);
+
+  ASSERT_EQ(sink.rows.size(), 1u);
+  const auto& row = sink.rows[0];
+  EXPECT_EQ(row.Op, app::Operation::Program);
+  EXPECT_FALSE(row.Ok);
+  EXPECT_FALSE(row.ResultCode);
+  EXPECT_EQ(row.Message, "芯片1 ：操作超时！");
+  EXPECT_EQ(row.Bytes, 3 * 4096);  // the blocks the unit acknowledged
+}
+
+TEST_F(Records, EachChipCarriesTheSerialNumberItWasGiven) {
+  auto& c = s.Ctl;
+  c.CheckBoxSN.Checked = true;
+  app::CheckBoxSNClick(s);
+  c.ChkBoxPCSN.Checked = true;
+  c.SNEdit.Text = "1000";
+  c.GainEdit.Text = "3";
+  c.AddrEdit.Text = "0x20";
+  Run(app::SpdBtnAutoPClick);
+  Run(app::SpdBtnAutoPClick);
+  rig.LeaveUnidentified(1);
+  Run(app::SpdBtnVerifyClick);
+  Run(app::BlankCheck1Click);
+
+  ASSERT_EQ(sink.rows.size(), 6u);
+  EXPECT_EQ(RowOf(1).SerialNumber, 1000u);
+  EXPECT_EQ(RowOf(2).SerialNumber, 1003u);
+  EXPECT_EQ(sink.rows[2].SerialNumber, 1006u);
+  EXPECT_EQ(sink.rows[3].SerialNumber, 1009u);
+  // A verify names the number of the chip it checks; a blank check has none.
+  EXPECT_EQ(sink.rows[4].Op, app::Operation::Verify);
+  EXPECT_EQ(sink.rows[4].SerialNumber, 1006u);
+  EXPECT_FALSE(sink.rows[5].SerialNumber);
+  for (const auto& row : sink.rows) EXPECT_TRUE(row.Ok) << row.Message;
+}
+
+struct OperationCase {
+  const char* name;
+  std::function<void(app::Session&)> command;
+  app::Operation op;
+  int64_t bytes;
+  bool data;  // the row names the data source and its sums
+  const char* message;
+};
+
+class EveryOperation : public Records, public ::testing::WithParamInterface<OperationCase> {};
+
+TEST_P(EveryOperation, EndsInOneRowOfItsKind) {
+  const auto& c = GetParam();
+  rig.LeaveUnidentified(1);
+  Run(c.command, 40);
+  ASSERT_EQ(sink.rows.size(), 1u);
+  const auto& row = sink.rows[0];
+  EXPECT_EQ(app::OperationName(row.Op), app::OperationName(c.op));
+  EXPECT_TRUE(row.Ok) << row.Message;
+  EXPECT_EQ(row.Message, c.message);
+  EXPECT_EQ(row.Bytes, c.bytes);
+  EXPECT_EQ(row.DataSource.empty(), !c.data);
+  EXPECT_EQ(row.DataSum.has_value(), c.data);
+  EXPECT_EQ(row.DurationMs, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, EveryOperation,
+    ::testing::Values(OperationCase{"Download", app::SpdBtnDownLoadClick, app::Operation::Download,
+                                    kChipBytes, true, "操作成功！"},
+                      OperationCase{"BlankCheck", app::BlankCheck1Click, app::Operation::BlankCheck,
+                                    0, false, "芯片为空！"},
+                      OperationCase{"Erase", app::SpdBtnEraseClick, app::Operation::Erase, 0, false,
+                                    "操作成功！"},
+                      OperationCase{"Program", app::SpdBtnProgClick, app::Operation::Program,
+                                    kChipBytes, true, "操作成功！"},
+                      OperationCase{"Read", app::SpeedButtonRDClick, app::Operation::Read,
+                                    kChipBytes, false, "操作成功！"},
+                      OperationCase{"ChipId", app::ReadChipIDandStatus1Click,
+                                    app::Operation::ChipId, 0, false, "操作成功！"},
+                      OperationCase{"AddressWrite", app::AddressWrite1Click,
+                                    app::Operation::AddressWrite, 5, false, "操作成功！"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(Records, ANotBlankChipIsAPassCarryingItsCode) {
+  rig.LeaveUnidentified(1);
+  Run(app::SpdBtnProgClick);
+  Run(app::BlankCheck1Click);
+  ASSERT_EQ(sink.rows.size(), 2u);
+  EXPECT_TRUE(sink.rows[1].Ok);
+  EXPECT_EQ(sink.rows[1].ResultCode, 0x15);
+  EXPECT_EQ(sink.rows[1].Message, "芯片不为空！");
+}
+
+TEST_F(Records, AReadMakesTheChipTheDataSourceOfWhatFollows) {
+  rig.LeaveUnidentified(1);
+  Run(app::SpeedButtonRDClick);
+  Run(app::SpdBtnProgClick);
+  ASSERT_EQ(sink.rows.size(), 2u);
+  EXPECT_EQ(sink.rows[1].DataSource, app::kSourceChipRead);
+}
+
+TEST_F(Records, ChipsOfAUnitOnItsOwnAreMarkedOffLineWithTheDownloadedData) {
+  rig.LeaveUnidentified(0);
+  rig.unit2.options.cycles = 3;
+  rig.unit2.options.cycle_fail_at = 1;
+  rig.unit2.options.cycle_fail_code = 0x34;
+  Run(app::SpdBtnDownLoadClick);
+  const uint32_t downloaded_sum = s.Data.ChipAcc16;
+  // The window moves on to another chip and file; the unit keeps what it took.
+  ChooseChip(s, "AT24C01");
+  s.Rec.DataSource = "other.hex";
+  while (rig.unit2.RunCycle()) {
+    rig.platform.utc_ms += 700;
+    rig.Deliver();
+  }
+
+  ASSERT_EQ(sink.rows.size(), 4u);
+  EXPECT_EQ(sink.rows[0].Op, app::Operation::Download);
+  for (size_t i = 1; i < 4; ++i) {
+    const auto& row = sink.rows[i];
+    EXPECT_EQ(row.Op, app::Operation::OfflineResult);
+    EXPECT_TRUE(row.Offline);
+    EXPECT_EQ(row.Channel, 2);
+    EXPECT_EQ(row.Chip, "W25x05xx");
+    EXPECT_EQ(row.DataSource, "image.bin");
+    EXPECT_EQ(row.DataSum, downloaded_sum);
+    EXPECT_EQ(row.Bytes, 0);
+  }
+  EXPECT_TRUE(sink.rows[1].Ok);
+  EXPECT_EQ(sink.rows[1].ResultCode, 0x06);
+  EXPECT_EQ(sink.rows[1].Message, "Channel 2 : Progrmming Completed : Successed!");
+  EXPECT_FALSE(sink.rows[2].Ok);
+  EXPECT_EQ(sink.rows[2].ResultCode, 0x34);
+  EXPECT_EQ(sink.rows[2].Message, "Channel 2 : Progrmming Completed : Failed : Error=0x34!");
+}
+
+TEST_F(Records, AnOperationThatNeverEndsIsRecordedUnfinished) {
+  rig.LeaveUnidentified(1);
+  rig.unit1.faults.silent_from = 0;
+  app::SpdBtnProgClick(s);
+  // The port reports an error: the channel is free again though no result came.
+  link::SPxComm1ReceiveError(s);
+  rig.unit1.faults = {};
+  Run(app::SpdBtnEraseClick);
+  rig.unit1.faults.silent_from = rig.unit1.RepliesSent();
+  app::SpdBtnVerifyClick(s);
+  app::CloseOpenRecords(s);  // the program ends
+
+  ASSERT_EQ(sink.rows.size(), 3u);
+  EXPECT_EQ(sink.rows[0].Op, app::Operation::Program);
+  EXPECT_FALSE(sink.rows[0].Ok);
+  EXPECT_EQ(sink.rows[0].Message, "操作未完成！");
+  EXPECT_EQ(sink.rows[1].Op, app::Operation::Erase);
+  EXPECT_TRUE(sink.rows[1].Ok);
+  EXPECT_EQ(sink.rows[2].Op, app::Operation::Verify);
+  EXPECT_EQ(sink.rows[2].Message, "操作未完成！");
+}
+
+TEST_F(Records, ASessionWithoutASinkRecordsNothing) {
+  s.Rec.Sink = nullptr;
+  Run(app::SpdBtnAutoPClick);
+  EXPECT_TRUE(sink.rows.empty());
+  s.Rec.Sink = &sink;
+  Run(app::SpdBtnAutoPClick);
+  EXPECT_EQ(sink.rows.size(), 2u);
+}
+
+TEST(UtcIsoTime, KeepsMillisecondsAndCountsBackBefore1970) {
+  EXPECT_EQ(app::UtcIsoTime(1797343509123), "2026-12-15T14:05:09.123Z");
+  EXPECT_EQ(app::UtcIsoTime(0), "1970-01-01T00:00:00.000Z");
+  EXPECT_EQ(app::UtcIsoTime(-1), "1969-12-31T23:59:59.999Z");
+}
+
+}  // namespace
+}  // namespace nxtest

@@ -1,0 +1,159 @@
+// The writer forwarding to a real PostgreSQL server that the test starts: rows of real
+// runs, a server that stops in the middle of a run and comes back, and passwords.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <fstream>
+
+#include "pg_cluster.h"
+#include "records/record_query.h"
+#include "writer_fixture.h"
+
+namespace nxtest {
+namespace {
+
+using nx::records::RecordDb;
+
+class PostgresRecords : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!pg.Running()) GTEST_SKIP() << "no PostgreSQL server could be started: " << pg.Why();
+  }
+  nx::records::WriterOptions Line() {
+    nx::records::WriterOptions o;
+    o.target.local_path = local;
+    o.target.line = pg.Connection();
+    return o;
+  }
+  // One text per row, oldest first, from the line's database or the local file.
+  std::vector<std::string> Rows(bool line, const char* columns = "row_uid") {
+    RecordDb db(line ? "pg-test-line" : "pg-test-local");
+    std::string error;
+    const bool open = line ? db.OpenLine(pg.Connection(), error)
+                           : db.OpenLocal(QString::fromStdString(local), error);
+    EXPECT_TRUE(open) << error;
+    QSqlQuery q(db.Database());
+    EXPECT_TRUE(q.exec(QString("SELECT %1 FROM production_rows ORDER BY id").arg(columns)));
+    std::vector<std::string> out;
+    while (q.next()) {
+      QStringList cells;
+      for (int i = 0; i < q.record().count(); ++i) cells << q.value(i).toString();
+      out.push_back(cells.join(' ').toStdString());
+    }
+    return out;
+  }
+
+  TempDir dir;
+  std::string local = dir.path() + "/ProductionRecords.db";
+  PgCluster pg;
+};
+
+TEST_F(PostgresRecords, ATwoChannelAutoRunArrivesOnTheLine) {
+  {
+    WriterRig w(Line());
+    w.Auto(true);
+    ASSERT_TRUE(w.writer->WaitIdle(20000)) << w.Messages().join("\n").toStdString();
+    EXPECT_TRUE(w.Messages().isEmpty()) << w.Messages().join("\n").toStdString();
+  }
+  const auto rows = Rows(true, "channel, result, result_code, operation, bytes, message");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], "2 NG 45 auto 20480 写Flash Memory错误！");
+  EXPECT_EQ(rows[1], "1 OK 0 auto 65536 操作成功！");
+  // The local file holds the same rows under the same uids.
+  EXPECT_EQ(Rows(true), Rows(false));
+
+  RecordDb db("pg-test-yield");
+  std::string error;
+  ASSERT_TRUE(db.OpenLine(pg.Connection(), error)) << error;
+  QVector<nx::records::YieldLine> yields;
+  QString qerror;
+  ASSERT_TRUE(nx::records::Yields(db.Database(), {}, nx::records::YieldBy::Chip, yields, qerror))
+      << qerror.toStdString();
+  ASSERT_EQ(yields.size(), 1);
+  EXPECT_EQ(yields[0].ok, 1);
+  EXPECT_EQ(yields[0].ng, 1);
+}
+
+TEST_F(PostgresRecords, AServerStoppedMidRunGetsEveryRowOnceAndInOrder) {
+  WriterRig w(Line());
+  w.Auto(false);
+  w.Auto(true);
+  ASSERT_TRUE(w.writer->WaitIdle(20000));
+  ASSERT_EQ(Rows(true).size(), 4u);
+
+  ASSERT_TRUE(pg.Stop()) << pg.Why();
+  for (int run = 0; run < 3; ++run) w.Auto(run == 2);
+  EXPECT_FALSE(w.rig.Busy(0));
+  EXPECT_FALSE(w.writer->WaitIdle(1000));
+  EXPECT_EQ(w.writer->Waiting(), 6);  // spooled locally, counted in the status bar
+  w.Auto(false);
+  EXPECT_FALSE(w.writer->WaitIdle(500));
+  EXPECT_EQ(w.Told("无法写入 postgresql://"), 1) << w.Messages().join("\n").toStdString();
+
+  ASSERT_TRUE(pg.Start()) << pg.Why();
+  ASSERT_TRUE(w.writer->WaitIdle(20000)) << w.Messages().join("\n").toStdString();
+  EXPECT_EQ(w.Told("已恢复连接"), 1);
+  const auto line = Rows(true);
+  EXPECT_EQ(line.size(), 12u);
+  EXPECT_EQ(line, Rows(false));  // every row once, in the order the operations ended
+}
+
+TEST_F(PostgresRecords, ARowWhoseCommitWasNotConfirmedIsNotDoubled) {
+  {
+    WriterRig w(Line());
+    w.Auto(false);
+    ASSERT_TRUE(w.writer->WaitIdle(20000));
+  }
+  // As if the program had ended between the server's commit and the local note of it.
+  {
+    RecordDb db("pg-test-rewind");
+    std::string error;
+    ASSERT_TRUE(db.OpenLocal(QString::fromStdString(local), error));
+    QSqlQuery q(db.Database());
+    ASSERT_TRUE(q.exec("UPDATE nx_forward SET last_id = 0"));
+  }
+  WriterRig again(Line());
+  again.Auto(false);
+  ASSERT_TRUE(again.writer->WaitIdle(20000));
+  EXPECT_EQ(Rows(true).size(), 4u);
+  EXPECT_EQ(Rows(true), Rows(false));
+}
+
+TEST_F(PostgresRecords, APasswordFromAnOwnerOnlyFileNeverShows) {
+  const std::string file = dir.path() + "/line.conn";
+  {
+    std::ofstream out(file);
+    const auto c = pg.Connection();
+    out << "host=" << c.host << " port=" << c.port << " dbname=postgres user=nxrec password='"
+        << pg.Password() << "'\n";
+  }
+  ::chmod(file.c_str(), 0600);
+  std::optional<nx::records::PgConnection> line;
+  std::string error;
+  ASSERT_TRUE(nx::records::ResolveRecordsSpec(file, "--records", line, error)) << error;
+  nx::records::WriterOptions o;
+  o.target.local_path = local;
+  o.target.line = line;
+  {
+    WriterRig w(o);
+    w.Auto(true);
+    ASSERT_TRUE(w.writer->WaitIdle(20000)) << w.Messages().join("\n").toStdString();
+    for (const auto& m : w.Messages()) EXPECT_FALSE(m.contains(pg.Password().c_str()));
+  }
+  for (const auto& row : Rows(true, "*")) EXPECT_EQ(row.find(pg.Password()), std::string::npos);
+
+  // A wrong password: told once, without either password.
+  o.target.line->password = "not-" + pg.Password();
+  WriterRig w(o);
+  w.Auto(false);
+  EXPECT_FALSE(w.writer->WaitIdle(1000));
+  w.Auto(false);
+  EXPECT_FALSE(w.writer->WaitIdle(300));
+  EXPECT_EQ(w.Told("无法写入 postgresql://nxrec@"), 1) << w.Messages().join("\n").toStdString();
+  for (const auto& m : w.Messages()) EXPECT_FALSE(m.contains(pg.Password().c_str()));
+}
+
+}  // namespace
+}  // namespace nxtest

@@ -1,0 +1,209 @@
+// Reading rows back: filters as bound values, yields, the lazily paging model, CSV, and
+// the records command of the command line.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QSignalSpy>
+#include <sstream>
+
+#include "base/production_record.h"
+#include "records/record_db.h"
+#include "records/record_model.h"
+#include "records/record_query.h"
+#include "support/temp_dir.h"
+
+namespace nxtest {
+namespace {
+
+using namespace nx::records;
+
+nx::app::ProductionRow Row(const char* time, const char* chip, bool ok, const char* station) {
+  nx::app::ProductionRow r;
+  r.TimeUtc = time;
+  r.Chip = chip;
+  r.Ok = ok;
+  r.Station = station;
+  r.Channel = 1;
+  r.Op = nx::app::Operation::Auto;
+  r.ResultCode = ok ? 0 : 0x2D;
+  r.Message = ok ? "操作成功！" : "写Flash Memory错误！";
+  return r;
+}
+
+// A filter named field by field.
+struct F {
+  F& From(const char* d) { return Set(f.from_day, d); }
+  F& To(const char* d) { return Set(f.to_day, d); }
+  F& Since(const char* t) { return Set(f.since, t); }
+  F& Chip(const char* c) { return Set(f.chip, c); }
+  F& Result(const char* r) { return Set(f.result, r); }
+  F& Station(const char* s) { return Set(f.station, s); }
+  operator const RecordFilter&() const { return f; }
+  F& Set(QString& field, const char* v) {
+    field = QString::fromUtf8(v);
+    return *this;
+  }
+  RecordFilter f;
+};
+
+class Queries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(db.OpenLocal(QString::fromStdString(dir.path() + "/r.db"), error)) << error;
+    std::vector<StoredRow> rows;
+    int uid = 0;
+    auto add = [&](const nx::app::ProductionRow& r) {
+      rows.push_back(ToStored(r, QString::number(++uid)));
+    };
+    add(Row("2026-12-14T23:59:59.999Z", "W25Q64", true, "st-1"));
+    add(Row("2026-12-15T08:00:00.000Z", "W25Q64", false, "st-1"));
+    add(Row("2026-12-15T09:30:00.000Z", "AT24C02", true, "st-2"));
+    add(Row("2026-12-15T10:00:00.000Z", "W25Q64", true, "st-2"));
+    auto odd = Row("2026-12-16T00:00:00.000Z", "W25Q64", true, "st-1");
+    odd.Message = "a, \"quoted\"\nline";
+    odd.DataSource = "=HYPERLINK(\"x\")";
+    odd.DataSum = 0x1a2b;
+    odd.SerialNumber = 7;
+    add(odd);
+    auto blank = Row("2026-12-16T01:00:00.000Z", "W25Q64", true, "st-1");
+    blank.Op = nx::app::Operation::BlankCheck;  // no chip made: no yield
+    add(blank);
+    ASSERT_TRUE(db.Insert(rows, error)) << error;
+  }
+  int64_t Count(const RecordFilter& f) {
+    int64_t n = -1;
+    QString error;
+    EXPECT_TRUE(CountRows(db.Database(), f, n, error)) << error.toStdString();
+    return n;
+  }
+
+  TempDir dir;
+  RecordDb db{"query-test"};
+};
+
+TEST_F(Queries, FiltersCountTheRowsTheyName) {
+  EXPECT_EQ(Count(F()), 6);
+  EXPECT_EQ(Count(F().From("2026-12-15").To("2026-12-15")), 3);
+  EXPECT_EQ(Count(F().To("2026-12-14")), 1);
+  EXPECT_EQ(Count(F().Chip("W25Q64")), 5);
+  EXPECT_EQ(Count(F().Chip("W25Q64").Result("NG")), 1);
+  EXPECT_EQ(Count(F().Station("st-2")), 2);
+  EXPECT_EQ(Count(F().Since("2026-12-15T09:30")), 4);
+  // A filter's text is a value, never SQL.
+  EXPECT_EQ(Count(F().Chip("x' OR '1'='1")), 0);
+}
+
+TEST_F(Queries, YieldsCountChipsMadePerChipAndPerDay) {
+  QVector<YieldLine> lines;
+  QString error;
+  ASSERT_TRUE(Yields(db.Database(), {}, YieldBy::Chip, lines, error));
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0].key, "AT24C02");
+  EXPECT_EQ(lines[1].key, "W25Q64");
+  EXPECT_EQ(lines[1].ok, 3);
+  EXPECT_EQ(lines[1].ng, 1);
+  EXPECT_DOUBLE_EQ(lines[1].Percent(), 75.0);
+  ASSERT_TRUE(Yields(db.Database(), F().Chip("W25Q64"), YieldBy::Day, lines, error));
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0].key, "2026-12-16");  // newest day first
+  EXPECT_EQ(lines[1].ok + lines[1].ng, 2);
+}
+
+TEST_F(Queries, TheModelReadsPagesAndSortsByAnyColumn) {
+  RecordTableModel model(db.Database().connectionName());
+  EXPECT_EQ(model.rowCount(), 6);
+  EXPECT_EQ(model.columnCount(), kColUid);
+  EXPECT_EQ(model.data(model.index(0, kColTime), Qt::DisplayRole).toString(),
+            "2026-12-16T01:00:00.000Z");
+  EXPECT_EQ(model.data(model.index(1, kColSum), Qt::DisplayRole).toString(), "0x1a2b");
+  EXPECT_EQ(model.data(model.index(4, kColCode), Qt::DisplayRole).toString(), "0x2d");
+  model.sort(kColChip, Qt::AscendingOrder);
+  EXPECT_EQ(model.data(model.index(0, kColChip), Qt::DisplayRole).toString(), "AT24C02");
+  QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+  model.SetFilter(F().Result("NG"));
+  EXPECT_EQ(reset.count(), 1);
+  EXPECT_EQ(model.rowCount(), 1);
+  EXPECT_EQ(model.data(model.index(0, kColMessage), Qt::DisplayRole).toString(),
+            "写Flash Memory错误！");
+}
+
+TEST_F(Queries, ModelPagesReachRowsFarBeyondTheFirst) {
+  std::vector<StoredRow> rows;
+  for (int i = 0; i < 1000; ++i) {
+    auto r = Row("2026-11-01T00:00:00.000Z", "BULK", true, "st-9");
+    r.SerialNumber = static_cast<uint32_t>(i);
+    rows.push_back(ToStored(r, QString("bulk-%1").arg(i)));
+  }
+  std::string error;
+  ASSERT_TRUE(db.Insert(rows, error));
+  RecordTableModel model(db.Database().connectionName());
+  model.SetFilter(F().Chip("BULK"));
+  model.sort(kColSerial, Qt::AscendingOrder);
+  ASSERT_EQ(model.rowCount(), 1000);
+  for (int row : {999, 0, 500, 128, 127}) {
+    EXPECT_EQ(model.data(model.index(row, kColSerial), Qt::DisplayRole).toInt(), row);
+  }
+}
+
+TEST(Csv, FieldsAreQuotedAsSpreadsheetsAndParsersExpect) {
+  EXPECT_EQ(CsvField("plain"), "plain");
+  EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+  EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+  EXPECT_EQ(CsvField("two\nlines"), "\"two\nlines\"");
+  EXPECT_EQ(CsvField(" padded"), "\" padded\"");
+  EXPECT_EQ(CsvField("=1+2"), "'=1+2");
+  EXPECT_EQ(CsvField("-cmd"), "'-cmd");
+  EXPECT_EQ(CsvField("@x,y"), "\"'@x,y\"");
+  EXPECT_EQ(CsvField(""), "");
+}
+
+TEST_F(Queries, CsvExportWritesTheFilteredRowsNewestFirst) {
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  QString error;
+  EXPECT_EQ(ExportCsv(db.Database(), F().Chip("W25Q64").From("2026-12-16"), out, error), 2);
+  const QStringList lines = QString::fromUtf8(out.data()).split("\r\n");
+  ASSERT_EQ(lines.size(), 4);  // header, two rows, and the empty end after the last break
+  EXPECT_TRUE(lines[0].startsWith("time_utc,station,channel,port,"));
+  EXPECT_TRUE(lines[0].endsWith(",offline,row_uid"));
+  EXPECT_TRUE(lines[1].startsWith("2026-12-16T01:00:00.000Z,st-1,1,"));
+  EXPECT_TRUE(lines[2].contains(",\"a, \"\"quoted\"\"\nline\",\"'=HYPERLINK(\"\"x\"\")\",0x1a2b,"))
+      << lines[2].toStdString();
+  EXPECT_TRUE(lines[3].isEmpty());
+}
+
+TEST_F(Queries, TheRecordsCommandPrintsOrExports) {
+  RecordsCommand cmd;
+  cmd.target.local_path = dir.path() + "/r.db";
+  cmd.since = "2026-12-15";
+  cmd.chip = "W25Q64";
+  std::ostringstream out, err;
+  ASSERT_EQ(RunRecordsCommand(cmd, out, err), 0) << err.str();
+  const std::string text = out.str();
+  EXPECT_NE(text.find("time_utc\tstation"), std::string::npos);
+  EXPECT_NE(text.find("2026-12-15T08:00:00.000Z\tst-1\t1\tW25Q64\tauto\tNG\t0x2d"),
+            std::string::npos);
+  EXPECT_EQ(text.find("2026-12-14"), std::string::npos);
+  EXPECT_NE(text.find("4 rows\n"), std::string::npos);
+  EXPECT_NE(text.find("yield W25Q64: 2 OK, 1 NG, 66.7%"), std::string::npos);
+
+  cmd.csv_path = dir.path() + "/out.csv";
+  out.str("");
+  ASSERT_EQ(RunRecordsCommand(cmd, out, err), 0) << err.str();
+  EXPECT_EQ(out.str(), "4 rows written to " + *cmd.csv_path + "\n");
+  QFile csv(QString::fromStdString(*cmd.csv_path));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_EQ(csv.readAll().count("\r\n2026-12-1"), 4);
+
+  cmd.since = "yesterday";
+  EXPECT_EQ(RunRecordsCommand(cmd, out, err), 2);
+  EXPECT_NE(err.str().find("--since"), std::string::npos);
+  cmd.since.reset();
+  cmd.csv_path = dir.path() + "/no/such/folder/out.csv";
+  EXPECT_EQ(RunRecordsCommand(cmd, out, err), 1);
+}
+
+}  // namespace
+}  // namespace nxtest
