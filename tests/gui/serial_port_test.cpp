@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -47,6 +50,61 @@ TEST(SerialPort, WritesMoreThanTheLineHoldsWithoutWaitingAndInOrder) {
       },
       20000));
   EXPECT_TRUE(got == sent) << got.size() << " of " << sent.size() << " bytes";
+  port.Close();
+  close(master);
+}
+
+// A bulk download's rhythm: the far end acknowledges every 64 KB, and each acknowledgement's
+// read handler writes the next two 32 KB bursts at once, while the line is full and the
+// port may still hold a readiness it saw before. Every byte must arrive, none may stall.
+TEST(SerialPort, WritesFromTheReadHandlerKeepFlowingWhileTheLineIsFull) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  nx::qt::QtSerialPort port;
+  std::string error;
+  ASSERT_TRUE(port.Open(ptsname(master), error)) << error;
+
+  constexpr size_t kPair = 64 * 1024;
+  constexpr int kPairs = 256;
+  const std::vector<uint8_t> burst(kPair / 2, 0x5A);
+  int pairs_sent = 0;
+  auto send_pair = [&] {
+    if (pairs_sent == kPairs) return;
+    ++pairs_sent;
+    port.Write(burst);
+    port.Write(burst);
+  };
+  port.OnData([&](std::span<const uint8_t> acks) {
+    for (size_t i = 0; i < acks.size(); ++i) send_pair();
+  });
+
+  // The far end: reads what comes and acknowledges each whole pair with one byte.
+  size_t received = 0;
+  QSocketNotifier far(master, QSocketNotifier::Read);
+  QObject::connect(&far, &QSocketNotifier::activated, [&] {
+    uint8_t buf[16384];
+    ssize_t n;
+    while ((n = read(master, buf, sizeof buf)) > 0) {
+      const size_t before = received / kPair;
+      received += static_cast<size_t>(n);
+      for (size_t k = before; k < received / kPair; ++k) {
+        const uint8_t ack = 0x06;
+        ASSERT_EQ(write(master, &ack, 1), 1);
+      }
+    }
+  });
+  send_pair();
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (received == kPairs * kPair) loop.quit();
+  });
+  check.start(2);
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(received, kPairs * kPair) << pairs_sent << " pairs sent";
   port.Close();
   close(master);
 }
