@@ -331,6 +331,10 @@ std::string StepRunner::ChannelReason(int n) const {
   std::string last;
   for (size_t i = step_first_line_; i < lines.size(); ++i) {
     if (lines[i].find(failed) != std::string::npos) {
+      // A device's result code is told right after the failure; a time-out right before.
+      if (i + 1 < lines.size() && lines[i + 1].find(tag) != std::string::npos) {
+        return LineText(lines[i + 1], n);
+      }
       if (i > step_first_line_) return LineText(lines[i - 1], n);
     } else if (lines[i].find(tag) != std::string::npos) {
       last = LineText(lines[i], n);

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                   r.unit1.faults.error_at = 4;
                   r.unit1.faults.error_code = 0x2D;
                 },
-                1, "nxcli: auto: channel 1 failed: "},
+                1, "nxcli: auto: channel 1 failed: 写Flash Memory错误！\n"},
         EndCase{"NoPortAtAll", kAuto, [](CliRig& r) { r.platform.ports.clear(); }, 1,
                 "no programmer found; no serial port to search"},
         EndCase{"NoUnitAnswers", kAuto,

@@ -1,0 +1,76 @@
+#include "cli/production_records.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSysInfo>
+#include <iostream>
+
+#include "base/log_lines.h"
+#include "base/production_record.h"
+#include "cli/step_runner.h"
+#include "records/record_query.h"
+#include "records/record_settings.h"
+#include "records/record_texts.h"
+
+namespace nx::cli {
+
+bool ChooseRecords(const std::optional<std::string>& spec, records::RecordTarget& target,
+                   std::string& note, Printer& out) {
+  QSettings settings = records::ProgramSettings();
+  std::string error;
+  if (records::ChooseRecordTarget(settings, spec, QDir::currentPath().toStdString(), target,
+                                  error)) {
+    return true;
+  }
+  if (spec) {
+    out.Reason(error);
+    return false;
+  }
+  note = "生产记录：" + error + "；记录只写入本地文件";
+  return true;
+}
+
+int RunRecords(const RecordsQuery& query, const records::RecordTarget& target) {
+  records::RecordsCommand cmd;
+  if (!query.Since.empty()) cmd.since = query.Since;
+  if (!query.Chip.empty()) cmd.chip = query.Chip;
+  if (!query.Csv.empty()) cmd.csv_path = query.Csv;
+  cmd.target = target;
+  const int status = records::RunRecordsCommand(cmd, std::cout, std::cerr);
+  std::cout.flush();
+  return status;
+}
+
+RecordKeeping::RecordKeeping(app::Session& s, const records::RecordTarget& target,
+                             const std::string& note, Printer& out)
+    : s_(s), out_(out) {
+  records::WriterOptions o;
+  o.target = target;
+  writer_ = std::make_unique<records::RecordWriter>(o);
+  // Told on the event loop's thread, between the program's own lines.
+  QObject::connect(writer_.get(), &records::RecordWriter::Message, QCoreApplication::instance(),
+                   [this](const QString& text) {
+                     app::AddInfoLine(s_, text.toStdString());
+                     out_.Log(s_.Log);
+                   });
+  s.Rec.Station = QSysInfo::machineHostName().toStdString();
+  s.Rec.Sink = writer_.get();
+  writer_->Start();
+  if (!note.empty()) app::AddInfoLine(s, note);
+}
+
+void RecordKeeping::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  app::CloseOpenRecords(s_);
+  s_.Rec.Sink = nullptr;
+  writer_->Stop();
+  // What the writer told on its last pass is still queued for this thread.
+  QCoreApplication::sendPostedEvents(QCoreApplication::instance());
+  if (const int64_t waiting = writer_->Waiting(); waiting > 0) {
+    app::AddInfoLine(s_, records::text::Waiting(waiting).toStdString());
+  }
+  out_.Log(s_.Log);
+}
+
+}  // namespace nx::cli

@@ -1,0 +1,46 @@
+// nxcli and the production record: the database the command line or the lasting setting
+// names, the rows of this run written to it, and `nxcli records` reading them back.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/session.h"
+#include "cli/args.h"
+#include "cli/printer.h"
+#include "records/connection.h"
+#include "records/record_writer.h"
+
+namespace nx::cli {
+
+// --records SPEC (kept as the setting) or the setting. A refused option is a usage error:
+// false, with the reason printed. A refused setting leaves the local file and a `note`.
+bool ChooseRecords(const std::optional<std::string>& spec, records::RecordTarget& target,
+                   std::string& note, Printer& out);
+
+// Prints or exports the rows the query chooses; returns the exit status.
+int RunRecords(const RecordsQuery& query, const records::RecordTarget& target);
+
+// Writes a row for every chip operation of the session while it lives. Its lines (a
+// database failing or coming back) join the information log. At the end, operations still
+// running are closed as unfinished and the writer stores what it holds; rows that still
+// wait for the line's database are counted in the log.
+class RecordKeeping {
+ public:
+  RecordKeeping(app::Session& s, const records::RecordTarget& target, const std::string& note,
+                Printer& out);
+  ~RecordKeeping() { Finish(); }
+  // Ends the keeping before the run's log is saved, so that its last lines go in too.
+  void Finish();
+  RecordKeeping(const RecordKeeping&) = delete;
+  RecordKeeping& operator=(const RecordKeeping&) = delete;
+
+ private:
+  app::Session& s_;
+  Printer& out_;
+  std::unique_ptr<records::RecordWriter> writer_;
+  bool finished_ = false;
+};
+
+}  // namespace nx::cli
