@@ -238,6 +238,29 @@ bool ParseStep(Words& w, const StepSyntax& syntax, Step& step, std::string& erro
   }
 }
 
+// `NAME VALUE` or `NAME=VALUE`: the value when `word` is that option; on a missing or
+// empty value, nothing and the error.
+std::optional<std::string> OptionValue(Words& w, const std::string& word, std::string_view name,
+                                       std::string_view what, std::string& error) {
+  std::string value;
+  if (word == name) {
+    if (w.Done()) {
+      error = std::string(name) + " needs a " + std::string(what);
+      return std::nullopt;
+    }
+    value = w.Take();
+  } else if (word.starts_with(std::string(name) + "=")) {
+    value = word.substr(name.size() + 1);
+  } else {
+    return std::nullopt;
+  }
+  if (value.empty()) {
+    error = std::string(name) + ": the " + std::string(what) + " is empty";
+    return std::nullopt;
+  }
+  return value;
+}
+
 bool ParseRecords(Words& w, CommandLine& cl) {
   RecordsQuery q;
   while (!w.Done()) {
@@ -310,23 +333,15 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
       cl.Version = true;
     } else if (word == "--demo") {
       cl.Demo = true;
-    } else if (word == "--port" || word.starts_with("--port=")) {
-      std::string path = word.size() > 6 ? word.substr(7) : std::string();
-      if (word == "--port") {
-        if (w.Done()) {
-          cl.Error = "--port needs a PATH";
-          return cl;
-        }
-        path = w.Take();
-      }
-      if (path.empty()) {
-        cl.Error = "--port: the PATH is empty";
-        return cl;
-      }
-      cl.Ports.push_back(path);
+    } else if (const auto path = OptionValue(w, word, "--port", "PATH", cl.Error)) {
+      cl.Ports.push_back(*path);
+    } else if (const auto spec = OptionValue(w, word, "--records", "SPEC", cl.Error)) {
+      cl.RecordsSpec = *spec;
+    } else if (!cl.Error.empty()) {
+      return cl;
     } else if (word.starts_with("-")) {
       cl.Error = "unknown option " + Quoted(word) +
-                 "; the options are --port PATH, --demo, "
+                 "; the options are --port PATH, --records SPEC, --demo, "
                  "--help and --version";
       return cl;
     } else if (word == "records") {

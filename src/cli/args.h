@@ -45,7 +45,7 @@ struct Step {
   int Seconds = -1;                        // OfflineMonitor; -1: until a signal
 };
 
-// `nxcli records ...`: the production record, read back (built elsewhere).
+// `nxcli records ...`: the production record, read back.
 struct RecordsQuery {
   std::string Since;  // YYYY-MM-DD; empty for all
   std::string Chip;   // a catalogue caption; empty for all
@@ -58,6 +58,8 @@ struct CommandLine {
   bool Help = false;
   bool Version = false;
   std::optional<RecordsQuery> Records;
+  // --records: where production rows go (and are read from), kept for later runs.
+  std::optional<std::string> RecordsSpec;
   std::vector<Step> Steps;
   std::string Error;  // a usage error, naming the problem; nothing runs
 };

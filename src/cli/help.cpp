@@ -13,8 +13,9 @@ namespace nx::cli {
 
 namespace {
 
-constexpr std::string_view kHead = R"(Usage: nxcli [--port PATH]... [--demo] STEP...
-       nxcli records [--since DATE] [--chip NAME] [--csv FILE]
+constexpr std::string_view kHead =
+    R"(Usage: nxcli [--port PATH]... [--demo] [--records SPEC] STEP...
+       nxcli [--records SPEC] records [--since DATE] [--chip NAME] [--csv FILE]
 Runs the VarnixNX-Plus programmer from the command line, through the same routines as the
 window nxprog. The steps run in the order given, as an operator would click them; each
 operation runs on every programmer found and ends on all of them before the next step starts.
@@ -27,6 +28,11 @@ Options:
   --port PATH     search PATH for a programmer (repeatable); without --port or --demo,
                   the USB serial ports are searched, as the window lists them
   --demo          start two programmer units in software (nxsim) and use them
+  --records SPEC  where the production record goes, kept for later runs (as nxprog keeps
+                  it): 'local' (ProductionRecords.db in the working directory), a
+                  PostgreSQL connection string without a password (which then comes from
+                  ~/.pgpass), or a file only you can read that holds the string; every row
+                  lands in the local file first
   --help          this text
   --version       the program's version
 
@@ -57,8 +63,9 @@ A whole production run on two programmers, with a serial number in each chip:
   nxcli chip W25x40xx load image.bin set CheckBoxSN 1 set SNEdit 0x100 \
         set AddrEdit 0x7FFF0 set ChkBoxPCSN 1 auto
 
-records: the production record of the chips programmed on this station, printed, or
-exported with --csv FILE; --since DATE (YYYY-MM-DD) and --chip NAME choose rows.
+Every operation on a chip, by this program or the window, is a row of the production record.
+records: those rows, printed with the yield per chip, or exported with --csv FILE; --since
+DATE (YYYY-MM-DD) and --chip NAME choose rows. With a line's database set, its rows are read.
 )";
 
 std::string ControlValues(const ControlSpec& c) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@
 #include "cli/console_ui.h"
 #include "cli/help.h"
 #include "cli/printer.h"
-#include "cli/records_hook.h"
+#include "cli/production_records.h"
 #include "cli/step_runner.h"
 #include "link/discovery.h"
 #include "link/receive_path.h"
@@ -25,10 +26,18 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_serial_port.h"
 #include "qt/supervision_timers.h"
+#include "records/record_settings.h"
 
 namespace {
 
 using namespace nx;
+
+bool NeedsAProgrammer(const cli::CommandLine& cl) {
+  for (const auto& step : cl.Steps) {
+    if (cli::NeedsProgrammer(step.Kind)) return true;
+  }
+  return false;
+}
 
 bool OnlyListsChips(const cli::CommandLine& cl) {
   for (const auto& step : cl.Steps) {
@@ -40,6 +49,11 @@ bool OnlyListsChips(const cli::CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else, so that the process list shows the password no longer.
+  if (records::ScrubPasswordArguments(argc, argv)) {
+    std::fprintf(stderr, "nxcli: %s\n", records::PasswordRefusal("--records").c_str());
+    return cli::kExitUsage;
+  }
   const std::vector<std::string> args(argv + 1, argv + argc);
   const cli::CommandLine cl = cli::ParseCommandLine(args);
   cli::Printer out(stdout, stderr, isatty(STDOUT_FILENO) == 1);
@@ -55,7 +69,15 @@ int main(int argc, char** argv) {
     out.Out(cli::VersionText());
     return cli::kExitOk;
   }
-  if (cl.Records) return cli::RunRecords(*cl.Records, out);
+  records::RecordTarget record_target;
+  std::string record_note;
+  if (!cli::ChooseRecords(cl.RecordsSpec, record_target, record_note, out)) {
+    return cli::kExitUsage;
+  }
+  if (cl.Records) {
+    QCoreApplication app(argc, argv);
+    return cli::RunRecords(*cl.Records, record_target);
+  }
   if (OnlyListsChips(cl)) {
     for (size_t i = 0; i < cl.Steps.size(); ++i) cli::PrintChipList(out);
     return cli::kExitOk;
@@ -82,6 +104,9 @@ int main(int argc, char** argv) {
   auto session = std::make_unique<app::Session>(ui, platform, comm1, comm2);
   auto& s = *session;
   ui.SetSession(s);
+  // Only runs that reach a chip leave rows: converting files leaves no database behind.
+  std::optional<cli::RecordKeeping> keeping;
+  if (NeedsAProgrammer(cl)) keeping.emplace(s, record_target, record_note, out);
   QElapsedTimer clock;
   clock.start();
   cli::StepRunner runner(s, ui, out, cl.Steps, cl.Ports, [&clock] { return clock.elapsed(); });
@@ -130,5 +155,6 @@ int main(int argc, char** argv) {
   runner.Start();
   poll();
   if (!runner.Finished()) app.exec();
+  if (keeping) keeping->Finish();
   return runner.Close();
 }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -277,6 +278,12 @@ int RunRecordsCommand(const RecordsCommand& cmd, std::ostream& out, std::ostream
       err << "records: " << Redacted(*cmd.target.line) << ": " << error
           << "; reading the local file instead\n";
     }
+  }
+  // Reading must not leave an empty record where a run never was.
+  if (!open && !QFileInfo::exists(QString::fromStdString(cmd.target.local_path))) {
+    err << "records: " << cmd.target.local_path
+        << ": no production record here; a run keeps its rows in its working directory\n";
+    return 1;
   }
   if (!open && !db.OpenLocal(QString::fromStdString(cmd.target.local_path), error)) {
     err << "records: " << cmd.target.local_path << ": " << error << "\n";

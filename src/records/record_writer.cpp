@@ -197,6 +197,10 @@ void RecordWriter::Start() {
 }
 
 RecordWriter::~RecordWriter() {
+  Stop();
+}
+
+void RecordWriter::Stop() {
   {
     std::lock_guard lock(mu_);
     stop_ = true;

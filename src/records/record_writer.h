@@ -31,6 +31,9 @@ class RecordWriter : public QObject, public app::RecordSink {
   explicit RecordWriter(WriterOptions options, QObject* parent = nullptr);
   // Stores what it can (one last attempt), then stops.
   ~RecordWriter() override;
+  // The same, earlier: Waiting() then tells what no database took. Rows written after it
+  // wait in memory and are lost with the writer.
+  void Stop();
 
   // Starts the writer thread; its first pass opens the databases and may tell a failure at
   // once, so connect the signals first. Rows written before are kept.

@@ -78,6 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, BadLine,
     ::testing::Values(
         BadCase{"", "no step given"}, BadCase{"--port", "--port needs a PATH"},
+        BadCase{"--port= auto", "--port: the PATH is empty"},
+        BadCase{"--records", "--records needs a SPEC"},
+        BadCase{"--records= auto", "--records: the SPEC is empty"},
         BadCase{"--verbose auto", "unknown option '--verbose'"},
         BadCase{"autoo", "unknown step 'autoo'; did you mean auto?"},
         BadCase{"chip", "chip: needs a chip NAME"},
@@ -127,8 +130,10 @@ TEST(CommandLine, KeepsTheValuesOfItsSteps) {
 }
 
 TEST(CommandLine, RecordsTakesItsQuery) {
-  const auto cl = Parse({"records", "--since", "2026-12-01", "--chip", "w25x40xx", "--csv", "r"});
+  const auto cl = Parse({"--records=local", "records", "--since", "2026-12-01", "--chip",
+                         "w25x40xx", "--csv", "r"});
   ASSERT_EQ(cl.Error, "");
+  EXPECT_EQ(cl.RecordsSpec, "local");
   ASSERT_TRUE(cl.Records);
   EXPECT_EQ(cl.Records->Since, "2026-12-01");
   EXPECT_EQ(cl.Records->Chip, "W25x40xx");

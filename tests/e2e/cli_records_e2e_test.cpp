@@ -1,0 +1,159 @@
+// nxcli and the production record: each chip of a run becomes a row, in the local file or
+// on a line's PostgreSQL server, and `nxcli records` reads the rows back.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli_process.h"
+#include "pg_cluster.h"
+#include "records/record_db.h"
+
+namespace {
+
+using nxtest::Cli;
+using nxtest::Holds;
+using nxtest::Result;
+
+int CountLines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class CliRecords : public Cli {
+ protected:
+  // Auto on two units, the second failing its verify with code 0x31.
+  Result AutoWithOneFailure(const QStringList& options = {}) {
+    auto sim = TwoUnits({"--fault-unit", "2", "--error-at", "5", "--error-code", "0x31"});
+    EXPECT_EQ(sim->Ports().size(), 2u);
+    WriteFile("image.bin", Random(64 * 1024, 21));
+    return Run(options + PortArgs(sim->Ports()) +
+               QStringList{"chip", "W25x05xx", "load", "image.bin", "auto"});
+  }
+  bool LocalFileExists() { return QFile::exists(QString::fromStdString(Path(kLocal))); }
+
+  static constexpr const char* kLocal = "ProductionRecords.db";
+};
+
+TEST_F(CliRecords, TheRowsOfARunArePrintedWithTheYieldAndExported) {
+  const Result run = AutoWithOneFailure();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Holds(run.err, "nxcli: auto: channel 2 failed: 数据校验错误！\n")) << run.err;
+
+  const Result all = Run({"records"});
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_TRUE(Holds(all.out, "\t1\tW25x05xx\tauto\tOK\t0x00\t\timage.bin\t操作成功！\n"))
+      << all.out;
+  EXPECT_TRUE(Holds(all.out, "\t2\tW25x05xx\tauto\tNG\t0x31\t\timage.bin\t数据校验错误！\n"))
+      << all.out;
+  EXPECT_TRUE(Holds(all.out, "\n2 rows\nyield W25x05xx: 1 OK, 1 NG, 50.0%\n")) << all.out;
+
+  const Result csv = Run({"records", "--chip", "w25x05xx", "--csv", "rows.csv"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out, "2 rows written to rows.csv\n");
+  const auto bytes = File("rows.csv");
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_TRUE(text.starts_with("time_utc,station,channel,port,")) << text;
+  EXPECT_EQ(CountLines(text), 3) << text;
+
+  const Result other = Run({"records", "--chip", "W25x10xx"});
+  EXPECT_EQ(other.status, 0) << other.err;
+  EXPECT_TRUE(Holds(other.out, "\n0 rows\n")) << other.out;
+}
+
+TEST_F(CliRecords, RunsThatReachNoChipLeaveNoDatabaseBehind) {
+  WriteFile("image.bin", Random(4096, 22));
+  const Result r = Run({"load", "image.bin", "save", "copy.bin", "list-chips"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(LocalFileExists());
+
+  const Result read = Run({"records"});
+  EXPECT_EQ(read.status, 1);
+  EXPECT_TRUE(Holds(read.err, "ProductionRecords.db: no production record here")) << read.err;
+  EXPECT_FALSE(LocalFileExists()) << "reading made an empty record";
+}
+
+// A password typed on the command line is in the process list and the shell's history:
+// refused before anything runs, and never echoed.
+TEST_F(CliRecords, APasswordOnTheCommandLineIsRefusedWithoutShowingIt) {
+  for (const char* spec : {"postgresql://nx:Sup3rSecret@127.0.0.1/line",
+                           "host=127.0.0.1 dbname=line user=nx password=Sup3rSecret"}) {
+    const Result r = Run({"--records", spec, "list-chips"});
+    EXPECT_EQ(r.status, 2) << spec;
+    EXPECT_TRUE(Holds(r.err, "chmod 600 FILE")) << r.err;
+    EXPECT_TRUE(Holds(r.err, "~/.pgpass")) << r.err;
+    EXPECT_FALSE(Holds(r.err + r.out, "Sup3rSecret")) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("config/VarnixNX/nxprog.conf"))));
+}
+
+// The line's database is away: programming goes on, one line tells it, the rows wait in
+// the local file and the run's end counts them.
+TEST_F(CliRecords, AnUnreachableLineNeverStopsProgramming) {
+  auto sim = TwoUnits();
+  WriteFile("image.bin", Random(64 * 1024, 23));
+  const Result r =
+      Run(QStringList{"--records", "host=127.0.0.1 port=1 dbname=line user=nx"} +
+          PortArgs(sim->Ports()) + QStringList{"chip", "W25x05xx", "load", "image.bin", "auto"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Holds(r.out, " C1: 操作成功！")) << r.out;
+  EXPECT_TRUE(Holds(r.out, " C2: 操作成功！")) << r.out;
+  size_t told = 0;
+  for (size_t at = 0; (at = r.out.find("生产记录：无法写入", at)) != std::string::npos; ++at)
+    ++told;
+  EXPECT_EQ(told, 1u) << r.out;
+  EXPECT_TRUE(Holds(r.out, "待传记录：2\n")) << r.out;
+  EXPECT_TRUE(LocalFileExists());
+}
+
+// A line's server started by the test: the connection string, with its password, lives
+// in a file only its owner can read; the choice lasts, so the next run reads the line.
+TEST_F(CliRecords, ARunWritesItsRowsToTheLinesServer) {
+  nxtest::PgCluster pg;
+  if (!pg.Running()) GTEST_SKIP() << "no PostgreSQL server could be started: " << pg.Why();
+  const std::string file = Path("line.conn");
+  {
+    const auto c = pg.Connection();
+    std::ofstream(file) << "host=" << c.host << " port=" << c.port << " dbname=" << c.dbname
+                        << " user=" << c.user << " password='" << pg.Password() << "'\n";
+  }
+  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+
+  const Result run = AutoWithOneFailure({"--records", QString::fromStdString(file)});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_FALSE(Holds(run.out, "生产记录")) << run.out;
+  EXPECT_FALSE(Holds(run.out + run.err, pg.Password()));
+
+  nx::records::RecordDb db("cli-e2e-line");
+  std::string error;
+  ASSERT_TRUE(db.OpenLine(pg.Connection(), error)) << error;
+  QSqlQuery q(db.Database());
+  ASSERT_TRUE(
+      q.exec("SELECT channel, result, result_code, port FROM production_rows "
+             "ORDER BY channel"));
+  std::vector<std::string> rows;
+  while (q.next()) {
+    rows.push_back(q.value(0).toString().toStdString() + " " + q.value(1).toString().toStdString() +
+                   " " + q.value(2).toString().toStdString());
+    EXPECT_FALSE(q.value(3).toString().isEmpty());
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"1 OK 0", "2 NG 49"}));
+
+  // No --records now: the kept choice reads the line, and the stored setting holds the
+  // file's path, not its contents.
+  const Result read = Run({"records"});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.err, "");
+  EXPECT_TRUE(Holds(read.out, "\n2 rows\nyield W25x05xx: 1 OK, 1 NG, 50.0%\n")) << read.out;
+  const auto conf = File("config/VarnixNX/nxprog.conf");
+  const std::string kept(conf.begin(), conf.end());
+  EXPECT_TRUE(Holds(kept, "line.conn")) << kept;
+  EXPECT_FALSE(Holds(kept, pg.Password())) << kept;
+}
+
+}  // namespace
