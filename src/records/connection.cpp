@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace nx::records {
@@ -180,6 +181,29 @@ bool IsUri(std::string_view s) {
   return s.rfind("postgresql://", 0) == 0 || s.rfind("postgres://", 0) == 0;
 }
 
+// libpq's other secret: the passphrase of an SSL client key.
+bool IsSecretKey(const std::string& key) {
+  return key == "sslpassword";
+}
+
+// The secrets' bytes inside an argument, found by parsing it the way the option does.
+void Blank(char* arg) {
+  PgConnection c;
+  std::string error;
+  if (!ParseConnectionString(arg, c, error)) return;
+  for (const auto& secret : Secrets(c)) {
+    char* first = std::strstr(arg, secret.c_str());
+    // Spelled once: that is the secret. Spelled differently (escapes, quotes) or also
+    // inside another part (a short password in the host): the whole value goes, which
+    // the refusal makes harmless.
+    if (first && !std::strstr(first + 1, secret.c_str())) {
+      std::memset(first, '*', secret.size());
+    } else {
+      std::memset(arg, '*', std::strlen(arg));
+    }
+  }
+}
+
 std::string Trimmed(std::string_view s) {
   while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
@@ -195,6 +219,15 @@ bool ParseConnectionString(std::string_view text, PgConnection& out, std::string
   return IsUri(s) ? ParseUri(s, out, error) : ParseKeywords(s, out, error);
 }
 
+std::vector<std::string> Secrets(const PgConnection& c) {
+  std::vector<std::string> out;
+  if (!c.password.empty()) out.push_back(c.password);
+  for (const auto& [key, value] : c.options) {
+    if (IsSecretKey(key) && !value.empty()) out.push_back(value);
+  }
+  return out;
+}
+
 std::string Redacted(const PgConnection& c) {
   std::string text = "postgresql://";
   if (!c.user.empty()) text += c.user + "@";
@@ -203,17 +236,17 @@ std::string Redacted(const PgConnection& c) {
   text += "/" + c.dbname;
   char sep = '?';
   for (const auto& [key, value] : c.options) {
-    text += sep + key + "=" + value;
+    text += sep + key + "=" + (IsSecretKey(key) ? std::string("***") : value);
     sep = '&';
   }
   return text;
 }
 
 std::string WithoutPassword(std::string text, const PgConnection& c) {
-  if (c.password.empty()) return text;
-  for (size_t at = text.find(c.password); at != std::string::npos;
-       at = text.find(c.password, at + 3)) {
-    text.replace(at, c.password.size(), "***");
+  for (const auto& secret : Secrets(c)) {
+    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3)) {
+      text.replace(at, secret.size(), "***");
+    }
   }
   return text;
 }
@@ -274,7 +307,7 @@ bool ResolveRecordsSpec(const std::string& spec, const std::string& origin,
       error = origin + ": " + error;
       return false;
     }
-    if (!c.password.empty()) {
+    if (!Secrets(c).empty()) {
       error = PasswordRefusal(origin);
       return false;
     }
@@ -287,6 +320,27 @@ bool ResolveRecordsSpec(const std::string& spec, const std::string& origin,
   }
   out = std::move(c);
   return true;
+}
+
+bool ScrubPasswordArguments(int argc, char** argv) {
+  bool found = false;
+  const std::string flag = std::string("--") + kOptionName;
+  for (int i = 1; i < argc; ++i) {
+    char* value = nullptr;
+    if (flag == argv[i] && i + 1 < argc) {
+      value = argv[++i];
+    } else if (std::strncmp(argv[i], (flag + "=").c_str(), flag.size() + 1) == 0) {
+      value = argv[i] + flag.size() + 1;
+    }
+    if (!value) continue;
+    PgConnection c;
+    std::string error;
+    if (ParseConnectionString(value, c, error) && !Secrets(c).empty()) {
+      Blank(value);
+      found = true;
+    }
+  }
+  return found;
 }
 
 }  // namespace nx::records

@@ -32,9 +32,11 @@ inline constexpr const char* kLocalFileName = "ProductionRecords.db";
 // libpq's two forms: "host=h port=5432 dbname=d user=u" (values may be single-quoted,
 // with backslash escapes) and "postgresql://u@h:5432/d?sslmode=require".
 bool ParseConnectionString(std::string_view text, PgConnection& out, std::string& error);
-// The connection as it may be shown and logged: never the password.
+// The secrets a connection holds: its password, and the password of an SSL key.
+std::vector<std::string> Secrets(const PgConnection& c);
+// The connection as it may be shown and logged: never a secret.
 std::string Redacted(const PgConnection& c);
-// Replaces every occurrence of the password in a text (a driver's error message).
+// Replaces every occurrence of a secret in a text (a driver's error message).
 std::string WithoutPassword(std::string text, const PgConnection& c);
 
 // True when only the owner may read or write the file, and the owner is this user.
@@ -52,5 +54,13 @@ std::string PasswordRefusal(const std::string& origin);
 // from in messages ("--records", "the setting records/database").
 bool ResolveRecordsSpec(const std::string& spec, const std::string& origin,
                         std::optional<PgConnection>& out, std::string& error);
+
+// The option of nxprog and nxcli that names the database.
+inline constexpr const char* kOptionName = "records";
+
+// Overwrites, in this process's own argument memory, the password of any connection
+// string given to --records, so that the process list stops showing it at once.
+// True when one was found (the option is then refused).
+bool ScrubPasswordArguments(int argc, char** argv);
 
 }  // namespace nx::records

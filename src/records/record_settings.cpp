@@ -1,29 +1,8 @@
 #include "records/record_settings.h"
 
-#include <cstring>
 #include <filesystem>
 
 namespace nx::records {
-
-namespace {
-
-// The password's bytes inside an argument, found by parsing it the way the option does.
-void Blank(char* arg) {
-  PgConnection c;
-  std::string error;
-  if (!ParseConnectionString(arg, c, error) || c.password.empty()) return;
-  const size_t len = std::strlen(arg);
-  // Percent-escapes and quotes may spell the password differently; blank the whole value
-  // then, which the refusal makes harmless.
-  char* at = std::strstr(arg, c.password.c_str());
-  if (at) {
-    std::memset(at, '*', c.password.size());
-  } else {
-    std::memset(arg, '*', len);
-  }
-}
-
-}  // namespace
 
 QSettings ProgramSettings() {
   return QSettings(QSettings::NativeFormat, QSettings::UserScope, "VarnixNX", "nxprog");
@@ -52,27 +31,6 @@ bool ChooseRecordTarget(QSettings& settings, const std::optional<std::string>& o
   }
   out.line = std::move(line);
   return true;
-}
-
-bool ScrubPasswordArguments(int argc, char** argv) {
-  bool found = false;
-  const std::string flag = std::string("--") + kOptionName;
-  for (int i = 1; i < argc; ++i) {
-    char* value = nullptr;
-    if (flag == argv[i] && i + 1 < argc) {
-      value = argv[++i];
-    } else if (std::strncmp(argv[i], (flag + "=").c_str(), flag.size() + 1) == 0) {
-      value = argv[i] + flag.size() + 1;
-    }
-    if (!value) continue;
-    PgConnection c;
-    std::string error;
-    if (ParseConnectionString(value, c, error) && !c.password.empty()) {
-      Blank(value);
-      found = true;
-    }
-  }
-  return found;
 }
 
 }  // namespace nx::records

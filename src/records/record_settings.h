@@ -11,7 +11,6 @@
 namespace nx::records {
 
 inline constexpr const char* kSettingKey = "records/database";
-inline constexpr const char* kOptionName = "records";
 
 // The settings file of the program (~/.config/VarnixNX/nxprog.conf).
 QSettings ProgramSettings();
@@ -21,10 +20,5 @@ QSettings ProgramSettings();
 // file, so that rows are kept.
 bool ChooseRecordTarget(QSettings& settings, const std::optional<std::string>& option,
                         const std::string& work_dir, RecordTarget& out, std::string& error);
-
-// Overwrites, in this process's own argument memory, the password of any connection
-// string given to --records, so that the process list stops showing it at once.
-// True when one was found (the option is then refused).
-bool ScrubPasswordArguments(int argc, char** argv);
 
 }  // namespace nx::records

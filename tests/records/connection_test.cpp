@@ -55,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"postgresql://prog:s%40cret@db1:5433/line?sslmode=verify-full", "db1", "5433",
                   "line", "prog", "s@cret", "postgresql://prog@db1:5433/line?sslmode=verify-full"},
         ParseCase{"postgres://[::1]:6000/d", "::1", "6000", "d", "", "", "postgresql://::1:6000/d"},
-        ParseCase{"postgresql://u@h/", "h", "", "", "u", "", "postgresql://u@h/"}),
+        ParseCase{"postgresql://u@h/", "h", "", "", "u", "", "postgresql://u@h/"},
+        // The SSL key's passphrase is a secret too.
+        ParseCase{"host=h sslpassword=keypass sslmode=require", "h", "", "", "", "",
+                  "postgresql://h/?sslpassword=***&sslmode=require"}),
     [](const auto& param_info) { return "Case" + std::to_string(param_info.index); });
 
 TEST(ConnectionStrings, BadOnesAreRefusedWithAReason) {
@@ -72,6 +75,9 @@ TEST(ConnectionStrings, APasswordIsScrubbedFromDriverMessages) {
   c.password = "hunter2";
   EXPECT_EQ(nx::records::WithoutPassword("bad password hunter2 for hunter2x", c),
             "bad password *** for ***x");
+  c.options.emplace_back("sslpassword", "k3ypass");
+  EXPECT_EQ(nx::records::WithoutPassword("key k3ypass, password hunter2", c),
+            "key ***, password ***");
 }
 
 class Sources : public ::testing::Test {
@@ -95,6 +101,9 @@ TEST_F(Sources, APasswordOnTheCommandLineIsRefusedWithAPointer) {
   EXPECT_EQ(error.find("pw@"), std::string::npos);
   EXPECT_FALSE(nx::records::ResolveRecordsSpec("host=h password=pw", "--records", out, error));
   EXPECT_FALSE(out);
+  EXPECT_FALSE(nx::records::ResolveRecordsSpec("postgresql://u@h/d?sslpassword=kp", "--records",
+                                               out, error));
+  EXPECT_NE(error.find("~/.pgpass"), std::string::npos);
 }
 
 TEST_F(Sources, AStringWithoutPasswordOrLocalIsTaken) {
@@ -173,6 +182,17 @@ TEST(Arguments, APasswordLeavesTheProcessListAtOnce) {
   EXPECT_STREQ(uri, "postgresql://u:******@h/d");
   EXPECT_STREQ(other, "--records=host=h password=********* dbname=d");
   EXPECT_STREQ(path, "/dev/ttyUSB0");
+
+  // A short password that also spells part of the host or user; one made of the blanking
+  // character itself; an SSL key's passphrase.
+  char shared[] = "host=db user=d password=d";
+  char stars[] = "host=h password=**";
+  char key[] = "--records=postgresql://u@h/d?sslpassword=k3y";
+  char* argv3[] = {prog, flag, shared, flag, stars, key};
+  EXPECT_TRUE(nx::records::ScrubPasswordArguments(6, argv3));
+  EXPECT_STREQ(shared, std::string(std::strlen(shared), '*').c_str());
+  EXPECT_STREQ(stars, "host=h password=**");
+  EXPECT_STREQ(key, "--records=postgresql://u@h/d?sslpassword=***");
 
   char safe[] = "host=h dbname=d";
   char* argv2[] = {prog, flag, safe};
