@@ -17,14 +17,20 @@
 
 namespace {
 
-TEST(SerialPort, WritesMoreThanTheLineHoldsWithoutWaitingAndInOrder) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+// The port on the far side of a fresh pseudo-terminal, whose master end the test holds.
+void OpenOnPty(nx::qt::QtSerialPort& port, int& master) {
+  master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(master, 0);
   ASSERT_EQ(grantpt(master), 0);
   ASSERT_EQ(unlockpt(master), 0);
-  nx::qt::QtSerialPort port;
   std::string error;
   ASSERT_TRUE(port.Open(ptsname(master), error)) << error;
+}
+
+TEST(SerialPort, WritesMoreThanTheLineHoldsWithoutWaitingAndInOrder) {
+  nx::qt::QtSerialPort port;
+  int master = -1;
+  ASSERT_NO_FATAL_FAILURE(OpenOnPty(port, master));
 
   // 512 KB in bursts of 32 KB, nobody reading: far more than the pseudo-terminal holds,
   // so most of it waits in the queue.
@@ -58,13 +64,9 @@ TEST(SerialPort, WritesMoreThanTheLineHoldsWithoutWaitingAndInOrder) {
 // read handler writes the next two 32 KB bursts at once, while the line is full and the
 // port may still hold a readiness it saw before. Every byte must arrive, none may stall.
 TEST(SerialPort, WritesFromTheReadHandlerKeepFlowingWhileTheLineIsFull) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
   nx::qt::QtSerialPort port;
-  std::string error;
-  ASSERT_TRUE(port.Open(ptsname(master), error)) << error;
+  int master = -1;
+  ASSERT_NO_FATAL_FAILURE(OpenOnPty(port, master));
 
   constexpr size_t kPair = 64 * 1024;
   constexpr int kPairs = 256;
