@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -243,12 +244,26 @@ std::string Redacted(const PgConnection& c) {
 }
 
 std::string WithoutPassword(std::string text, const PgConnection& c) {
-  for (const auto& secret : Secrets(c)) {
-    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3)) {
-      text.replace(at, secret.size(), "***");
+  std::vector<std::string> secrets = Secrets(c);
+  if (secrets.empty()) return text;
+  // One pass over the text as it came: a "***" put in is never searched again, so a
+  // secret that is made of stars cannot make the text grow without end.
+  std::sort(secrets.begin(), secrets.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    const auto hit = std::find_if(secrets.begin(), secrets.end(), [&](const std::string& s) {
+      return text.compare(at, s.size(), s) == 0;
+    });
+    if (hit == secrets.end()) {
+      out.push_back(text[at++]);
+    } else {
+      out += "***";
+      at += hit->size();
     }
   }
-  return text;
+  return out;
 }
 
 bool OwnerOnly(const std::string& path, std::string& error) {

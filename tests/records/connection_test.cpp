@@ -78,6 +78,13 @@ TEST(ConnectionStrings, APasswordIsScrubbedFromDriverMessages) {
   c.options.emplace_back("sslpassword", "k3ypass");
   EXPECT_EQ(nx::records::WithoutPassword("key k3ypass, password hunter2", c),
             "key ***, password ***");
+
+  // Secrets made of the stars that replace them: each star is replaced once, not again
+  // by the next secret (which made the text grow threefold per secret).
+  PgConnection stars;
+  stars.password = "*";
+  for (int i = 0; i < 30; ++i) stars.options.emplace_back("sslpassword", "*");
+  EXPECT_EQ(nx::records::WithoutPassword("a*b", stars), "a***b");
 }
 
 class Sources : public ::testing::Test {
