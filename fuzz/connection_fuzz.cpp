@@ -29,10 +29,15 @@ bool Hideable(const std::string& secret) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  if (text.find('\0') != std::string::npos) return 0;  // an argument holds no NUL
   PgConnection c;
   std::string error;
-  if (!ParseConnectionString(text, c, error)) {
+  const bool parsed = ParseConnectionString(text, c, error);
+  // A file may hold a NUL, an argument cannot; either way it is refused.
+  if (text.find('\0') != std::string::npos) {
+    Require(!parsed);
+    return 0;
+  }
+  if (!parsed) {
     Require(!error.empty());
     return 0;
   }

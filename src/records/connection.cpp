@@ -43,6 +43,11 @@ bool PercentDecode(std::string_view in, std::string& out, std::string& error) {
       error = "a bad %-escape in the connection string";
       return false;
     }
+    if (hi == 0 && lo == 0) {
+      // libpq takes C strings: a value would end there, and so would its scrubbing.
+      error = "a %00 in the connection string";
+      return false;
+    }
     out.push_back(static_cast<char>(hi * 16 + lo));
     i += 2;
   }
@@ -216,6 +221,10 @@ std::string Trimmed(std::string_view s) {
 bool ParseConnectionString(std::string_view text, PgConnection& out, std::string& error) {
   out = {};
   error.clear();
+  if (text.find('\0') != std::string_view::npos) {
+    error = "a NUL byte in the connection string";
+    return false;
+  }
   const std::string s = Trimmed(text);
   return IsUri(s) ? ParseUri(s, out, error) : ParseKeywords(s, out, error);
 }

@@ -62,7 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return "Case" + std::to_string(param_info.index); });
 
 TEST(ConnectionStrings, BadOnesAreRefusedWithAReason) {
-  for (const char* text : {"", "host", "host=h 'x'", "dbname='open", "postgresql://h/%zz"}) {
+  using namespace std::string_literals;
+  // A NUL, raw or escaped, would cut the value short for the driver and for the scrub.
+  for (const std::string& text :
+       {""s, "host"s, "host=h 'x'"s, "dbname='open"s, "postgresql://h/%zz"s,
+        "postgresql://s:%00t@h"s, "host=h password=a\0b"s}) {
     PgConnection out;
     std::string error;
     EXPECT_FALSE(nx::records::ParseConnectionString(text, out, error)) << text;
