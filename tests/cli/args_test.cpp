@@ -130,8 +130,8 @@ TEST(CommandLine, KeepsTheValuesOfItsSteps) {
 }
 
 TEST(CommandLine, RecordsTakesItsQuery) {
-  const auto cl = Parse({"--records=local", "records", "--since", "2026-12-01", "--chip",
-                         "w25x40xx", "--csv", "r"});
+  const auto cl = Parse(
+      {"--records=local", "records", "--since", "2026-12-01", "--chip", "w25x40xx", "--csv", "r"});
   ASSERT_EQ(cl.Error, "");
   EXPECT_EQ(cl.RecordsSpec, "local");
   ASSERT_TRUE(cl.Records);
