@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedText,
                                            Refused{"Beyond32Bits", "0x100000000", 1},
                                            Refused{"OneBytePastTheBuffer", "0x8200000", 2},
                                            Refused{"FarPastTheBuffer", "0xFFFFFFFF", 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(FixedSerial, TheLastByteOfTheBufferCanBeWritten) {
   ASSERT_TRUE(Ok("0x8200000", "Q"));

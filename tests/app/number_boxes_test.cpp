@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"SerialNumberHexPast32Bits", &app::Controls::SNEdit, "0x100000000"},
                       BoxCase{"AddressPastSigned32", &app::Controls::AddrEdit, "4294967295"},
                       BoxCase{"StepPast32Bits", &app::Controls::GainEdit, "0x1FFFFFFFF"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace nxtest

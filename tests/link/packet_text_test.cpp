@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                                kZhong + kZhong},
                       TextCase{"EmptyIsQuestionMark", "", 4, "?"},
                       TextCase{"LoneLeadByteAtTheEndLeftOut", "AB\xD6", 8, "AB"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace nxtest

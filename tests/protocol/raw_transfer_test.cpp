@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         PushCut{"PortClosedUnnoticed", [](Rig& r) { r.port2.Close(); }, false, true},
         PushCut{"RefreshList", [](Rig& r) { link::BitBtnFreshClick(r.s); }, true, true},
         PushCut{"Search", [](Rig& r) { link::BitBtnFindCOMClick(r.s); }, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(RawRead, SearchDuringTheStreamIdentifiesTheUnitInsteadOfStoringItsAnswer) {
   Rig r;

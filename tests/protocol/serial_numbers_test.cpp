@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Addresses, RefusedPlace,
                                            RefusedCase{"LastByteBeyondTheChip", true, "0xFFFD"},
                                            RefusedCase{"FarBeyond", true, "0x7FFFFFFF"},
                                            RefusedCase{"Negative", true, "-100"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace nxtest

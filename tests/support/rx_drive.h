@@ -82,7 +82,7 @@ inline void SetUp(app::Session& s, Input& in) {
     // Only states the program can reach: a busy channel has a running time-out, and
     // neither a burst push nor a raw read runs while the channel is busy.
     ch.Busy = (bits >> 1) & 1;
-    ch.RawPush = ch.Busy ? 0 : (flags >> n) & 1;
+    ch.RawPush = static_cast<uint8_t>(ch.Busy ? 0 : (flags >> n) & 1);
     ch.TimeOut = ch.Busy ? 1 + in.Byte() * 4 : 0;
     ch.GaugeTick = ch.Busy;
   }
