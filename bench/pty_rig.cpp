@@ -23,19 +23,11 @@
 #include "core/unit.h"
 #include "data/checksums.h"
 #include "link/codec.h"
+#include "support/raw_tty.h"
 
 namespace nxbench {
 
-namespace {
-
-void MakeRaw(int fd) {
-  termios t{};
-  if (tcgetattr(fd, &t) != 0) return;
-  cfmakeraw(&t);
-  tcsetattr(fd, TCSANOW, &t);
-}
-
-}  // namespace
+using nxtest::MakeRaw;
 
 QApplication& App() {
   static int argc = 1;

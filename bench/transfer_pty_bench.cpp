@@ -59,6 +59,23 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
+// One channel, two on one nxsim, two with an nxsim each; medians with best and worst.
+void EveryRig(benchmark::internal::Benchmark* b) {
+  b->Apply(WithMinMax)
+      ->ArgNames({"channels", "sim_each"})
+      ->Args({1, 0})
+      ->Args({2, 0})
+      ->Args({2, 1})
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+}
+
+// The wall time of a run divided among its blocks.
+void TimePerBlock(benchmark::State& state) {
+  state.counters["per_block"] = benchmark::Counter(
+      kBlocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void PerBlock(benchmark::State& state, const char* name, double value) {
   state.counters[name] = benchmark::Counter(value / kBlocks, benchmark::Counter::kAvgIterations);
 }
@@ -106,19 +123,11 @@ void BM_ProgramVerify512K(benchmark::State& state) {
     rig.Press("SpdBtnAutoP");
     if (!rig.RunToEnd(30s)) return state.SkipWithError("run failed");
   }
-  state.counters["per_block"] = benchmark::Counter(
-      kBlocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  TimePerBlock(state);
   PerBlock(state, "sim_cpu_per_block", rig.Sims().CpuSeconds() - sim_cpu);
   if (!ChipsHoldTheBuffer(rig, kBlockChipSize)) state.SkipWithError("a chip differs");
 }
-BENCHMARK(BM_ProgramVerify512K)
-    ->Apply(WithMinMax)
-    ->ArgNames({"channels", "sim_each"})
-    ->Args({1, 0})
-    ->Args({2, 0})
-    ->Args({2, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ProgramVerify512K)->Apply(EveryRig);
 
 // The peer: the same frames, recorded from the program, written to units of their own
 // and each reply awaited, with no program logic (no decoding, no window, no Qt).
@@ -138,19 +147,11 @@ void BM_PeerRoundTrips512K(benchmark::State& state) {
   for (auto _ : state) {
     if (!nxbench::ReplayRoundTrips(fds, frames)) return state.SkipWithError("no reply");
   }
-  state.counters["per_block"] = benchmark::Counter(
-      kBlocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  TimePerBlock(state);
   PerBlock(state, "sim_cpu_per_block", sims.CpuSeconds() - sim_cpu);
   for (int fd : fds) close(fd);
 }
-BENCHMARK(BM_PeerRoundTrips512K)
-    ->Apply(WithMinMax)
-    ->ArgNames({"channels", "sim_each"})
-    ->Args({1, 0})
-    ->Args({2, 0})
-    ->Args({2, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_PeerRoundTrips512K)->Apply(EveryRig);
 
 // The same Auto against units that answer at once (QuickUnits): with almost nothing on
 // the far side, what the program itself does with one channel and with two.
@@ -167,8 +168,7 @@ void BM_ProgramVerify512KQuickUnits(benchmark::State& state) {
     rig.Press("SpdBtnAutoP");
     if (!rig.RunToEnd(30s)) return state.SkipWithError("run failed");
   }
-  state.counters["per_block"] = benchmark::Counter(
-      kBlocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  TimePerBlock(state);
 }
 BENCHMARK(BM_ProgramVerify512KQuickUnits)
     ->Apply(WithMinMax)
@@ -193,8 +193,7 @@ void BM_PeerRoundTrips512KQuickUnits(benchmark::State& state) {
   for (auto _ : state) {
     if (!nxbench::ReplayRoundTrips(fds, frames)) return state.SkipWithError("no reply");
   }
-  state.counters["per_block"] = benchmark::Counter(
-      kBlocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  TimePerBlock(state);
   for (int fd : fds) close(fd);
 }
 BENCHMARK(BM_PeerRoundTrips512KQuickUnits)
@@ -264,21 +263,13 @@ void BM_CoreProgramVerify512K(benchmark::State& state) {
   for (auto _ : state) {
     if (!run()) return state.SkipWithError("run failed");
   }
-  state.counters["per_block"] = benchmark::Counter(
-      kBlocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  TimePerBlock(state);
   PerBlock(state, "sim_cpu_per_block", sims.CpuSeconds() - sim_cpu);
   for (int fd : fds) {
     if (fd >= 0) close(fd);
   }
 }
-BENCHMARK(BM_CoreProgramVerify512K)
-    ->Apply(WithMinMax)
-    ->ArgNames({"channels", "sim_each"})
-    ->Args({1, 0})
-    ->Args({2, 0})
-    ->Args({2, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_CoreProgramVerify512K)->Apply(EveryRig);
 
 // Each Timer2 tick as the shell handles it: which channel's burst went, and when.
 struct PushWatch {

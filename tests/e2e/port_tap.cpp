@@ -8,18 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "support/raw_tty.h"
+
 namespace nxtest {
-
-namespace {
-
-void MakeRaw(int fd) {
-  termios t{};
-  if (tcgetattr(fd, &t) != 0) return;
-  cfmakeraw(&t);
-  tcsetattr(fd, TCSANOW, &t);
-}
-
-}  // namespace
 
 PortTap::PortTap(const std::string& unit_port) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
