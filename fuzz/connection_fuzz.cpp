@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string resolve_error;
   std::optional<PgConnection> resolved;
   if (!secrets.empty()) {
-    Require(!ResolveRecordsSpec(text, "--records", resolved, resolve_error));
+    Require(!ResolveRecordsOption(text, "--records", resolved, resolve_error));
     // The refusal is the pointer alone, echoing nothing of the text.
     Require(resolve_error == PasswordRefusal("--records") && !resolved);
   }

@@ -335,13 +335,13 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
       cl.Demo = true;
     } else if (const auto path = OptionValue(w, word, "--port", "PATH", cl.Error)) {
       cl.Ports.push_back(*path);
-    } else if (const auto spec = OptionValue(w, word, "--records", "SPEC", cl.Error)) {
-      cl.RecordsSpec = *spec;
+    } else if (const auto where = OptionValue(w, word, "--records", "DB", cl.Error)) {
+      cl.RecordsOption = *where;
     } else if (!cl.Error.empty()) {
       return cl;
     } else if (word.starts_with("-")) {
       cl.Error = "unknown option " + Quoted(word) +
-                 "; the options are --port PATH, --records SPEC, --demo, "
+                 "; the options are --port PATH, --records DB, --demo, "
                  "--help and --version";
       return cl;
     } else if (word == "records") {

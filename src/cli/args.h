@@ -59,7 +59,7 @@ struct CommandLine {
   bool Version = false;
   std::optional<RecordsQuery> Records;
   // --records: where production rows go (and are read from), kept for later runs.
-  std::optional<std::string> RecordsSpec;
+  std::optional<std::string> RecordsOption;
   std::vector<Step> Steps;
   std::string Error;  // a usage error, naming the problem; nothing runs
 };

@@ -262,22 +262,22 @@ std::optional<int> WholeNumber(std::string_view text) {
 }
 
 // An item by its index or its caption.
-std::optional<int> Item(const ControlSpec& spec, std::string_view text) {
+std::optional<int> Item(const ControlSpec& control, std::string_view text) {
   if (auto v = WholeNumber(text)) {
-    if (*v >= 0 && *v < static_cast<int>(spec.Items.size())) return v;
+    if (*v >= 0 && *v < static_cast<int>(control.Items.size())) return v;
     return std::nullopt;
   }
-  for (size_t i = 0; i < spec.Items.size(); ++i) {
-    if (SameIgnoringCase(spec.Items[i], text)) return static_cast<int>(i);
+  for (size_t i = 0; i < control.Items.size(); ++i) {
+    if (SameIgnoringCase(control.Items[i], text)) return static_cast<int>(i);
   }
   return std::nullopt;
 }
 
-std::string ItemList(const ControlSpec& spec) {
+std::string ItemList(const ControlSpec& control) {
   std::string out;
-  for (size_t i = 0; i < spec.Items.size(); ++i) {
+  for (size_t i = 0; i < control.Items.size(); ++i) {
     if (i) out += ", ";
-    out += std::to_string(i) + " (" + spec.Items[i] + ")";
+    out += std::to_string(i) + " (" + control.Items[i] + ")";
   }
   return out;
 }
@@ -299,10 +299,10 @@ const ControlSpec* FindControl(std::string_view name) {
   return nullptr;
 }
 
-std::optional<ControlValue> ParseControlValue(const ControlSpec& spec, std::string_view text,
+std::optional<ControlValue> ParseControlValue(const ControlSpec& control, std::string_view text,
                                               std::string& why) {
   ControlValue v;
-  switch (spec.Kind) {
+  switch (control.Kind) {
     case K::Check:
     case K::ReadSize:
       if (text == "1" || SameIgnoringCase(text, "on")) {
@@ -316,37 +316,37 @@ std::optional<ControlValue> ParseControlValue(const ControlSpec& spec, std::stri
       return v;
     case K::Radio:
     case K::Combo:
-      if (auto item = Item(spec, text)) {
+      if (auto item = Item(control, text)) {
         v.Number = *item;
         return v;
       }
-      why = "'" + std::string(text) + "' is none of its items: " + ItemList(spec);
+      why = "'" + std::string(text) + "' is none of its items: " + ItemList(control);
       return std::nullopt;
     case K::Spin:
-      if (auto n = WholeNumber(text); n && *n >= spec.Min && *n <= spec.Max) {
+      if (auto n = WholeNumber(text); n && *n >= control.Min && *n <= control.Max) {
         v.Number = *n;
         return v;
       }
-      why = "'" + std::string(text) + "' is not a whole number from " + std::to_string(spec.Min) +
-            " to " + std::to_string(spec.Max);
+      why = "'" + std::string(text) + "' is not a whole number from " +
+            std::to_string(control.Min) + " to " + std::to_string(control.Max);
       return std::nullopt;
     case K::Number: {
-      const bool number = spec.Field ? app::ParseNumberField(text, *spec.Field).has_value()
-                                     : app::ParseNumberText(text).has_value();
+      const bool number = control.Field ? app::ParseNumberField(text, *control.Field).has_value()
+                                        : app::ParseNumberText(text).has_value();
       if (!number) {
         why = "'" + std::string(text) +
               "' is not a number the box takes (decimal, or hexadecimal after $, x or 0x" +
-              (spec.Field == app::NumberField::Unsigned32 ? ", at most 32 bits)"
-               : spec.Field == app::NumberField::Signed32 ? ", 32 bits signed)"
-                                                          : ")");
+              (control.Field == app::NumberField::Unsigned32 ? ", at most 32 bits)"
+               : control.Field == app::NumberField::Signed32 ? ", 32 bits signed)"
+                                                             : ")");
         return std::nullopt;
       }
       [[fallthrough]];
     }
     case K::Text:
-      if (spec.MaxLength != 0 && text.size() > spec.MaxLength) {
+      if (control.MaxLength != 0 && text.size() > control.MaxLength) {
         why = "'" + std::string(text) + "' is longer than the box's " +
-              std::to_string(spec.MaxLength) + " characters";
+              std::to_string(control.MaxLength) + " characters";
         return std::nullopt;
       }
       if (text.empty()) {
@@ -359,9 +359,9 @@ std::optional<ControlValue> ParseControlValue(const ControlSpec& spec, std::stri
   return std::nullopt;
 }
 
-std::string WhyUnavailable(app::Session& s, const ControlSpec& spec) {
-  if (spec.Kind == K::ReadSize) return {};
-  const app::Control* c = spec.State(s.Ctl);
+std::string WhyUnavailable(app::Session& s, const ControlSpec& control) {
+  if (control.Kind == K::ReadSize) return {};
+  const app::Control* c = control.State(s.Ctl);
   if (!c->Visible) {
     return "the window hides it now (it depends on the chosen chip's family; choose the chip "
            "first)";
@@ -372,15 +372,15 @@ std::string WhyUnavailable(app::Session& s, const ControlSpec& spec) {
   return {};
 }
 
-void ApplyControl(app::Session& s, DialogAnswers& answers, const ControlSpec& spec,
+void ApplyControl(app::Session& s, DialogAnswers& answers, const ControlSpec& control,
                   const ControlValue& value) {
-  app::Control* c = spec.State(s.Ctl);
+  app::Control* c = control.State(s.Ctl);
   bool changed = false;
   auto take = [&changed](auto& field, const auto& v) {
     changed = !(field == v);
     field = v;
   };
-  switch (spec.Kind) {
+  switch (control.Kind) {
     case K::Check:
       take(static_cast<app::CheckBox*>(c)->Checked, value.Number != 0);
       break;
@@ -399,10 +399,10 @@ void ApplyControl(app::Session& s, DialogAnswers& answers, const ControlSpec& sp
       break;
     case K::ReadSize:
       // The dialog sets its radios afresh each time it shows; the choice is made then.
-      answers.ReadFileSize = spec.ReadFileSize == (value.Number != 0);
+      answers.ReadFileSize = control.ReadFileSize == (value.Number != 0);
       return;
   }
-  if (changed && spec.Changed) spec.Changed(s);
+  if (changed && control.Changed) control.Changed(s);
   s.ui.Changed();
 }
 

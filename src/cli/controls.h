@@ -50,12 +50,12 @@ struct ControlValue {
 };
 
 // The value the control takes from `text`; none with `why` naming the problem.
-std::optional<ControlValue> ParseControlValue(const ControlSpec& spec, std::string_view text,
+std::optional<ControlValue> ParseControlValue(const ControlSpec& control, std::string_view text,
                                               std::string& why);
 
 // Why the operator could not change the control now (hidden or disabled in the window);
 // empty when it can.
-std::string WhyUnavailable(app::Session& s, const ControlSpec& spec);
+std::string WhyUnavailable(app::Session& s, const ControlSpec& control);
 
 // Answers for the dialogs that commands open, given before the command runs.
 struct DialogAnswers {
@@ -64,7 +64,7 @@ struct DialogAnswers {
 
 // Writes the value into the control, or keeps it as the dialog's answer; the window's
 // handler runs when the control changed.
-void ApplyControl(app::Session& s, DialogAnswers& answers, const ControlSpec& spec,
+void ApplyControl(app::Session& s, DialogAnswers& answers, const ControlSpec& control,
                   const ControlValue& value);
 
 }  // namespace nx::cli

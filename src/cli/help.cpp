@@ -14,8 +14,8 @@ namespace nx::cli {
 namespace {
 
 constexpr std::string_view kHead =
-    R"(Usage: nxcli [--port PATH]... [--demo] [--records SPEC] STEP...
-       nxcli [--records SPEC] records [--since DATE] [--chip NAME] [--csv FILE]
+    R"(Usage: nxcli [--port PATH]... [--demo] [--records DB] STEP...
+       nxcli [--records DB] records [--since DATE] [--chip NAME] [--csv FILE]
 Runs the VarnixNX-Plus programmer from the command line, through the same routines as the
 window nxprog. The steps run in the order given, as an operator would click them; each
 operation runs on every programmer found and ends on all of them before the next step starts.
@@ -28,7 +28,7 @@ Options:
   --port PATH     search PATH for a programmer (repeatable); without --port or --demo,
                   the USB serial ports are searched, as the window lists them
   --demo          start two programmer units in software (nxsim) and use them
-  --records SPEC  where the production record goes, kept for later runs (as nxprog keeps
+  --records DB    where the production record goes, kept for later runs (as nxprog keeps
                   it): 'local' (ProductionRecords.db in the working directory), a
                   PostgreSQL connection string without a password (which then comes from
                   ~/.pgpass), or a file only you can read that holds the string; every row

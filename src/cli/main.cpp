@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   }
   records::RecordTarget record_target;
   std::string record_note;
-  if (!cli::ChooseRecords(cl.RecordsSpec, record_target, record_note, out)) {
+  if (!cli::ChooseRecords(cl.RecordsOption, record_target, record_note, out)) {
     return cli::kExitUsage;
   }
   if (cl.Records) {

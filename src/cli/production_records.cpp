@@ -14,15 +14,15 @@
 
 namespace nx::cli {
 
-bool ChooseRecords(const std::optional<std::string>& spec, records::RecordTarget& target,
+bool ChooseRecords(const std::optional<std::string>& where, records::RecordTarget& target,
                    std::string& note, Printer& out) {
   QSettings settings = records::ProgramSettings();
   std::string error;
-  if (records::ChooseRecordTarget(settings, spec, QDir::currentPath().toStdString(), target,
+  if (records::ChooseRecordTarget(settings, where, QDir::currentPath().toStdString(), target,
                                   error)) {
     return true;
   }
-  if (spec) {
+  if (where) {
     out.Reason(error);
     return false;
   }

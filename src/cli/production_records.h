@@ -14,9 +14,9 @@
 
 namespace nx::cli {
 
-// --records SPEC (kept as the setting) or the setting. A refused option is a usage error:
+// --records DB (kept as the setting) or the setting. A refused option is a usage error:
 // false, with the reason printed. A refused setting leaves the local file and a `note`.
-bool ChooseRecords(const std::optional<std::string>& spec, records::RecordTarget& target,
+bool ChooseRecords(const std::optional<std::string>& where, records::RecordTarget& target,
                    std::string& note, Printer& out);
 
 // Prints or exports the rows the query chooses; returns the exit status.

@@ -71,19 +71,19 @@ int main(int argc, char** argv) {
       "working directory), a PostgreSQL connection string without a password (the password "
       "then comes from ~/.pgpass), or a file only you can read that holds the connection "
       "string. Rows always land in the local file first.",
-      "SPEC");
+      "DB");
   parser.addOptions({port, screenshot, exit_shown, demo, records});
   parser.process(app);
 
   nx::gui::ShellOptions options;
   {
     QSettings settings = nx::records::ProgramSettings();
-    std::optional<std::string> spec;
-    if (parser.isSet(records)) spec = parser.value(records).toStdString();
+    std::optional<std::string> where;
+    if (parser.isSet(records)) where = parser.value(records).toStdString();
     std::string error;
-    if (!nx::records::ChooseRecordTarget(settings, spec, QDir::currentPath().toStdString(),
+    if (!nx::records::ChooseRecordTarget(settings, where, QDir::currentPath().toStdString(),
                                          options.records, error)) {
-      if (spec) {
+      if (where) {
         std::fprintf(stderr, "nxprog: %s\n", error.c_str());
         return 2;
       }

@@ -319,10 +319,10 @@ std::string PasswordRefusal(const std::string& origin) {
   return origin + kPasswordPointer;
 }
 
-bool ResolveRecordsSpec(const std::string& spec, const std::string& origin,
-                        std::optional<PgConnection>& out, std::string& error) {
+bool ResolveRecordsOption(const std::string& where, const std::string& origin,
+                          std::optional<PgConnection>& out, std::string& error) {
   out.reset();
-  const std::string s = Trimmed(spec);
+  const std::string s = Trimmed(where);
   if (s.empty() || s == "local") return true;
   PgConnection c;
   const bool inline_string = IsUri(s) || s.find('=') != std::string::npos;

@@ -52,8 +52,8 @@ std::string PasswordRefusal(const std::string& origin);
 // string, or a connection string without a password. A password given any other way is
 // refused with a pointer to the file or ~/.pgpass. `origin` names where the text came
 // from in messages ("--records", "the setting records/database").
-bool ResolveRecordsSpec(const std::string& spec, const std::string& origin,
-                        std::optional<PgConnection>& out, std::string& error);
+bool ResolveRecordsOption(const std::string& where, const std::string& origin,
+                          std::optional<PgConnection>& out, std::string& error);
 
 // The option of nxprog and nxcli that names the database.
 inline constexpr const char* kOptionName = "records";

@@ -14,7 +14,7 @@ bool ChooseRecordTarget(QSettings& settings, const std::optional<std::string>& o
   out.local_path = (std::filesystem::path(work_dir) / kLocalFileName).string();
   std::optional<PgConnection> line;
   if (option) {
-    if (!ResolveRecordsSpec(*option, "--records", line, error)) return false;
+    if (!ResolveRecordsOption(*option, "--records", line, error)) return false;
     // A file is kept by its full path: later runs may start elsewhere.
     std::string kept = *option;
     std::error_code ec;
@@ -24,8 +24,8 @@ bool ChooseRecordTarget(QSettings& settings, const std::optional<std::string>& o
     settings.setValue(kSettingKey, QString::fromStdString(kept));
     settings.sync();
   } else {
-    const std::string spec = settings.value(kSettingKey).toString().toStdString();
-    if (!ResolveRecordsSpec(spec, std::string("the setting ") + kSettingKey, line, error)) {
+    const std::string where = settings.value(kSettingKey).toString().toStdString();
+    if (!ResolveRecordsOption(where, std::string("the setting ") + kSettingKey, line, error)) {
       return false;
     }
   }

@@ -15,7 +15,7 @@ inline constexpr const char* kSettingKey = "records/database";
 // The settings file of the program (~/.config/VarnixNX/nxprog.conf).
 QSettings ProgramSettings();
 
-// With --records SPEC: SPEC is checked, then kept as the setting. Without it, the setting
+// With --records DB: DB is checked, then kept as the setting. Without it, the setting
 // is used. The local file lies in `work_dir`. On a refusal `out` still names the local
 // file, so that rows are kept.
 bool ChooseRecordTarget(QSettings& settings, const std::optional<std::string>& option,

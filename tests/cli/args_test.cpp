@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"", "no step given"}, BadCase{"--port", "--port needs a PATH"},
         BadCase{"--port= auto", "--port: the PATH is empty"},
-        BadCase{"--records", "--records needs a SPEC"},
-        BadCase{"--records= auto", "--records: the SPEC is empty"},
+        BadCase{"--records", "--records needs a DB"},
+        BadCase{"--records= auto", "--records: the DB is empty"},
         BadCase{"--verbose auto", "unknown option '--verbose'"},
         BadCase{"autoo", "unknown step 'autoo'; did you mean auto?"},
         BadCase{"chip", "chip: needs a chip NAME"},
@@ -133,7 +133,7 @@ TEST(CommandLine, RecordsTakesItsQuery) {
   const auto cl = Parse(
       {"--records=local", "records", "--since", "2026-12-01", "--chip", "w25x40xx", "--csv", "r"});
   ASSERT_EQ(cl.Error, "");
-  EXPECT_EQ(cl.RecordsSpec, "local");
+  EXPECT_EQ(cl.RecordsOption, "local");
   ASSERT_TRUE(cl.Records);
   EXPECT_EQ(cl.Records->Since, "2026-12-01");
   EXPECT_EQ(cl.Records->Chip, "W25x40xx");

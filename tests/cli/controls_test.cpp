@@ -14,13 +14,13 @@ using namespace nx;
 using nxtest::Harness;
 
 void Set(app::Session& s, cli::DialogAnswers& answers, const char* name, const char* value) {
-  const auto* spec = cli::FindControl(name);
-  ASSERT_NE(spec, nullptr) << name;
+  const auto* control = cli::FindControl(name);
+  ASSERT_NE(control, nullptr) << name;
   std::string why;
-  const auto v = cli::ParseControlValue(*spec, value, why);
+  const auto v = cli::ParseControlValue(*control, value, why);
   ASSERT_TRUE(v) << why;
-  ASSERT_EQ(cli::WhyUnavailable(s, *spec), "") << name;
-  cli::ApplyControl(s, answers, *spec, *v);
+  ASSERT_EQ(cli::WhyUnavailable(s, *control), "") << name;
+  cli::ApplyControl(s, answers, *control, *v);
 }
 
 TEST(SetControl, EveryControlNamesAFieldOfTheRecord) {

@@ -80,10 +80,10 @@ TEST_F(CliRecords, RunsThatReachNoChipLeaveNoDatabaseBehind) {
 // A password typed on the command line is in the process list and the shell's history:
 // refused before anything runs, and never echoed.
 TEST_F(CliRecords, APasswordOnTheCommandLineIsRefusedWithoutShowingIt) {
-  for (const char* spec : {"postgresql://nx:Sup3rSecret@127.0.0.1/line",
-                           "host=127.0.0.1 dbname=line user=nx password=Sup3rSecret"}) {
-    const Result r = Run({"--records", spec, "list-chips"});
-    EXPECT_EQ(r.status, 2) << spec;
+  for (const char* where : {"postgresql://nx:Sup3rSecret@127.0.0.1/line",
+                            "host=127.0.0.1 dbname=line user=nx password=Sup3rSecret"}) {
+    const Result r = Run({"--records", where, "list-chips"});
+    EXPECT_EQ(r.status, 2) << where;
     EXPECT_TRUE(Holds(r.err, "chmod 600 FILE")) << r.err;
     EXPECT_TRUE(Holds(r.err, "~/.pgpass")) << r.err;
     EXPECT_FALSE(Holds(r.err + r.out, "Sup3rSecret")) << r.err;

@@ -105,25 +105,25 @@ class Sources : public ::testing::Test {
 TEST_F(Sources, APasswordOnTheCommandLineIsRefusedWithAPointer) {
   std::optional<PgConnection> out;
   std::string error;
-  EXPECT_FALSE(nx::records::ResolveRecordsSpec("postgresql://u:pw@h/d", "--records", out, error));
+  EXPECT_FALSE(nx::records::ResolveRecordsOption("postgresql://u:pw@h/d", "--records", out, error));
   EXPECT_NE(error.find("--records"), std::string::npos);
   EXPECT_NE(error.find("chmod 600"), std::string::npos);
   EXPECT_NE(error.find("~/.pgpass"), std::string::npos);
   EXPECT_EQ(error.find("pw@"), std::string::npos);
-  EXPECT_FALSE(nx::records::ResolveRecordsSpec("host=h password=pw", "--records", out, error));
+  EXPECT_FALSE(nx::records::ResolveRecordsOption("host=h password=pw", "--records", out, error));
   EXPECT_FALSE(out);
-  EXPECT_FALSE(nx::records::ResolveRecordsSpec("postgresql://u@h/d?sslpassword=kp", "--records",
-                                               out, error));
+  EXPECT_FALSE(nx::records::ResolveRecordsOption("postgresql://u@h/d?sslpassword=kp", "--records",
+                                                 out, error));
   EXPECT_NE(error.find("~/.pgpass"), std::string::npos);
 }
 
 TEST_F(Sources, AStringWithoutPasswordOrLocalIsTaken) {
   std::optional<PgConnection> out;
   std::string error;
-  ASSERT_TRUE(nx::records::ResolveRecordsSpec("host=db1 dbname=line", "--records", out, error));
+  ASSERT_TRUE(nx::records::ResolveRecordsOption("host=db1 dbname=line", "--records", out, error));
   ASSERT_TRUE(out);
   EXPECT_EQ(out->host, "db1");
-  ASSERT_TRUE(nx::records::ResolveRecordsSpec("local", "--records", out, error));
+  ASSERT_TRUE(nx::records::ResolveRecordsOption("local", "--records", out, error));
   EXPECT_FALSE(out);
 }
 
@@ -132,19 +132,19 @@ TEST_F(Sources, AFileOnlyItsOwnerReadsMayHoldThePassword) {
       File("line.conn", "# the line's database\n\npostgresql://u:pw@h:5/d\n", S_IRUSR | S_IWUSR);
   std::optional<PgConnection> out;
   std::string error;
-  ASSERT_TRUE(nx::records::ResolveRecordsSpec(good, "--records", out, error)) << error;
+  ASSERT_TRUE(nx::records::ResolveRecordsOption(good, "--records", out, error)) << error;
   EXPECT_EQ(out->password, "pw");
 
   const auto open = File("open.conn", "postgresql://u:pw@h/d\n", 0644);
-  EXPECT_FALSE(nx::records::ResolveRecordsSpec(open, "--records", out, error));
+  EXPECT_FALSE(nx::records::ResolveRecordsOption(open, "--records", out, error));
   EXPECT_NE(error.find("mode 0644"), std::string::npos) << error;
   EXPECT_NE(error.find("chmod 600"), std::string::npos) << error;
   EXPECT_EQ(error.find("pw"), std::string::npos) << error;
 
   const auto empty = File("empty.conn", "# nothing\n", S_IRUSR);
-  EXPECT_FALSE(nx::records::ResolveRecordsSpec(empty, "--records", out, error));
-  EXPECT_FALSE(nx::records::ResolveRecordsSpec(dir.path() + "/missing", "--records", out, error));
-  EXPECT_FALSE(nx::records::ResolveRecordsSpec(dir.path(), "--records", out, error));
+  EXPECT_FALSE(nx::records::ResolveRecordsOption(empty, "--records", out, error));
+  EXPECT_FALSE(nx::records::ResolveRecordsOption(dir.path() + "/missing", "--records", out, error));
+  EXPECT_FALSE(nx::records::ResolveRecordsOption(dir.path(), "--records", out, error));
 }
 
 TEST_F(Sources, TheChoiceLastsAndNeverHoldsAPassword) {

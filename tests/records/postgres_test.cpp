@@ -133,7 +133,7 @@ TEST_F(PostgresRecords, APasswordFromAnOwnerOnlyFileNeverShows) {
   ::chmod(file.c_str(), 0600);
   std::optional<nx::records::PgConnection> line;
   std::string error;
-  ASSERT_TRUE(nx::records::ResolveRecordsSpec(file, "--records", line, error)) << error;
+  ASSERT_TRUE(nx::records::ResolveRecordsOption(file, "--records", line, error)) << error;
   nx::records::WriterOptions o;
   o.target.local_path = local;
   o.target.line = line;
