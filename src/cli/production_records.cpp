@@ -26,7 +26,7 @@ bool ChooseRecords(const std::optional<std::string>& where, records::RecordTarge
     out.Reason(error);
     return false;
   }
-  note = "生产记录：" + error + "；记录只写入本地文件";
+  note = records::text::LocalOnly(QString::fromStdString(error)).toStdString();
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "gui/record_windows.h"
 #include "link/discovery.h"
 #include "link/receive_path.h"
+#include "records/record_texts.h"
 
 namespace nx::gui {
 
@@ -91,7 +92,8 @@ void Shell::BuildRecords(const ShellOptions& options) {
   if (!options.records_refusal.empty()) {
     // After the start-up lines, which the first showing of the window writes.
     QTimer::singleShot(0, main_window_.get(), [this, text = options.records_refusal] {
-      app::AddInfoLine(*session_, "生产记录：" + text + "；记录只写入本地文件");
+      app::AddInfoLine(*session_,
+                       records::text::LocalOnly(QString::fromStdString(text)).toStdString());
     });
   }
 }

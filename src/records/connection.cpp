@@ -192,12 +192,9 @@ bool IsSecretKey(const std::string& key) {
   return key == "sslpassword";
 }
 
-// The secrets' bytes inside an argument, found by parsing it the way the option does.
-void Blank(char* arg) {
-  PgConnection c;
-  std::string error;
-  if (!ParseConnectionString(arg, c, error)) return;
-  for (const auto& secret : Secrets(c)) {
+// The secrets' bytes inside the argument they were parsed from.
+void Blank(char* arg, const std::vector<std::string>& secrets) {
+  for (const auto& secret : secrets) {
     char* first = std::strstr(arg, secret.c_str());
     // Spelled once: that is the secret. Spelled differently (escapes, quotes) or also
     // inside another part (a short password in the host): the whole value goes, which
@@ -359,8 +356,9 @@ bool ScrubPasswordArguments(int argc, char** argv) {
     if (!value) continue;
     PgConnection c;
     std::string error;
-    if (ParseConnectionString(value, c, error) && !Secrets(c).empty()) {
-      Blank(value);
+    if (!ParseConnectionString(value, c, error)) continue;
+    if (const auto secrets = Secrets(c); !secrets.empty()) {
+      Blank(value, secrets);
       found = true;
     }
   }

@@ -22,6 +22,10 @@ inline QString LineFailed(const QString& target, const QString& detail, const QS
 inline QString RowsDropped(qint64 bound) {
   return QStringLiteral("生产记录：内存暂存已满 %1 条，最早的记录被丢弃").arg(bound);
 }
+// The kept choice of database was refused at start: rows stay in the local file.
+inline QString LocalOnly(const QString& why) {
+  return QStringLiteral("生产记录：%1；记录只写入本地文件").arg(why);
+}
 inline QString Waiting(qint64 rows) {
   return QStringLiteral("待传记录：%1").arg(rows);
 }
