@@ -47,6 +47,7 @@ bool LogDirectory(const std::string& work_dir, fs::path& dir, std::string& error
 }
 
 bool ReadWhole(const std::string& path, std::string& out, std::string& error) {
+  if (!MayOpen(path, error)) return false;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   bool ok = f != nullptr;
   char block[65536];

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <random>
 #include <utility>
 
@@ -76,7 +78,50 @@ int WriteAll(int fd, std::span<const uint8_t> bytes) {
   return 0;
 }
 
+std::mutex& HeldMutex() {
+  static std::mutex mu;
+  return mu;
+}
+
+std::map<std::string, int>& HeldFiles() {
+  static std::map<std::string, int> held;
+  return held;
+}
+
+constexpr const char* kLockedSiblings[] = {"", "-wal", "-shm", "-journal"};
+
 }  // namespace
+
+void HoldLockedFile(const std::string& path) {
+  std::lock_guard lock(HeldMutex());
+  ++HeldFiles()[path];
+}
+
+void ReleaseLockedFile(const std::string& path) {
+  std::lock_guard lock(HeldMutex());
+  auto it = HeldFiles().find(path);
+  if (it != HeldFiles().end() && --it->second <= 0) HeldFiles().erase(it);
+}
+
+bool MayOpen(const std::string& path, std::string& error) {
+  struct stat wanted {};
+  // A file that does not exist yet cannot be one that is held open.
+  if (stat(path.c_str(), &wanted) != 0) return true;
+  std::lock_guard lock(HeldMutex());
+  for (const auto& [held, count] : HeldFiles()) {
+    for (const char* sibling : kLockedSiblings) {
+      struct stat st {};
+      if (stat((held + sibling).c_str(), &st) == 0 && st.st_dev == wanted.st_dev &&
+          st.st_ino == wanted.st_ino) {
+        error = path +
+                ": the production record, which this program holds open, is not "
+                "opened as another file";
+        return false;
+      }
+    }
+  }
+  return true;
+}
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
                          std::string& error) {
@@ -91,6 +136,8 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
 }
 
 bool WriteFileAtomically(const std::string& path, const FilePieces& next, std::string& error) {
+  // Renaming over the record would also cut the writer off from its file.
+  if (!MayOpen(path, error)) return false;
   fs::path target;
   int err = 0;
   if (!FinalTarget(path, target, err)) {

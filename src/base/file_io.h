@@ -1,4 +1,5 @@
-// Whole-file writes that never leave a truncated file behind.
+// Whole-file writes that never leave a truncated file behind, and the files the program
+// must not open behind the back of the one that holds them.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +21,16 @@ bool WriteFileAtomically(const std::string& path, std::string_view text, std::st
 // once there is no more. A large file never has to be in memory as a whole.
 using FilePieces = std::function<bool(std::span<const uint8_t>& piece)>;
 bool WriteFileAtomically(const std::string& path, const FilePieces& next, std::string& error);
+
+// Files held open under POSIX record locks (the production record and its -wal, -shm and
+// -journal siblings). The kernel drops every such lock the process holds on a file as soon
+// as any descriptor of it is closed, so a load, save or check that opened one of them would
+// leave the database unlocked for other readers, who then delete its write-ahead log. Every
+// open of a path the operator names asks here first. Counted: each hold needs its release.
+void HoldLockedFile(const std::string& path);
+void ReleaseLockedFile(const std::string& path);
+// False, with `error` saying why, when `path` is (a link to) a held file or its sibling.
+// Only stat()s, never opens.
+bool MayOpen(const std::string& path, std::string& error);
 
 }  // namespace nx::app

@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/serial_numbers.h"
 #include "app/startup.h"
+#include "base/file_io.h"
 #include "chips/chip_menu.h"
 #include "chips/chip_selection.h"
 #include "data/data_file.h"
@@ -37,6 +38,7 @@ std::string LineText(const std::string& line, int n) {
 
 // Why a file named on the command line could not be read, when the system says.
 std::string Unreadable(const std::string& path) {
+  if (std::string error; !app::MayOpen(path, error)) return error.substr(path.size() + 2);
   std::ifstream f(path, std::ios::binary);
   if (f) return {};
   return std::strerror(errno);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/file_io.h"
 #include "base/log_lines.h"
 #include "data/data_summary.h"
 #include "data/data_texts.h"
@@ -62,6 +63,10 @@ void ResetChipRange(app::Session& s) {
 bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end) {
   FileSource file;
   std::string error;
+  if (!app::MayOpen(path, error)) {
+    s.ui.ErrorBox(error);
+    return false;
+  }
   if (!file.Open(path, error)) {
     s.ui.InfoBox(text::kReadFileDataError);
     return false;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <vector>
 
+#include "base/file_io.h"
+
 namespace nx::data {
 
 namespace {
@@ -79,6 +81,10 @@ uint8_t CheckFirmwareImage(FirmwareState& fw, std::span<const uint8_t> file) {
 }
 
 void LoadFirmwareImage(app::Session& s, const std::string& path) {
+  if (std::string error; !app::MayOpen(path, error)) {
+    s.ui.ErrorBox(error);
+    return;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     s.ui.ErrorBox(path + ": " + std::strerror(errno));

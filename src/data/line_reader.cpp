@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/file_io.h"
+
 #if defined(__x86_64__) && defined(__SSE2__)
 #include <immintrin.h>
 #define NX_LINES_X86 1
@@ -68,6 +70,7 @@ FileSource::~FileSource() {
 
 bool FileSource::Open(const std::string& path, std::string& error) {
   path_ = path;
+  if (!app::MayOpen(path, error)) return false;
   fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) {
     error = Reason(path, errno);

@@ -208,6 +208,7 @@ PrjSource::~PrjSource() {
 bool PrjSource::Open(const std::string& path) {
   Close();
   path_ = path;
+  if (!app::MayOpen(path, error_)) return false;
   file_ = std::fopen(path.c_str(), "rb");
   if (!file_) {
     error_ = path + ": " + std::strerror(errno);

@@ -4,7 +4,9 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -17,6 +19,31 @@ namespace {
 QString Q(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
 }
+
+// Tells a file's type and icon from its name alone. Qt's own provider opens every file a
+// dialog lists to guess its type from its first bytes; opening and closing the production
+// record's files that way drops the locks this program holds on them, and another reader
+// then deletes the write-ahead log under the writer.
+class NameOnlyIcons : public QFileIconProvider {
+ public:
+  using QFileIconProvider::icon;
+  QIcon icon(const QFileInfo& info) const override {
+    if (!info.isFile()) return icon(info.isDir() ? Folder : File);
+    const QMimeType mime = Mime(info);
+    return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), icon(File)));
+  }
+  QString type(const QFileInfo& info) const override {
+    if (!info.isFile()) return QFileIconProvider::type(info);
+    const QMimeType mime = Mime(info);
+    return mime.comment().isEmpty() ? mime.name() : mime.comment();
+  }
+
+ private:
+  QMimeType Mime(const QFileInfo& info) const {
+    return mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+  }
+  QMimeDatabase mimes_;
+};
 
 }  // namespace
 
@@ -82,7 +109,11 @@ bool QtUi::ShowModal(app::Dialog which) {
 
 std::optional<std::string> QtUi::FileDialog(const app::FileFilter& filter, bool save) {
   const QString filters = QtFilter(filter.Filter);
+  NameOnlyIcons icons;  // outlives the dialog, whose model asks it from a thread of its own
   QFileDialog dialog(main_window_, Q(filter.Title), QString(), filters);
+  // A desktop's own dialog runs inside this process too and reads the files it lists.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setIconProvider(&icons);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(Q(filter.DefaultExt));

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "base/file_io.h"
 #include "base/log_lines.h"
 #include "records/record_query.h"
 
@@ -250,6 +251,10 @@ void TRecordForm::Export() {
   if (!model_) return;
   const auto path = ctx_.ui.SaveFile({"CSV(*.csv)|*.csv", "csv", "导出生产记录", 1});
   if (!path) return;
+  if (std::string why; !app::MayOpen(*path, why)) {
+    ctx_.ui.ErrorBox(why);
+    return;
+  }
   QFile file(QString::fromStdString(*path));
   QString error;
   int64_t rows = -1;

@@ -3,6 +3,9 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
+#include <utility>
+
+#include "base/file_io.h"
 
 namespace nx::records {
 
@@ -116,6 +119,7 @@ QSqlDatabase RecordDb::Database() const {
 
 void RecordDb::Close() {
   insert_.reset();
+  if (!held_.empty()) app::ReleaseLockedFile(std::exchange(held_, {}));
   if (QSqlDatabase::contains(name_)) {
     {
       QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -161,6 +165,9 @@ bool RecordDb::OpenLocalSteps(const QString& path, std::string& error, int64_t m
   }
   db.setDatabaseName(path);
   db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+  // Held before SQLite first opens it, so nothing else in the program opens it meanwhile.
+  held_ = path.toStdString();
+  app::HoldLockedFile(held_);
   if (!db.open()) return Fail(db.lastError(), error);
   open_ = true;
   {
@@ -173,7 +180,9 @@ bool RecordDb::OpenLocalSteps(const QString& path, std::string& error, int64_t m
       return false;
     }
   }
-  if (!Exec("PRAGMA synchronous=NORMAL", error)) return false;
+  // FULL: a row is on disk when its transaction ends, so a power cut loses no finished chip;
+  // one sync per batch of rows costs little beside a chip's programming.
+  if (!Exec("PRAGMA synchronous=FULL", error)) return false;
   if (max_bytes > 0) {
     QSqlQuery page(db);
     if (!page.exec("PRAGMA page_size") || !page.next()) return Fail(page.lastError(), error);

@@ -69,6 +69,7 @@ class RecordDb {
   bool open_ = false;
   std::optional<QSqlQuery> insert_;
   std::string password_;  // scrubbed from every message
+  std::string held_;      // the local file, kept from other opens of this program
 };
 
 }  // namespace nx::records

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "base/file_io.h"
 #include "records/record_db.h"
 
 namespace nx::records {
@@ -291,6 +292,10 @@ int RunRecordsCommand(const RecordsCommand& cmd, std::ostream& out, std::ostream
   }
   QString qerror;
   if (cmd.csv_path) {
+    if (std::string why; !app::MayOpen(*cmd.csv_path, why)) {
+      err << "records: " << why << "\n";
+      return 1;
+    }
     QFile file(QString::fromStdString(*cmd.csv_path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
       err << "records: " << *cmd.csv_path << ": " << file.errorString().toStdString() << "\n";
