@@ -29,9 +29,15 @@ void ClearPortList(app::Session& s) {
 void ListSerialPorts(app::Session& s) {
   auto& combo = s.Ctl.ComboBoxCOM;
   ClearPortList(s);
-  // The platform lists only ports it could open and close again: ports another
-  // program holds are left out.
-  for (auto& name : s.platform.CandidatePorts()) combo.Items.push_back(std::move(name));
+  s.UnopenedPorts.clear();
+  // Only ports that opened and closed again are listed.
+  for (auto& port : s.platform.CandidatePorts()) {
+    if (port.Refusal) {
+      s.UnopenedPorts.push_back(std::move(port));
+    } else {
+      combo.Items.push_back(std::move(port.Path));
+    }
+  }
   combo.Text = combo.Items.empty() ? "No Device Avalible" : combo.Items.back();
   s.ui.Changed();
 }
