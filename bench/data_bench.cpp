@@ -46,7 +46,7 @@ struct QuietUi : app::Ui {
 };
 
 struct QuietPlatform : app::Platform {
-  std::vector<std::string> CandidatePorts() override { return {}; }
+  std::vector<nx::link::CandidatePort> CandidatePorts() override { return {}; }
   std::string CurrentDir() override { return "."; }
   std::string ShortDate() override { return "2026-12-15"; }
   std::string LongTime() override { return "14:05:09"; }

@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "base/port_refusal.h"
+
 namespace nx::app {
 
 class Platform {
  public:
   virtual ~Platform() = default;
-  // Serial ports that may hold a programmer, in the order they are searched.
-  virtual std::vector<std::string> CandidatePorts() = 0;
+  // Serial ports that may hold a programmer, in the order they are searched, each tried
+  // once: those that would not open carry the reason.
+  virtual std::vector<link::CandidatePort> CandidatePorts() = 0;
   virtual std::string CurrentDir() = 0;
   virtual std::string ShortDate() = 0;  // today, e.g. 2026-12-15
   virtual std::string LongTime() = 0;   // time of day, e.g. 14:05:09

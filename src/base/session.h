@@ -86,6 +86,8 @@ struct Session {
   // Device discovery.
   int ConnectedCount = 0;
   std::string RememberedPort;
+  // The candidates the last listing could not open, with the reasons.
+  std::vector<link::CandidatePort> UnopenedPorts;
   // Receive events and timer ticks being handled: one never runs inside another.
   int EventDepth = 0;
   // The signal (SIGTERM, SIGINT, SIGHUP) that closes the main window; 0 while the

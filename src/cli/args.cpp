@@ -74,7 +74,9 @@ constexpr std::array kSyntax{
                "Print the catalogue: caption, size in bytes, menu group.",
                "nxcli list-chips | grep W25"},
     StepSyntax{"list-ports", K::ListPorts, "",
-               "Print the ports searched and the programmer found on each.",
+               "Print every port searched, each with its state: the programmer found on it, no "
+               "programmer, or why it cannot be opened and how to mend that. Fails (status 1) "
+               "when no programmer is found, so a script can check a station.",
                "nxcli --port /dev/ttyUSB3 list-ports"},
 };
 

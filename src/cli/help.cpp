@@ -39,12 +39,15 @@ Options:
 Output: the information log, as the window shows it, on standard output; on a terminal a
 progress line per channel below it. Message boxes are lines on standard error, and so is the
 reason when a step fails. Dialogs are never shown: they take their answers from the steps.
+A port that cannot be opened is named with the reason (no permission, held by another
+program, gone) and the mend, e.g. the group to join: on standard error when a step needs a
+programmer, in the table of list-ports.
 
 Exit status:
   0  every operation started on every programmer succeeded
   1  a step failed: an operation failed or timed out, a programmer hung up, no programmer
-     was found for a step that needs one, or a file could not be read or written; the steps
-     after it do not run
+     was found for a step that needs one or for list-ports, or a file could not be read or
+     written; the steps after it do not run
   2  the command line is wrong (nothing has been sent); or a set step met a control the
      window hides or disables at that point
 

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   if (NeedsAProgrammer(cl)) keeping.emplace(s, record_target, record_note, out);
   QElapsedTimer clock;
   clock.start();
-  cli::StepRunner runner(s, ui, out, cl.Steps, cl.Ports, [&clock] { return clock.elapsed(); });
+  cli::StepRunner runner(s, ui, out, cl.Steps, [&clock] { return clock.elapsed(); });
   bool advance_posted = false;
   // After every event: a wait that is over ends outside the event that ended it.
   std::function<void()> poll = [&] {

@@ -9,6 +9,7 @@
 #include "app/serial_numbers.h"
 #include "app/startup.h"
 #include "base/file_io.h"
+#include "base/port_refusal.h"
 #include "chips/chip_menu.h"
 #include "chips/chip_selection.h"
 #include "data/data_file.h"
@@ -50,16 +51,45 @@ std::string Listed(const std::vector<std::string>& items) {
   return out;
 }
 
+// Why a port would not open, and how to mend it where that is known.
+std::string Refusal(const link::PortRefusal& r) {
+  switch (r.Kind) {
+    case link::RefusalKind::NoPermission:
+      if (r.Group.empty()) {
+        return "no permission (the port's mode is " + link::ModeText(r.Mode) + ")";
+      }
+      if (r.InGroupAlready) {
+        return "no permission: you are in group " + r.Group +
+               ", but this login began before you joined it; log in again";
+      }
+      return "no permission: the port belongs to group " + r.Group + "; run 'sudo usermod -aG " +
+             r.Group + " $USER', then log in again";
+    case link::RefusalKind::Busy: {
+      std::vector<std::string> names;
+      for (const auto& h : r.Holders) {
+        names.push_back(h.Name + " (pid " + std::to_string(h.Pid) + ")");
+      }
+      return "busy: another program holds it" + (names.empty() ? "" : ": " + Listed(names));
+    }
+    case link::RefusalKind::Gone:
+      return "gone: the port is no longer there (" + r.SystemText + ")";
+    case link::RefusalKind::Other:
+      break;
+  }
+  return r.SystemText;
+}
+
+std::vector<std::string> Paths(const std::vector<link::CandidatePort>& ports) {
+  std::vector<std::string> paths;
+  for (const auto& p : ports) paths.push_back(p.Path);
+  return paths;
+}
+
 }  // namespace
 
 StepRunner::StepRunner(app::Session& s, ConsoleUi& ui, Printer& out, std::vector<Step> steps,
-                       std::vector<std::string> given_ports, std::function<int64_t()> now_ms)
-    : s_(s),
-      ui_(ui),
-      out_(out),
-      steps_(std::move(steps)),
-      given_ports_(std::move(given_ports)),
-      now_ms_(std::move(now_ms)) {}
+                       std::function<int64_t()> now_ms)
+    : s_(s), ui_(ui), out_(out), steps_(std::move(steps)), now_ms_(std::move(now_ms)) {}
 
 void StepRunner::Start() {
   app::FormShow(s_);
@@ -123,6 +153,8 @@ void StepRunner::EndSearch() {
                                   [](const Step& st) { return NeedsProgrammer(st.Kind); });
   if (!needed) return;
   const auto& ports = s_.Ctl.ComboBoxCOM.Items;
+  const auto& unopened = s_.UnopenedPorts;
+  for (const auto& p : unopened) out_.Reason("cannot open " + p.Path + ": " + Refusal(*p.Refusal));
   bool any = false;
   for (int n = 0; n < app::kChannels; ++n) {
     if (s_.Ch[n].Connected == 1) {
@@ -134,16 +166,11 @@ void StepRunner::EndSearch() {
   }
   if (any) return;
   std::string reason = "no programmer found";
-  if (ports.empty()) {
+  if (ports.empty() && unopened.empty()) {
     reason += "; no serial port to search (USB serial ports, --port PATH, --demo)";
-  } else {
-    reason += "; searched " + Listed(ports);
   }
-  std::vector<std::string> unopened;
-  for (const auto& p : given_ports_) {
-    if (std::find(ports.begin(), ports.end(), p) == ports.end()) unopened.push_back(p);
-  }
-  if (!unopened.empty()) reason += "; could not open " + Listed(unopened);
+  if (!ports.empty()) reason += "; searched " + Listed(ports);
+  if (!unopened.empty()) reason += "; could not open " + Listed(Paths(unopened));
   Fail(reason);
 }
 
@@ -406,6 +433,7 @@ void StepRunner::ListChips() {
 void StepRunner::ListPorts() {
   const auto& ports = s_.Ctl.ComboBoxCOM.Items;
   std::string text;
+  bool any_found = false;
   for (size_t i = 0; i < ports.size(); ++i) {
     text += ports[i] + "\t";
     if (i >= static_cast<size_t>(app::kChannels)) {
@@ -428,9 +456,15 @@ void StepRunner::ListPorts() {
       if (ident.ends_with("!")) ident.pop_back();
     }
     text += ident + "\n";
+    any_found = true;
   }
-  if (ports.empty()) text = "no serial port to search\n";
+  for (const auto& p : s_.UnopenedPorts) {
+    text += p.Path + "\tcannot open: " + Refusal(*p.Refusal) + "\n";
+  }
+  if (text.empty()) text = "no serial port to search\n";
   out_.Out(text);
+  // A station is checked from a script by the status alone.
+  if (!any_found) Fail("list-ports: no programmer found");
 }
 
 void PrintChipList(Printer& out) {

@@ -29,7 +29,7 @@ class StepRunner {
  public:
   // `now_ms` reads a steady clock.
   StepRunner(app::Session& s, ConsoleUi& ui, Printer& out, std::vector<Step> steps,
-             std::vector<std::string> given_ports, std::function<int64_t()> now_ms);
+             std::function<int64_t()> now_ms);
 
   // Start-up and the device search; the first steps run once the search has been answered.
   void Start();
@@ -68,7 +68,6 @@ class StepRunner {
   ConsoleUi& ui_;
   Printer& out_;
   std::vector<Step> steps_;
-  std::vector<std::string> given_ports_;
   std::function<int64_t()> now_ms_;
   size_t next_ = 0;
   const Step* current_ = nullptr;

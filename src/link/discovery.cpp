@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/log_lines.h"
 #include "base/production_record.h"
@@ -10,6 +13,7 @@
 #include "link/channel_ops.h"
 #include "link/codec.h"
 #include "link/firmware_upgrade.h"
+#include "link/link_texts.h"
 #include "link/reply_routes.h"
 
 namespace nx::link {
@@ -24,15 +28,80 @@ void ClearPortList(app::Session& s) {
   s.Ctl.ComboBoxCOM.ItemIndex = -1;
 }
 
+// `format` with its "%s" marks replaced by `values` in turn.
+std::string Filled(std::string_view format, std::initializer_list<std::string_view> values) {
+  std::string out;
+  auto value = values.begin();
+  for (size_t at = 0;;) {
+    const size_t mark = format.find("%s", at);
+    out += format.substr(at, mark - at);
+    if (mark == std::string_view::npos || value == values.end()) return out;
+    out += *value++;
+    at = mark + 2;
+  }
+}
+
+std::string Holders(const std::vector<PortHolder>& holders) {
+  std::string out;
+  for (size_t i = 0; i < holders.size(); ++i) {
+    if (i) out += "、";
+    out += Filled(text::kPortHolder, {holders[i].Name, std::to_string(holders[i].Pid)});
+  }
+  return out;
+}
+
+// The log's line for a port that would not open.
+std::string RefusalLine(const CandidatePort& port) {
+  const PortRefusal& r = *port.Refusal;
+  const std::string head = Filled(text::kPortRefused, {port.Path});
+  switch (r.Kind) {
+    case RefusalKind::NoPermission:
+      if (r.Group.empty()) return head + Filled(text::kPortNoPermissionMode, {ModeText(r.Mode)});
+      if (r.InGroupAlready) return head + Filled(text::kPortNoPermissionLogin, {r.Group});
+      return head + Filled(text::kPortNoPermissionJoin, {r.Group, r.Group});
+    case RefusalKind::Busy:
+      if (r.Holders.empty()) return head + text::kPortBusy;
+      return head + Filled(text::kPortBusyBy, {Holders(r.Holders)});
+    case RefusalKind::Gone:
+      return head + text::kPortGone;
+    case RefusalKind::Other:
+      break;
+  }
+  return head + r.SystemText;
+}
+
+// True when `texts` are the last lines of the log already: start-up lists the ports twice
+// in a row, and the second listing has nothing new to tell.
+bool LastInLog(const app::InfoLog& log, const std::vector<std::string>& texts) {
+  const auto& lines = log.Lines();
+  if (texts.size() > lines.size()) return false;
+  const size_t from = lines.size() - texts.size();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (!lines[from + i].ends_with(" " + texts[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ListSerialPorts(app::Session& s) {
   auto& combo = s.Ctl.ComboBoxCOM;
   ClearPortList(s);
-  // The platform lists only ports it could open and close again: ports another
-  // program holds are left out.
-  for (auto& name : s.platform.CandidatePorts()) combo.Items.push_back(std::move(name));
+  s.UnopenedPorts.clear();
+  // Only ports that opened and closed again are listed; the others are told with the reason.
+  for (auto& port : s.platform.CandidatePorts()) {
+    if (port.Refusal) {
+      s.UnopenedPorts.push_back(std::move(port));
+    } else {
+      combo.Items.push_back(std::move(port.Path));
+    }
+  }
   combo.Text = combo.Items.empty() ? "No Device Avalible" : combo.Items.back();
+  std::vector<std::string> told;
+  for (const auto& port : s.UnopenedPorts) told.push_back(RefusalLine(port));
+  if (!LastInLog(s.Log, told)) {
+    for (const auto& line : told) app::AddInfoLine(s, line);
+  }
   s.ui.Changed();
 }
 

@@ -3,6 +3,18 @@
 
 namespace nx::link::text {
 
+// A candidate port that would not open: the head with its path, then why.
+inline constexpr const char* kPortRefused = "无法打开串口 %s：";
+inline constexpr const char* kPortNoPermissionJoin =
+    "没有权限，该串口属于 %s 组：请执行 sudo usermod -aG %s $USER，然后重新登录！";
+inline constexpr const char* kPortNoPermissionLogin =
+    "没有权限：用户已加入 %s 组，重新登录后生效！";
+inline constexpr const char* kPortNoPermissionMode = "没有读写权限（权限 %s）！";
+inline constexpr const char* kPortBusy = "已被其他程序占用！";
+inline constexpr const char* kPortBusyBy = "已被其他程序占用：%s！";
+inline constexpr const char* kPortHolder = "%s（进程 %s）";
+inline constexpr const char* kPortGone = "设备已不存在！";
+
 // Operation results.
 inline constexpr const char* kOpSucceeded = "操作成功！";
 inline constexpr const char* kOpFailed = "操作失败！";

@@ -8,22 +8,29 @@
 #include <QSerialPortInfo>
 #include <QThread>
 #include <QTime>
+#include <optional>
+
+#include "qt/port_facts.h"
 
 namespace nx::qt {
 
 namespace {
 
-// A port another program holds open cannot be opened exclusively: leave it out.
-bool CanOpen(const QString& path) {
+// Opens and closes the port as a channel would; when it will not open, why.
+std::optional<link::PortRefusal> TryOpen(const QString& path) {
   QSerialPort port(path);
-  if (!port.open(QIODevice::ReadWrite)) return false;
-  port.close();
-  return true;
+  if (port.open(QIODevice::ReadWrite)) {
+    port.close();
+    return std::nullopt;
+  }
+  return link::JudgeRefusal(GatherPortFacts(path.toStdString(),
+                                            port.error() == QSerialPort::PermissionError,
+                                            port.errorString().toStdString()));
 }
 
 }  // namespace
 
-std::vector<std::string> QtPlatform::CandidatePorts() {
+std::vector<link::CandidatePort> QtPlatform::CandidatePorts() {
   QStringList paths;
   // Programmers are USB virtual serial ports; on-board UARTs are never searched.
   for (const auto& info :
@@ -31,10 +38,8 @@ std::vector<std::string> QtPlatform::CandidatePorts() {
     if (info.hasVendorIdentifier()) paths << info.systemLocation();
   }
   for (const auto& p : extra_ports_) paths << QString::fromStdString(p);
-  std::vector<std::string> ports;
-  for (const auto& p : paths) {
-    if (CanOpen(p)) ports.push_back(p.toStdString());
-  }
+  std::vector<link::CandidatePort> ports;
+  for (const auto& p : paths) ports.push_back({p.toStdString(), TryOpen(p)});
   return ports;
 }
 

@@ -15,7 +15,7 @@ class QtPlatform : public app::Platform {
   explicit QtPlatform(std::vector<std::string> extra_ports = {}, bool usb_ports = true)
       : extra_ports_(std::move(extra_ports)), usb_ports_(usb_ports) {}
 
-  std::vector<std::string> CandidatePorts() override;
+  std::vector<link::CandidatePort> CandidatePorts() override;
   std::string CurrentDir() override;
   std::string ShortDate() override;
   std::string LongTime() override;

@@ -59,8 +59,7 @@ class CliRig {
   int Run(const std::vector<std::string>& args, int max_ticks = 200000) {
     const cli::CommandLine cl = cli::ParseCommandLine(args);
     if (!cl.Error.empty()) return cli::kExitUsage;
-    runner = std::make_unique<cli::StepRunner>(s, ui, out, cl.Steps, cl.Ports,
-                                               [this] { return now_ms; });
+    runner = std::make_unique<cli::StepRunner>(s, ui, out, cl.Steps, [this] { return now_ms; });
     runner->Start();
     for (int t = 0; t < max_ticks && !runner->Finished(); ++t) {
       Deliver();

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -72,6 +73,90 @@ TEST(Steps, ListPortsTellsWhatAnsweredOnEachPort) {
                     "u3\tnot used (two channels)\n"));
 }
 
+link::CandidatePort NotInDialout(const std::string& path) {
+  link::PortRefusal r;
+  r.Kind = link::RefusalKind::NoPermission;
+  r.Group = "dialout";
+  r.Mode = 0660;
+  return {path, r};
+}
+
+TEST(Steps, ListPortsTellsWhyAPortWouldNotOpen) {
+  CliRig rig;
+  rig.platform.refused = {NotInDialout("/dev/ttyACM0")};
+  EXPECT_EQ(rig.Run({"list-ports"}), cli::kExitOk) << rig.Err();
+  EXPECT_TRUE(Holds(rig.Out(),
+                    "u1\tchannel 1\tVarnixNX-Plus V3.05\n"
+                    "u2\tchannel 2\tVarnixNX-Plus V3.05\n"
+                    "/dev/ttyACM0\tcannot open: no permission: the port belongs to group dialout; "
+                    "run 'sudo usermod -aG dialout $USER', then log in again\n"))
+      << rig.Out();
+  // The table is the answer; standard error stays for failures.
+  EXPECT_FALSE(Holds(rig.Err(), "cannot open")) << rig.Err();
+}
+
+// How nxcli words each kind of refusal, in list-ports' table and on standard error alike.
+struct RefusalCase {
+  const char* name;
+  friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+  std::function<void(link::PortRefusal&)> arrange;
+  const char* why;
+};
+
+class Refusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, IsWordedWithItsMend) {
+  const auto& c = GetParam();
+  link::CandidatePort port = NotInDialout("/dev/ttyACM0");
+  port.Refusal->SystemText = "Input/output error";
+  c.arrange(*port.Refusal);
+  CliRig table;
+  table.platform.refused = {port};
+  table.Run({"list-ports"});
+  EXPECT_TRUE(Holds(table.Out(), "/dev/ttyACM0\tcannot open: " + std::string(c.why) + "\n"))
+      << table.Out();
+  CliRig run;
+  run.platform.refused = {port};
+  EXPECT_EQ(run.Run({"chip", "W25x05xx", "erase"}), cli::kExitOk) << run.Err();
+  EXPECT_TRUE(Holds(run.Err(), "nxcli: cannot open /dev/ttyACM0: " + std::string(c.why) + "\n"))
+      << run.Err();
+}
+
+using Kind = link::RefusalKind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refusal,
+    ::testing::Values(
+        RefusalCase{"JoinTheGroup", [](link::PortRefusal&) {},
+                    "no permission: the port belongs to group dialout; run 'sudo usermod -aG "
+                    "dialout $USER', then log in again"},
+        RefusalCase{"LogInAgain", [](link::PortRefusal& r) { r.InGroupAlready = true; },
+                    "no permission: you are in group dialout, but this login began before you "
+                    "joined it; log in again"},
+        RefusalCase{"NoGroupWouldDo",
+                    [](link::PortRefusal& r) {
+                      r.Group.clear();
+                      r.Mode = 0600;
+                    },
+                    "no permission (the port's mode is rw-------)"},
+        RefusalCase{"BusyWithHolders",
+                    [](link::PortRefusal& r) {
+                      r.Kind = Kind::Busy;
+                      r.Holders = {{812, "minicom"}, {900, "screen"}};
+                    },
+                    "busy: another program holds it: minicom (pid 812), screen (pid 900)"},
+        RefusalCase{"BusyHolderHidden", [](link::PortRefusal& r) { r.Kind = Kind::Busy; },
+                    "busy: another program holds it"},
+        RefusalCase{"Gone",
+                    [](link::PortRefusal& r) {
+                      r.Kind = Kind::Gone;
+                      r.SystemText = "No such file or directory";
+                    },
+                    "gone: the port is no longer there (No such file or directory)"},
+        RefusalCase{"OtherInTheSystemsWords", [](link::PortRefusal& r) { r.Kind = Kind::Other; },
+                    "Input/output error"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // Each way a run can end badly, with the status and the reason it gives.
 struct EndCase {
   const char* name;
@@ -110,6 +195,31 @@ INSTANTIATE_TEST_SUITE_P(
                 1, "nxcli: auto: channel 1 failed: 写Flash Memory错误！\n"},
         EndCase{"NoPortAtAll", kAuto, [](CliRig& r) { r.platform.ports.clear(); }, 1,
                 "no programmer found; no serial port to search"},
+        EndCase{"OnlyRefusedPorts", kAuto,
+                [](CliRig& r) {
+                  r.platform.ports.clear();
+                  r.platform.refused = {NotInDialout("/dev/ttyACM0")};
+                },
+                1,
+                "nxcli: cannot open /dev/ttyACM0: no permission: the port belongs to group "
+                "dialout; run 'sudo usermod -aG dialout $USER', then log in again\n"
+                "nxcli: no programmer found; could not open /dev/ttyACM0\n"},
+        EndCase{"SearchedAndRefused", kAuto,
+                [](CliRig& r) {
+                  r.unit1.faults.silent_from = r.unit2.faults.silent_from = 0;
+                  r.platform.refused = {NotInDialout("/dev/ttyACM0")};
+                },
+                1, "nxcli: no programmer found; searched u1, u2; could not open /dev/ttyACM0\n"},
+        EndCase{"ListPortsWithoutAProgrammer",
+                {"list-ports"},
+                [](CliRig& r) { r.unit1.faults.silent_from = r.unit2.faults.silent_from = 0; },
+                1,
+                "nxcli: list-ports: no programmer found\n"},
+        EndCase{"ListPortsWithoutAPort",
+                {"list-ports"},
+                [](CliRig& r) { r.platform.ports.clear(); },
+                1,
+                "nxcli: list-ports: no programmer found\n"},
         EndCase{"NoUnitAnswers", kAuto,
                 [](CliRig& r) { r.unit1.faults.silent_from = r.unit2.faults.silent_from = 0; }, 1,
                 "nxcli: no programmer found; searched u1, u2\n"},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sim_process.h"
+#include "support/plain_user.h"
 #include "support/temp_dir.h"
 
 namespace nxtest {
@@ -38,6 +39,7 @@ class Cli : public ::testing::Test {
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(Path("config")));
     process_.setProcessEnvironment(env);
+    if (plain_user_) process_.setChildProcessModifier(DropRootOnlyCapabilities);
     process_.start();
     ASSERT_TRUE(process_.waitForStarted(5000));
   }
@@ -84,6 +86,8 @@ class Cli : public ::testing::Test {
 
   nxtest::TempDir dir_;
   QProcess process_;
+  // nxcli meets the ports as a user would, even when the tests run as root.
+  bool plain_user_ = false;
 };
 
 inline bool Holds(const std::string& text, const std::string& part) {

@@ -10,11 +10,15 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <string>
+#include <vector>
 
 #include "gui/shell.h"
+#include "refused_ports.h"
 #include "running_shell.h"
 #include "sim_process.h"
 #include "support/chains.h"
+#include "support/plain_user.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -50,6 +54,35 @@ TEST(EndToEnd, APortWhereNothingAnswersStaysUnidentifiedWithoutAMessage) {
   EXPECT_EQ(rs.s().Ch[0].Connected, 0);
   EXPECT_EQ(rs.s().ConnectedCount, 1);
   EXPECT_EQ(rs.CountLines("未找到设备!"), 0);
+  EXPECT_EQ(rs.OpenBoxes().size(), 1u);  // only the missing firmware file's
+}
+
+// As a user meets them: each port that will not open is one line of the log with why, the
+// search goes on with the port that opens.
+TEST(EndToEnd, APortThatWillNotOpenIsToldInTheLogWithWhy) {
+  nxtest::TempDir dir;
+  nxtest::RefusedPorts refused(dir.path());
+  if (!refused.ok) GTEST_SKIP() << "giving a port to another owner needs root";
+  SimProcess good({});
+  ASSERT_TRUE(good.ok());
+  nxtest::AsPlainUser plain;
+  RunningShell rs({refused.denied, refused.busy, refused.gone, good.Ports()[0]});
+  ASSERT_TRUE(rs.WaitForLine("C1: 找到设备 ：VarnixNX-Plus V3.05!"));
+  EXPECT_EQ(rs.s().Ctl.ComboBoxCOM.Items, std::vector<std::string>{good.Ports()[0]});
+
+  const std::string lines[] = {"无法打开串口 " + refused.denied +
+                                   "：没有权限，该串口属于 dialout 组：请执行 sudo usermod -aG "
+                                   "dialout $USER，然后重新登录！",
+                               "无法打开串口 " + refused.busy +
+                                   "：已被其他程序占用：test_e2e（进程 " +
+                                   std::to_string(getpid()) + "）！",
+                               "无法打开串口 " + refused.gone + "：设备已不存在！"};
+  QApplication::processEvents();
+  const QString memo = rs.shell->MainWindow().findChild<QPlainTextEdit*>("InfoMemo")->toPlainText();
+  for (const auto& line : lines) {
+    EXPECT_EQ(rs.CountLines(line), 1) << line;
+    EXPECT_TRUE(memo.contains(QString::fromStdString(line))) << line;
+  }
   EXPECT_EQ(rs.OpenBoxes().size(), 1u);  // only the missing firmware file's
 }
 

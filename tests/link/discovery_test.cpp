@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "app/startup.h"
 #include "base/session.h"
 #include "link/codec.h"
 #include "link/receive_path.h"
 #include "support/fakes.h"
+#include "support/temp_dir.h"
 
 using namespace nx;
 
@@ -63,6 +67,127 @@ TEST_F(Discovery, APortThatFailsToOpenEndsTheSearchThere) {
   EXPECT_TRUE(h.port2.opened.empty());
   EXPECT_TRUE(h.port1.written.empty());
 }
+
+link::CandidatePort Refused(const std::string& path, link::PortRefusal refusal) {
+  return {path, std::move(refusal)};
+}
+
+link::PortRefusal NotInDialout() {
+  link::PortRefusal r;
+  r.Kind = link::RefusalKind::NoPermission;
+  r.Group = "dialout";
+  r.Mode = 0660;
+  return r;
+}
+
+TEST_F(Discovery, APortThatWouldNotOpenIsToldWithItsReasonAndLeftOutOfTheSearch) {
+  h.platform.ports = {"/dev/ttyUSB0"};
+  h.platform.refused = {Refused("/dev/ttyACM0", NotInDialout())};
+  link::BitBtnFindCOMClick(h.s);
+  EXPECT_EQ(h.s.Ctl.ComboBoxCOM.Items, std::vector<std::string>{"/dev/ttyUSB0"});
+  EXPECT_EQ(h.port1.opened, std::vector<std::string>{"/dev/ttyUSB0"});
+  EXPECT_TRUE(h.port2.opened.empty());
+  EXPECT_TRUE(h.ui.error_boxes.empty());
+  EXPECT_EQ(h.s.Log.Lines(),
+            (std::vector<std::string>{
+                "> 14:05:09 无法打开串口 /dev/ttyACM0：没有权限，该串口属于 dialout 组：请执行 "
+                "sudo usermod -aG dialout $USER，然后重新登录！",
+                "> 14:05:09 Checking Device 1 In /dev/ttyUSB0............"}));
+  ASSERT_EQ(h.s.UnopenedPorts.size(), 1u);
+  EXPECT_EQ(h.s.UnopenedPorts[0].Path, "/dev/ttyACM0");
+}
+
+TEST_F(Discovery, OnlyRefusedPortsLeaveTheListEmptyAndNothingIsOpened) {
+  h.platform.refused = {Refused("/dev/ttyACM0", NotInDialout())};
+  link::BitBtnFindCOMClick(h.s);
+  EXPECT_EQ(h.s.Ctl.ComboBoxCOM.Text, "No Device Avalible");
+  EXPECT_TRUE(h.port1.opened.empty());
+  EXPECT_EQ(h.s.Log.Lines().size(), 1u);
+}
+
+TEST_F(Discovery, StartUpListsTwiceButTellsARefusalOnceAndALaterSearchTellsItAgain) {
+  nxtest::TempDir dir;
+  h.platform.current_dir = dir.path();
+  h.platform.ports = {"/dev/ttyUSB0"};
+  h.platform.refused = {Refused("/dev/ttyACM0", NotInDialout())};
+  auto told = [&] {
+    int n = 0;
+    for (const auto& line : h.s.Log.Lines()) n += line.find("无法打开串口") != std::string::npos;
+    return n;
+  };
+  app::FormShow(h.s);
+  EXPECT_EQ(told(), 1);
+  link::BitBtnFindCOMClick(h.s);
+  EXPECT_EQ(told(), 2);
+  link::BitBtnFreshClick(h.s);
+  EXPECT_EQ(told(), 3);
+  // A refusal that changed is told even straight after the last one.
+  h.platform.refused[0].Refusal->Kind = link::RefusalKind::Gone;
+  link::BitBtnFreshClick(h.s);
+  EXPECT_EQ(told(), 4);
+  EXPECT_TRUE(h.s.Log.Lines().back().ends_with("：设备已不存在！"));
+}
+
+// The log's line for each kind of refusal.
+struct RefusalLineCase {
+  const char* name;
+  friend void PrintTo(const RefusalLineCase& c, std::ostream* os) { *os << c.name; }
+  std::string path;
+  std::function<void(link::PortRefusal&)> arrange;
+  const char* line;
+};
+
+class RefusalLine : public ::testing::TestWithParam<RefusalLineCase> {};
+
+TEST_P(RefusalLine, SaysWhyAndHowToMend) {
+  const auto& c = GetParam();
+  nxtest::Harness h;
+  link::PortRefusal r = NotInDialout();
+  r.SystemText = "Input/output error";
+  c.arrange(r);
+  h.platform.refused = {Refused(c.path, r)};
+  link::BitBtnFreshClick(h.s);
+  ASSERT_EQ(h.s.Log.Lines().size(), 1u);
+  EXPECT_EQ(h.s.Log.Lines()[0], std::string("> 14:05:09 ") + c.line);
+}
+
+using Kind = link::RefusalKind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusalLine,
+    ::testing::Values(
+        RefusalLineCase{"JoinTheGroup", "/dev/ttyACM0", [](link::PortRefusal&) {},
+                        "无法打开串口 /dev/ttyACM0：没有权限，该串口属于 dialout 组：请执行 sudo "
+                        "usermod -aG dialout $USER，然后重新登录！"},
+        RefusalLineCase{
+            "LogInAgain", "/dev/ttyACM0", [](link::PortRefusal& r) { r.InGroupAlready = true; },
+            "无法打开串口 /dev/ttyACM0：没有权限：用户已加入 dialout 组，重新登录后生效！"},
+        RefusalLineCase{"NoGroupWouldDo", "/dev/ttyACM0",
+                        [](link::PortRefusal& r) {
+                          r.Group.clear();
+                          r.Mode = 0600;
+                        },
+                        "无法打开串口 /dev/ttyACM0：没有读写权限（权限 rw-------）！"},
+        RefusalLineCase{
+            "BusyWithHolders", "/dev/ttyUSB1",
+            [](link::PortRefusal& r) {
+              r.Kind = Kind::Busy;
+              r.Holders = {{812, "minicom"}, {900, "screen"}};
+            },
+            "无法打开串口 /dev/ttyUSB1：已被其他程序占用：minicom（进程 812）、screen（进程 "
+            "900）！"},
+        RefusalLineCase{"BusyHolderHidden", "/dev/ttyUSB1",
+                        [](link::PortRefusal& r) { r.Kind = Kind::Busy; },
+                        "无法打开串口 /dev/ttyUSB1：已被其他程序占用！"},
+        RefusalLineCase{"Gone", "/dev/ttyUSB1", [](link::PortRefusal& r) { r.Kind = Kind::Gone; },
+                        "无法打开串口 /dev/ttyUSB1：设备已不存在！"},
+        RefusalLineCase{"OtherInTheSystemsWords", "/dev/ttyUSB1",
+                        [](link::PortRefusal& r) { r.Kind = Kind::Other; },
+                        "无法打开串口 /dev/ttyUSB1：Input/output error"},
+        RefusalLineCase{"APathIsNoFormat", "/tmp/%s%d",
+                        [](link::PortRefusal& r) { r.Kind = Kind::Gone; },
+                        "无法打开串口 /tmp/%s%d：设备已不存在！"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Discovery, SearchClosesOpenPortsAndResetsTheChannelsFirst) {
   std::string err;

@@ -56,7 +56,13 @@ class FakeUi : public app::Ui {
 
 class FakePlatform : public app::Platform {
  public:
-  std::vector<std::string> CandidatePorts() override { return ports; }
+  // The ports that open, then those that would not.
+  std::vector<link::CandidatePort> CandidatePorts() override {
+    std::vector<link::CandidatePort> all;
+    for (const auto& p : ports) all.push_back({p, std::nullopt});
+    all.insert(all.end(), refused.begin(), refused.end());
+    return all;
+  }
   std::string CurrentDir() override { return current_dir; }
   std::string ShortDate() override { return date; }
   std::string LongTime() override { return time; }
@@ -67,6 +73,7 @@ class FakePlatform : public app::Platform {
   int64_t UtcMs() override { return utc_ms; }
 
   std::vector<std::string> ports;
+  std::vector<link::CandidatePort> refused;
   std::string current_dir = ".";
   std::string date = "2026-12-15";
   std::string time = "14:05:09";
