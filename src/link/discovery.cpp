@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "base/log_lines.h"
 #include "base/production_record.h"
 #include "data/firmware.h"
+#include "data/text_format.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"
 #include "link/firmware_upgrade.h"
@@ -28,24 +28,12 @@ void ClearPortList(app::Session& s) {
   s.Ctl.ComboBoxCOM.ItemIndex = -1;
 }
 
-// `format` with its "%s" marks replaced by `values` in turn.
-std::string Filled(std::string_view format, std::initializer_list<std::string_view> values) {
-  std::string out;
-  auto value = values.begin();
-  for (size_t at = 0;;) {
-    const size_t mark = format.find("%s", at);
-    out += format.substr(at, mark - at);
-    if (mark == std::string_view::npos || value == values.end()) return out;
-    out += *value++;
-    at = mark + 2;
-  }
-}
-
 std::string Holders(const std::vector<PortHolder>& holders) {
   std::string out;
   for (size_t i = 0; i < holders.size(); ++i) {
     if (i) out += "、";
-    out += Filled(text::kPortHolder, {holders[i].Name, std::to_string(holders[i].Pid)});
+    out += data::Format(text::kPortHolder, holders[i].Name.c_str(),
+                        std::to_string(holders[i].Pid).c_str());
   }
   return out;
 }
@@ -53,15 +41,18 @@ std::string Holders(const std::vector<PortHolder>& holders) {
 // The log's line for a port that would not open.
 std::string RefusalLine(const CandidatePort& port) {
   const PortRefusal& r = *port.Refusal;
-  const std::string head = Filled(text::kPortRefused, {port.Path});
+  const std::string head = data::Format(text::kPortRefused, port.Path.c_str());
   switch (r.Kind) {
     case RefusalKind::NoPermission:
-      if (r.Group.empty()) return head + Filled(text::kPortNoPermissionMode, {ModeText(r.Mode)});
-      if (r.InGroupAlready) return head + Filled(text::kPortNoPermissionLogin, {r.Group});
-      return head + Filled(text::kPortNoPermissionJoin, {r.Group, r.Group});
+      if (r.Group.empty()) {
+        return head + data::Format(text::kPortNoPermissionMode, ModeText(r.Mode).c_str());
+      }
+      if (r.InGroupAlready)
+        return head + data::Format(text::kPortNoPermissionLogin, r.Group.c_str());
+      return head + data::Format(text::kPortNoPermissionJoin, r.Group.c_str(), r.Group.c_str());
     case RefusalKind::Busy:
       if (r.Holders.empty()) return head + text::kPortBusy;
-      return head + Filled(text::kPortBusyBy, {Holders(r.Holders)});
+      return head + data::Format(text::kPortBusyBy, Holders(r.Holders).c_str());
     case RefusalKind::Gone:
       return head + text::kPortGone;
     case RefusalKind::Other:
