@@ -32,7 +32,7 @@ class Cli : public ::testing::Test {
 
   // Starts nxcli in the test's directory; Finish() waits for it.
   void Start(const QStringList& args) {
-    process_.setProgram(NXCLI_PATH);
+    process_.setProgram(NxcliPath());
     process_.setArguments(args);
     process_.setWorkingDirectory(QString::fromStdString(dir_.path()));
     // The lasting settings of each run stay in the test's folder.

@@ -77,10 +77,10 @@ TEST(ExitEndToEnd, TheDemoUnitsNeverOutliveTheProgram) {
     prog.setWorkingDirectory(QString::fromStdString(dir.path()));
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("NXSIM", NXSIM_PATH);
+    env.insert("NXSIM", nxtest::NxsimPath());
     prog.setProcessEnvironment(env);
     prog.setProcessChannelMode(QProcess::ForwardedChannels);
-    prog.start(NXPROG_PATH, {"--demo"});
+    prog.start(nxtest::NxprogPath(), {"--demo"});
     ASSERT_TRUE(prog.waitForStarted(5000));
     const qint64 pid = prog.processId();
     std::vector<qint64> units;
@@ -131,8 +131,8 @@ TEST(ExitEndToEnd, SigtermStillWritesTheLogFile) {
   prog.setProcessChannelMode(QProcess::ForwardedChannels);
   // No firmware image here: its line, the greeting, the searches and both identifications
   // make more than the six lines a log file needs.
-  prog.start(NXPROG_PATH, {"--port", QString::fromStdString(sim.Ports()[0]), "--port",
-                           QString::fromStdString(sim.Ports()[1])});
+  prog.start(nxtest::NxprogPath(), {"--port", QString::fromStdString(sim.Ports()[0]), "--port",
+                                    QString::fromStdString(sim.Ports()[1])});
   ASSERT_TRUE(prog.waitForStarted(5000));
   const qint64 pid = prog.processId();
   ASSERT_TRUE(QTest::qWaitFor([&] { return CatchesSigterm(pid); }, 20000));

@@ -33,7 +33,7 @@ std::vector<uint8_t> MakeImage(const QString& version, bool sum_off_by_one = fal
     f.close();
     args << "--payload" << content;
   }
-  const int rc = QProcess::execute(NXSIM_PATH, args);
+  const int rc = QProcess::execute(nxtest::NxsimPath(), args);
   EXPECT_EQ(rc, 0);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};

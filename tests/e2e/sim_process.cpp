@@ -2,8 +2,12 @@
 
 namespace nxtest {
 
+const char* NxsimPath() {
+  return NXSIM_PATH;
+}
+
 SimProcess::SimProcess(const QStringList& args) {
-  process_.setProgram(NXSIM_PATH);
+  process_.setProgram(NxsimPath());
   process_.setArguments(args);
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process_.start();

@@ -8,6 +8,11 @@
 
 namespace nxtest {
 
+// The programs the tests start, as this build made them.
+const char* NxsimPath();
+const char* NxprogPath();  // end-to-end tests only
+const char* NxcliPath();   // end-to-end tests only
+
 class SimProcess {
  public:
   // Starts nxsim with the given options; Ports() then holds one path per unit.
