@@ -50,9 +50,22 @@ void Repair(std::vector<uint8_t>& f) {
 
 }  // namespace
 
+// What an input leaves in the session (log lines, the last frame) is freed before the next
+// one: libFuzzer runs a whole leak check after every input that freed less than it took,
+// which cut this target to a tenth of its rate.
+struct Leftovers {
+  World& world;
+  ~Leftovers() {
+    world.session->Log.Clear();
+    world.port1.kept = {};
+    world.port2.kept = {};
+  }
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static World world;
+  const Leftovers leftovers{world};
   app::Session& s = *world.session;
   std::vector<uint8_t> file(data + 1, data + size);
   if (data[0] & 1) Repair(file);

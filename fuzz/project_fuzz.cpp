@@ -34,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   nx::data::ReadProjectFile(s, rig.path);
-  rig.h.ui.error_boxes.clear();
-  rig.h.ui.info_boxes.clear();
+  // Freed before the next input: libFuzzer runs a whole leak check after every input that
+  // freed less than it took.
+  rig.h.ui.error_boxes = {};
+  rig.h.ui.info_boxes = {};
+  s.Log.Clear();
   return 0;
 }

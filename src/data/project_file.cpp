@@ -1,5 +1,7 @@
 #include "data/project_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -215,7 +217,11 @@ bool PrjSource::Open(const std::string& path) {
     return false;
   }
   std::setvbuf(file_, nullptr, _IONBF, 0);
-  buf_.resize(kReadBlock);
+  // No larger than the file: a small project does not pay for a block it never fills.
+  struct stat st {};
+  const bool sized = fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode);
+  buf_.resize(sized ? std::clamp<size_t>(static_cast<size_t>(st.st_size), 1, kReadBlock)
+                    : kReadBlock);
   pos_ = len_ = 0;
   return true;
 }
