@@ -26,13 +26,51 @@ bool IsSRecordExtension(const std::string& ext) {
 
 using TextLoader = bool (*)(const std::string&, DataBuffer&, LoadState&, std::string&);
 
-bool LoadText(app::Session& s, const std::string& path, TextLoader loader, bool txt) {
+std::string RefusalReason(uint8_t code, char mark) {
+  switch (code) {
+    case kRecordNoMark:
+      return Format(text::kRefusedNoMark, mark);
+    case kRecordBadExtended:
+      return text::kRefusedBadExtended;
+    case kRecordBadSum:
+      return text::kRefusedBadSum;
+    case kRecordBadType:
+      return text::kRefusedBadType;
+    case kRecordBeyondBuffer:
+      return text::kRefusedBeyondBuffer;
+    case kRecordBadDigit:
+      return text::kRefusedBadDigit;
+    case kRecordOddDigits:
+      return text::kRefusedOddDigits;
+    case kRecordLongLine:
+      return text::kRefusedLongLine;
+    default:
+      return text::kRefusedShort;
+  }
+}
+
+// In the box and in the log, so that the log of a run shows why nothing was programmed.
+void RefuseLoad(app::Session& s, const std::string& message) {
+  s.ui.ErrorBox(message);
+  app::AddInfoLine(s, message);
+}
+
+bool LoadText(app::Session& s, const std::string& path, TextLoader loader, char mark, bool txt) {
   LoadState st;
   std::string error;
   const bool ok = loader(path, s.Data.DataBuf, st, error);
   s.Data.FileAccSum += st.AccSum;
   if (!ok) {
     s.ui.ErrorBox(error);
+    return false;
+  }
+  if (st.Refusal != kRecordOk) {
+    RefuseLoad(s, Format(text::kLoadRefused, path.c_str(), static_cast<unsigned long long>(st.Line),
+                         RefusalReason(st.Refusal, mark).c_str()));
+    return false;
+  }
+  if (st.Stored == 0) {
+    RefuseLoad(s, Format(text::kLoadEmpty, path.c_str()));
     return false;
   }
   s.Data.FileStartAdr = st.Start;
@@ -72,6 +110,10 @@ bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end) {
     return false;
   }
   const int64_t size = std::max<int64_t>(file.Length(), 0);
+  if (size == 0) {
+    RefuseLoad(s, Format(text::kLoadEmpty, path.c_str()));
+    return false;
+  }
   // end + 1 is ChipFullSize, 0 when no chip is chosen.
   const uint64_t room = static_cast<uint32_t>(end + 1);
   uint64_t count;
@@ -104,9 +146,9 @@ bool LoadDataFile(app::Session& s, const std::string& path) {
   d.FileAccSum = 0;
   const std::string ext = UpperExtension(path);
   ResetChipRange(s);
-  if (ext == ".HEX") return LoadText(s, path, LoadIntelHex, false);
-  if (ext == ".TXT") return LoadText(s, path, LoadTxtFile, true);
-  if (IsSRecordExtension(ext)) return LoadText(s, path, LoadSRecordFile, false);
+  if (ext == ".HEX") return LoadText(s, path, LoadIntelHex, ':', false);
+  if (ext == ".TXT") return LoadText(s, path, LoadTxtFile, '@', true);
+  if (IsSRecordExtension(ext)) return LoadText(s, path, LoadSRecordFile, 'S', false);
   return LoadBinFile(s, path, d.FileEndAdr);
 }
 
@@ -123,7 +165,7 @@ void FileOpenBtnClick(app::Session& s) {
   app::AddInfoLine(s, Format(text::kLoadObjectFile, path->c_str()));
   if (!LoadDataFile(s, *path)) {
     // What the buffer holds now is not the file: nothing may be programmed from it.
-    s.DataLoaded = 0;
+    app::DropLoadedData(s);
     return;
   }
   d.FileDataLen = d.FileEndAdr + 1;

@@ -13,13 +13,15 @@ namespace nx::data {
 void FileOpenBtnClick(app::Session& s);
 
 // Resets the file range and runs the loader the extension selects. False when the file
-// could not be opened or read: the message is shown and the load ends there.
+// could not be opened or read, holds no data, or a line of it could not be read: the
+// message is shown and the load ends there.
 bool LoadDataFile(app::Session& s, const std::string& path);
 
 void ResetChipRange(app::Session& s);
 
 // Stores the file at address 0, at most end + 1 bytes; `end` becomes the last address
-// stored when the file is shorter. False, after its message, when the file cannot be read.
+// stored when the file is shorter. False, after its message, when the file cannot be read
+// or is empty.
 bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end);
 
 // ".HEX" for "dir/name.hex": from the last dot of the name, upper case; empty for none.

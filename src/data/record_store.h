@@ -14,10 +14,18 @@ inline bool FitsBuffer(uint32_t a, uint32_t count) {
   return uint64_t{a} + count <= DataBuffer::kSize;
 }
 
+// Counts `count` bytes stored at `a`.
+inline void NoteStored(LoadState& st, uint32_t /*a*/, uint64_t count) {
+  st.Stored += count;
+}
+
 // Widens the range to the record and stores its `count` bytes from the hex pairs at
 // `chars`; returns their sum. The caller has checked FitsBuffer and the line's length.
+// A record of no bytes leaves the range alone: it names no address that holds data.
 inline uint32_t StoreRecord(DataBuffer& buf, uint32_t a, uint32_t count, const char* chars,
                             LoadState& st) {
+  if (count == 0) return 0;
+  NoteStored(st, a, count);
   if (a < st.Start) st.Start = a;
   if (uint64_t{a} + count > st.End) st.End = a + count - 1;
   const auto dst = buf.Span(a, count);
