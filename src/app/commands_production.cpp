@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "app/commands_texts.h"
+#include "data/text_format.h"
+
 namespace nx::app {
 
 void SpinEditNumbChange(Session& s) {
@@ -29,7 +32,12 @@ void CheckBoxSNClick(Session& s) {
 }
 
 void ShowOkTotal(Session& s) {
-  s.Ctl.StatusPanels[2] = "烧写OK总数: " + std::to_string(s.OkTotal);
+  s.Ctl.StatusPanels[2] = data::Format(text::kOkTotalPanel, s.OkTotal);
+  s.ui.Changed();
+}
+
+void ShowNgTotal(Session& s) {
+  s.Ctl.StatusPanels[3] = data::Format(text::kNgTotalPanel, s.NgTotal);
   s.ui.Changed();
 }
 
