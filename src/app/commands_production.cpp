@@ -1,7 +1,5 @@
 #include "app/commands_production.h"
 
-#include <string>
-
 #include "app/commands_texts.h"
 #include "data/text_format.h"
 
@@ -41,14 +39,13 @@ void ShowNgTotal(Session& s) {
   s.ui.Changed();
 }
 
+// Off-line results count into the same totals and are shown the same way.
 void ShowOffLineOkTotal(Session& s) {
-  s.Ctl.StatusPanels[2] = std::to_string(s.OkTotal);
-  s.ui.Changed();
+  ShowOkTotal(s);
 }
 
 void ShowOffLineNgTotal(Session& s) {
-  s.Ctl.StatusPanels[3] = std::to_string(s.NgTotal);
-  s.ui.Changed();
+  ShowNgTotal(s);
 }
 
 }  // namespace nx::app

@@ -23,7 +23,7 @@ inline constexpr const char* kChipIdStart = "芯片 1：读取芯片信息数据
 inline constexpr const char* kDidStart = "芯片 1：读取芯片DID数据......";
 inline constexpr const char* kAddressWriteStart = "Chip 1 : Wrtie data to Specific Address......";
 inline constexpr const char* kMonitorStart = "进入脱机监控模式!";
-// Status-bar panels 2 and 3.
+// Status-bar panels 2 and 3, on-line and off-line alike.
 inline constexpr const char* kOkTotalPanel = "烧写OK总数: %d";
 inline constexpr const char* kNgTotalPanel = "烧写NG总数: %d";
 inline constexpr const char* kStoredImageStart = "芯片 ：读取已下载到编程器中数据......";

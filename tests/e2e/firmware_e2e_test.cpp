@@ -139,8 +139,9 @@ TEST(FirmwareEndToEnd, AStandAloneRunOfFiveChipsWithOneFailureCountsOnItsChannel
   EXPECT_EQ(s.ChannelOk[0] + s.ChannelNg[0], 0);
   QApplication::processEvents();
   auto& w = rs.shell->MainWindow();
-  EXPECT_EQ(w.findChild<QLabel*>("StatusPanel2")->text(), "4");
-  EXPECT_EQ(w.findChild<QLabel*>("StatusPanel3")->text(), "1");
+  // Once the bare numbers; the panels keep their captions off-line too.
+  EXPECT_EQ(w.findChild<QLabel*>("StatusPanel2")->text(), "烧写OK总数: 4");
+  EXPECT_EQ(w.findChild<QLabel*>("StatusPanel3")->text(), "烧写NG总数: 1");
   EXPECT_TRUE(w.findChild<QPlainTextEdit*>("InfoMemo")
                   ->toPlainText()
                   .contains(QString::fromUtf8("C2: Channel 2 : OK=4, NG=1.")));

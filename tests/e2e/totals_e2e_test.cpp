@@ -1,5 +1,5 @@
-// The OK and NG panels of the status bar as the operator reads them: every chip of an
-// on-line Auto counted once, the failures as the successes.
+// The OK and NG panels of the status bar as the operator reads them: every chip counted
+// once, on-line and off-line, each total with its caption.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -34,6 +34,17 @@ TEST_F(Totals, AnAutoThatFailsOnLineCountsNg) {
       Until([&] { return Lines("C1: 操作成功！") == 1 && Lines("C2: 操作失败！") == 1; }, 10000));
   EXPECT_TRUE(S().Ctl.GaugeBar2.Red);
   EXPECT_TRUE(PanelsSay("烧写OK总数: 1", "烧写NG总数: 1")) << Panel(2) << " / " << Panel(3);
+}
+
+// Chips a unit programs on its own count into the same panels, shown as on-line.
+TEST_F(Totals, OffLineReportsShowTheTotalsWithTheirCaptions) {
+  Start(2, {"--cycles", "2", "--cycle-fail-at", "1", "--cycle-ms", "20"});
+  nxtest::ChooseChip(S(), "W25x05xx");
+  nxtest::LoadPattern(S(), 64 * 1024, 22);
+  ASSERT_TRUE(Operable());
+  Click("SpdBtnDownLoad");
+  ASSERT_TRUE(BothSucceeded(1, 20000));
+  EXPECT_TRUE(PanelsSay("烧写OK总数: 2", "烧写NG总数: 2")) << Panel(2) << " / " << Panel(3);
 }
 
 }  // namespace
