@@ -15,6 +15,11 @@ inline constexpr const char* kPortBusyBy = "已被其他程序占用：%s！";
 inline constexpr const char* kPortHolder = "%s（进程 %s）";
 inline constexpr const char* kPortGone = "设备已不存在！";
 
+// A unit that hung up (pulled out, powered off), and one found again by a search.
+inline constexpr const char* kUnitLost = "编程器%d已断开（%s）！";
+inline constexpr const char* kUnitLostBar = "编程器%d已断开";
+inline constexpr const char* kUnitFoundAgain = "编程器%d已重新找到（%s）！";
+
 // Operation results.
 inline constexpr const char* kOpSucceeded = "操作成功！";
 inline constexpr const char* kOpFailed = "操作失败！";
