@@ -32,6 +32,10 @@ bool Eligible(const Session& s, int n) {
   return s.Ch[n].Connected == 1 && !Occupied(s, n);
 }
 
+bool BusyThere(const Session& s, int n) {
+  return s.Ch[n].Connected == 1 && Occupied(s, n);
+}
+
 std::string Numbered(const char* format, int n) {
   char buf[160];
   std::snprintf(buf, sizeof buf, format, n + 1);
@@ -110,11 +114,20 @@ void StartAutoOn(Session& s, int n) {
   }
 }
 
-// Channel 1 before channel 2; true when at least one was started.
+// Channel 1 only, as the box says: busy, or not there at all.
+bool ChannelOneFree(Session& s) {
+  if (Eligible(s, 0)) return true;
+  s.ui.InfoBox(BusyThere(s, 0) ? Numbered(text::kChannelBusy, 0) : text::kConnectBox);
+  return false;
+}
+
+// Channel 1 before channel 2; true when at least one was started. A channel passed over
+// because it is still at work is told as busy.
 template <typename Start>
 bool ForEachEligible(Session& s, Start start) {
   bool any = false;
   for (int n = 0; n < kChannels; ++n) {
+    if (BusyThere(s, n)) AddInfoLine(s, Numbered(text::kChannelBusy, n));
     if (!Eligible(s, n)) continue;
     start(n);
     any = true;
@@ -123,8 +136,11 @@ bool ForEachEligible(Session& s, Start start) {
   return any;
 }
 
+// Nothing started and nothing busy: no programmer is there.
 void NoChannelLog(Session& s, bool any) {
-  if (!any) AddInfoLine(s, text::kConnectLog);
+  if (!any && !BusyThere(s, 0) && !BusyThere(s, 1)) {
+    AddInfoLine(s, text::kConnectLog);
+  }
 }
 
 // Each starting chip takes the buffer as it stands unless serial numbers give it its own.
@@ -138,11 +154,7 @@ void NumberChips(Session& s) {
 }
 
 void StartChipId(Session& s, uint8_t gauge_tick, const char* line) {
-  if (!HaveChip(s)) return;
-  if (!Eligible(s, 0)) {
-    s.ui.InfoBox(text::kConnectBox);
-    return;
-  }
+  if (!HaveChip(s) || !ChannelOneFree(s)) return;
   if (!PrepareOperation(s)) return;
   auto& ch = s.Ch[0];
   BeginRecord(s, 0, Operation::ChipId);
@@ -297,11 +309,7 @@ void SpdBtnVerifyClick(Session& s) {
 }
 
 void SpeedButtonRDClick(Session& s) {
-  if (!HaveChip(s)) return;
-  if (!Eligible(s, 0)) {
-    s.ui.InfoBox(text::kConnectBox);
-    return;
-  }
+  if (!HaveChip(s) || !ChannelOneFree(s)) return;
   const auto& chip = s.Chip;
   int64_t blocks = 0;
   if (chip.ChipFamily == 32) {
@@ -318,10 +326,7 @@ void SpeedButtonRDClick(Session& s) {
     blocks = (int64_t{s.ReadLen} + 1023) / 1024;
   }
   // The dialog ran the event loop: the channel may have gone meanwhile.
-  if (!Eligible(s, 0)) {
-    s.ui.InfoBox(text::kConnectBox);
-    return;
-  }
+  if (!ChannelOneFree(s)) return;
   if (!PrepareOperation(s)) return;
   auto& ch = s.Ch[0];
   BeginRecord(s, 0, Operation::Read);
@@ -357,7 +362,7 @@ void AddressWrite1Click(Session& s) {
   if (s.AdrWriteLength == 0) return;
   // A running operation on channel 1 would lose its replies to the write.
   if (!Eligible(s, 0)) {
-    AddInfoLine(s, text::kConnectEn);
+    AddInfoLine(s, BusyThere(s, 0) ? Numbered(text::kChannelBusyEn, 0) : text::kConnectEn);
     return;
   }
   if (!PrepareOperation(s)) return;
@@ -381,11 +386,7 @@ void DoOffLineMonitor1Click(Session& s) {
 }
 
 void ReadIntMemClick(Session& s) {
-  if (!HaveChip(s)) return;
-  if (!Eligible(s, 0)) {
-    s.ui.InfoBox(text::kConnectBox);
-    return;
-  }
+  if (!HaveChip(s) || !ChannelOneFree(s)) return;
   auto& ch = s.Ch[0];
   AddInfoLine(s, text::kStoredImageStart);
   ch.GaugeTick = 0;

@@ -9,6 +9,9 @@ inline constexpr const char* kLoadFile = "请加载目标文件！";
 inline constexpr const char* kConnectLog = "请连接好设备!";
 inline constexpr const char* kConnectBox = "请连接好设备！";
 inline constexpr const char* kConnectEn = "Please connect device!!";
+// A connected channel still at its last operation: busy, not missing.
+inline constexpr const char* kChannelBusy = "编程器%d正忙，请等待当前操作结束！";
+inline constexpr const char* kChannelBusyEn = "Device %d is busy, wait until its operation ends!";
 inline constexpr const char* kAutoSeparator =
     ">---------------------------------------------------------------";
 inline constexpr const char* kDownloadStart = "编程器 %d ：下载数据......";
