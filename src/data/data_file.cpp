@@ -55,8 +55,10 @@ void RefuseLoad(app::Session& s, const std::string& message) {
   app::AddInfoLine(s, message);
 }
 
-bool LoadText(app::Session& s, const std::string& path, TextLoader loader, char mark, bool txt) {
+bool LoadText(app::Session& s, const std::string& path, TextLoader loader, char mark, bool txt,
+              LeftOut* left_out) {
   LoadState st;
+  st.Limit = s.Chip.ChipFullSize;
   std::string error;
   const bool ok = loader(path, s.Data.DataBuf, st, error);
   s.Data.FileAccSum += st.AccSum;
@@ -75,6 +77,7 @@ bool LoadText(app::Session& s, const std::string& path, TextLoader loader, char 
   }
   s.Data.FileStartAdr = st.Start;
   s.Data.FileEndAdr = txt ? 0xFFFF : st.End;
+  if (left_out) *left_out = {st.Beyond, st.BeyondFrom};
   return true;
 }
 
@@ -98,7 +101,7 @@ void ResetChipRange(app::Session& s) {
   s.Data.ChipEndAdr = chip.ChipFullSize - 1;
 }
 
-bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end) {
+bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end, LeftOut* left_out) {
   FileSource file;
   std::string error;
   if (!app::MayOpen(path, error)) {
@@ -119,6 +122,7 @@ bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end) {
   uint64_t count;
   if (room < static_cast<uint64_t>(size)) {
     count = room;
+    if (left_out) *left_out = {static_cast<uint64_t>(size) - room, static_cast<uint32_t>(room)};
   } else {
     count = static_cast<uint64_t>(size);
     end = static_cast<uint32_t>(count - 1);
@@ -139,17 +143,18 @@ bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end) {
   return true;
 }
 
-bool LoadDataFile(app::Session& s, const std::string& path) {
+bool LoadDataFile(app::Session& s, const std::string& path, LeftOut* left_out) {
   auto& d = s.Data;
   d.FileStartAdr = 0;
   d.FileEndAdr = s.Chip.ChipFullSize - 1;
   d.FileAccSum = 0;
   const std::string ext = UpperExtension(path);
   ResetChipRange(s);
-  if (ext == ".HEX") return LoadText(s, path, LoadIntelHex, ':', false);
-  if (ext == ".TXT") return LoadText(s, path, LoadTxtFile, '@', true);
-  if (IsSRecordExtension(ext)) return LoadText(s, path, LoadSRecordFile, 'S', false);
-  return LoadBinFile(s, path, d.FileEndAdr);
+  if (left_out) *left_out = {};
+  if (ext == ".HEX") return LoadText(s, path, LoadIntelHex, ':', false, left_out);
+  if (ext == ".TXT") return LoadText(s, path, LoadTxtFile, '@', true, left_out);
+  if (IsSRecordExtension(ext)) return LoadText(s, path, LoadSRecordFile, 'S', false, left_out);
+  return LoadBinFile(s, path, d.FileEndAdr, left_out);
 }
 
 void FileOpenBtnClick(app::Session& s) {
@@ -163,7 +168,8 @@ void FileOpenBtnClick(app::Session& s) {
   d.DataFileName = std::filesystem::path(*path).filename().string();
   s.Rec.DataSource = d.DataFileName;
   app::AddInfoLine(s, Format(text::kLoadObjectFile, path->c_str()));
-  if (!LoadDataFile(s, *path)) {
+  LeftOut left;
+  if (!LoadDataFile(s, *path, &left)) {
     // What the buffer holds now is not the file: nothing may be programmed from it.
     app::DropLoadedData(s);
     return;
@@ -173,6 +179,10 @@ void FileOpenBtnClick(app::Session& s) {
   app::AddInfoLine(s, Format(text::kFileStart, d.FileStartAdr));
   app::AddInfoLine(s, Format(text::kFileEnd, d.FileEndAdr));
   app::AddInfoLine(s, Format(text::kFileAccSum, d.FileAccSum));
+  if (left.Bytes > 0) {
+    app::AddInfoLine(
+        s, Format(text::kBeyondChip, static_cast<unsigned long long>(left.Bytes), left.From));
+  }
   if (s.Chip.ChipFamily == kDataFlashFamily) {
     RepackDataFlash(s);
   } else {

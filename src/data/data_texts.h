@@ -26,6 +26,9 @@ inline constexpr const char* kRefusedShort = "记录不完整";
 inline constexpr const char* kRefusedBadDigit = "含有非十六进制字符";
 inline constexpr const char* kRefusedOddDigits = "有不成对的十六进制字符";
 inline constexpr const char* kRefusedLongLine = "超过255个字符";
+// Data the chip range leaves out of a load: how many bytes, from which address.
+inline constexpr const char* kBeyondChip =
+    "警告：文件中有%llu字节数据超出芯片容量（从地址0x%.6x起），不会写入芯片！";
 inline constexpr const char* kFileStart = "目标文件首地址 = 0x%.6x.";
 inline constexpr const char* kFileEnd = "目标文件尾地址 = 0x%.6x.";
 inline constexpr const char* kFileAccSum = "File ACC CheckSum  = 0x%.8x.";

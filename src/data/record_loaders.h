@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,10 @@ struct LoadState {
   uint8_t Refusal = kRecordOk;
   uint64_t Line = 0;    // the line read last, from 1
   uint64_t Stored = 0;  // data bytes stored
+  // Bytes stored at or above Limit (the chip's size), which the chip range leaves out.
+  uint64_t Limit = std::numeric_limits<uint64_t>::max();
+  uint64_t Beyond = 0;
+  uint32_t BeyondFrom = kNoStart;  // the lowest of them
 };
 
 uint8_t ParseHexRecord(std::string_view line, DataBuffer& buf, LoadState& st);

@@ -189,6 +189,33 @@ TEST_F(FileLoad, FileWithoutDataIsRefused) {
   }
 }
 
+// The chip range leaves out what lies beyond the chip; the log says how much and from where.
+TEST_F(FileLoad, DataBeyondTheChipIsToldAsAWarning) {
+  struct Case {
+    std::string name, content, warning;
+  };
+  const Case cases[] = {
+      {"big.bin", std::string(1000, '\x01'), "488字节数据超出芯片容量（从地址0x000200起）"},
+      {"big.hex", HexData(0x1F8, std::vector<uint8_t>(16, 1)) + "\n" + HexData(0x400, {1}),
+       "9字节数据超出芯片容量（从地址0x000200起）"},
+      {"big.txt", "@300\n01 02\n", "2字节数据超出芯片容量（从地址0x000300起）"},
+  };
+  for (const auto& c : cases) {
+    UseChip(192, 512);
+    const size_t from = s.Log.Lines().size();
+    Load(c.name, c.content);
+    EXPECT_EQ(s.DataLoaded, 1) << c.name;
+    const auto lines = LogFrom(from);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_TRUE(lines[4].starts_with("> 14:05:09 File ACC CheckSum")) << lines[4];
+    EXPECT_EQ(lines[5], "> 14:05:09 警告：文件中有" + c.warning + "，不会写入芯片！") << c.name;
+  }
+  UseChip(192, 512);
+  const size_t from = s.Log.Lines().size();
+  Load("fits.bin", std::string(512, '\x01'));
+  for (const auto& line : LogFrom(from)) EXPECT_EQ(line.find("警告"), std::string::npos) << line;
+}
+
 TEST_F(FileLoad, TxtEndAddressIsAlwaysFFFF) {
   UseChip(0xA0, 0x100);
   Load("t.txt", "@1000\n01 02 03\nq\n");

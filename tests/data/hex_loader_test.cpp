@@ -216,4 +216,17 @@ TEST_F(HexTest, FailingRecordRefusesTheFileAtItsLine) {
   }
 }
 
+// Bytes at or above the chip's size are counted, with the lowest of their addresses.
+TEST_F(HexTest, BytesBeyondTheLimitAreCounted) {
+  st.Limit = 0x200;
+  LoadIntelHexText(HexData(0x1F0, std::vector<uint8_t>(0x20, 1)) + "\n" +
+                       HexData(0x300, std::vector<uint8_t>(8, 2)) + "\n" + HexData(0x000, {3}) +
+                       "\n",
+                   buf, st);
+  EXPECT_EQ(st.Refusal, kRecordOk);
+  EXPECT_EQ(st.Stored, 0x29u);
+  EXPECT_EQ(st.Beyond, 0x18u);
+  EXPECT_EQ(st.BeyondFrom, 0x200u);
+}
+
 }  // namespace

@@ -144,4 +144,13 @@ TEST_F(TxtTest, ByteBeyondTheBufferRefusesTheFile) {
   EXPECT_EQ(far.Refusal, kRecordBeyondBuffer);
 }
 
+TEST_F(TxtTest, BytesBeyondTheLimitAreCounted) {
+  st.Limit = 0x200;
+  Load("@1FE\n01 02 03 04\n@400\n05\n@0\n06\n");
+  EXPECT_EQ(st.Refusal, kRecordOk);
+  EXPECT_EQ(st.Stored, 6u);
+  EXPECT_EQ(st.Beyond, 3u);
+  EXPECT_EQ(st.BeyondFrom, 0x200u);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Loading data files from a script: a file that is not wholly read, or holds no data, ends
-// the run with status 1 and the file, line and reason before any chip is touched.
+// the run with status 1 and the file, line and reason before any chip is touched; data
+// beyond the chip are left out with a warning in the log.
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -66,6 +67,17 @@ TEST_F(Cli, AFileNotWhollyReadIsRefusedBeforeAnyChipIsTouched) {
     EXPECT_FALSE(Holds(r.out, "启动自动编程")) << r.out;
     EXPECT_FALSE(Holds(r.out, "操作成功")) << r.out;
   }
+}
+
+TEST_F(Cli, DataBeyondTheChipAreLeftOutWithAWarning) {
+  auto sim = TwoUnits();
+  ASSERT_EQ(sim->Ports().size(), 2u);
+  WriteFile("big.bin", Random(1000, 32));
+  const Result r = Run(PortArgs(sim->Ports()) + QStringList{"chip", "93xx66", "load", "big.bin"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(
+      Holds(r.out, "警告：文件中有488字节数据超出芯片容量（从地址0x000200起），不会写入芯片！"))
+      << r.out;
 }
 
 }  // namespace
