@@ -1,6 +1,6 @@
 // What the window shows of the loaded file is what the buffer holds: the path box and the
-// sum panels follow a load and a refused load, driven through the load button with its file
-// dialog and the chip-selection window.
+// sum panels follow a load, a refused load and a change of chip, driven through the load
+// button with its file dialog and the chip-selection window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -146,6 +146,20 @@ TEST(LoadedFile, ARefusedLoadShowsNoFileAndAutoAsksForOne) {
 
   QTest::mouseClick(sh.Find<QToolButton>("SpdBtnAutoP"), Qt::LeftButton);
   EXPECT_EQ(sh.TakeBoxes(), std::vector<std::string>{"请加载目标文件！"});
+}
+
+// A chip change drops the loaded file: the window stops naming it and says why.
+TEST(LoadedFile, AChipChangeClearsThePathAndTheSums) {
+  FileShell sh;
+  sh.Choose("W25x05xx");
+  const std::string path = sh.Write("image.bin", std::string(1000, '\x22'));
+  sh.LoadThroughDialog(path);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sh.Path() == path && sh.Panel(0).size() > 15; }, 1000));
+
+  sh.Choose("W25x20xx");
+  EXPECT_TRUE(sh.Shows("", "ACC CheckSum : ")) << sh.Path() << " / " << sh.Panel(0);
+  EXPECT_EQ(sh.Panel(1), "CRC CheckSum : ");
+  EXPECT_EQ(sh.Lines("Data file is dropped for the new chip, please load it again!"), 1);
 }
 
 }  // namespace
