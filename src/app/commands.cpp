@@ -11,6 +11,7 @@
 #include "base/number_text.h"
 #include "base/production_record.h"
 #include "chips/chip_options.h"
+#include "data/text_format.h"
 #include "link/channel_ops.h"
 #include "link/packets.h"
 
@@ -62,9 +63,15 @@ bool HaveChipAndData(Session& s) {
   return false;
 }
 
-std::optional<int64_t> NumberIn(Session& s, const TextBox& box, NumberField field) {
+// The box is named in the box and in the log, so the operator knows which to mend.
+std::optional<int64_t> NumberIn(Session& s, const TextBox& box, NumberField field,
+                                const char* name) {
   auto value = ParseNumberField(box.Text, field);
-  if (!value) s.ui.ErrorBox(NotAnIntegerMessage(box.Text));
+  if (!value) {
+    const std::string message = data::Format(text::kNotANumberIn, name, box.Text.c_str());
+    s.ui.ErrorBox(message);
+    AddInfoLine(s, message);
+  }
   return value;
 }
 
@@ -204,15 +211,15 @@ bool PrepareOperation(Session& s) {
   s.OpFlags = op;
 
   s.SnLength = 4;
-  const auto gain = NumberIn(s, c.GainEdit, NumberField::Unsigned32);
+  const auto gain = NumberIn(s, c.GainEdit, NumberField::Unsigned32, text::kGainEditName);
   if (!gain) return false;
   s.SnIncrement = static_cast<uint16_t>(*gain & 0xFFFF);
   s.SnOn = c.CheckBoxSN.Checked ? 15 : 0;
   if (c.CheckBoxSN.Checked) {
-    const auto value = NumberIn(s, c.SNEdit, NumberField::Unsigned32);
+    const auto value = NumberIn(s, c.SNEdit, NumberField::Unsigned32, text::kSnEditName);
     if (!value) return false;
     s.SnValue = static_cast<uint32_t>(*value);
-    const auto address = NumberIn(s, c.AddrEdit, NumberField::Signed32);
+    const auto address = NumberIn(s, c.AddrEdit, NumberField::Signed32, text::kAddrEditName);
     if (!address) return false;
     s.SnAddress = static_cast<int32_t>(*address);
   } else {

@@ -26,6 +26,12 @@ inline constexpr const char* kChipIdStart = "芯片 1：读取芯片信息数据
 inline constexpr const char* kDidStart = "芯片 1：读取芯片DID数据......";
 inline constexpr const char* kAddressWriteStart = "Chip 1 : Wrtie data to Specific Address......";
 inline constexpr const char* kMonitorStart = "进入脱机监控模式!";
+// A number box that holds no number of its field stops the command: the box, its text.
+inline constexpr const char* kNotANumberIn = "%s中的\"%s\"不是有效的整数！";
+inline constexpr const char* kSnEditName = "序列号初值";
+inline constexpr const char* kGainEditName = "序列号增量";
+inline constexpr const char* kAddrEditName = "序列号地址";
+
 // Status-bar panels 2 and 3, on-line and off-line alike.
 inline constexpr const char* kOkTotalPanel = "烧写OK总数: %d";
 inline constexpr const char* kNgTotalPanel = "烧写NG总数: %d";

@@ -28,6 +28,7 @@
 
 #include "app/startup.h"
 #include "base/log_lines.h"
+#include "gui/number_validator.h"
 #include "link/discovery.h"
 
 namespace nx::gui {
@@ -317,14 +318,18 @@ void TNXProgrammer::BuildProductionTab(QWidget* page) {
     const char* label;
     int max_len;
     app::TextBox* state;
+    app::NumberField field;
   };
+  using app::NumberField;
   int r = 1;
-  for (const Field& f : {Field{"SNEdit", "序列号初值：", 10, &c.SNEdit},
-                         Field{"GainEdit", "序列号增量：", 4, &c.GainEdit},
-                         Field{"AddrEdit", "序列号地址：", 10, &c.AddrEdit}}) {
+  for (const Field& f :
+       {Field{"SNEdit", "序列号初值：", 10, &c.SNEdit, NumberField::Unsigned32},
+        Field{"GainEdit", "序列号增量：", 4, &c.GainEdit, NumberField::Unsigned32},
+        Field{"AddrEdit", "序列号地址：", 10, &c.AddrEdit, NumberField::Signed32}}) {
     grid->addWidget(new QLabel(QString::fromUtf8(f.label), page), r, 0);
     auto* edit = Named(new QLineEdit(page), f.name);
     edit->setMaxLength(f.max_len);
+    edit->setValidator(new NumberValidator(f.field, edit));
     grid->addWidget(edit, r++, 1);
     b.Bind(edit, *f.state);
   }
