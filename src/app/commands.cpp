@@ -70,7 +70,7 @@ std::optional<int64_t> NumberIn(Session& s, const TextBox& box, NumberField fiel
   if (!value) {
     const std::string message = data::Format(text::kNotANumberIn, name, box.Text.c_str());
     s.ui.ErrorBox(message);
-    AddInfoLine(s, message);
+    AddInfoLine(s, message, LineKind::Failure);
   }
   return value;
 }
@@ -134,7 +134,7 @@ template <typename Start>
 bool ForEachEligible(Session& s, Start start) {
   bool any = false;
   for (int n = 0; n < kChannels; ++n) {
-    if (BusyThere(s, n)) AddInfoLine(s, Numbered(text::kChannelBusy, n));
+    if (BusyThere(s, n)) AddInfoLine(s, Numbered(text::kChannelBusy, n), LineKind::Warning);
     if (!Eligible(s, n)) continue;
     start(n);
     any = true;
@@ -146,7 +146,7 @@ bool ForEachEligible(Session& s, Start start) {
 // Nothing started and nothing busy: no programmer is there.
 void NoChannelLog(Session& s, bool any) {
   if (!any && !BusyThere(s, 0) && !BusyThere(s, 1)) {
-    AddInfoLine(s, text::kConnectLog);
+    AddInfoLine(s, text::kConnectLog, LineKind::Warning);
   }
 }
 
@@ -362,14 +362,15 @@ void BtnRdDIDClick(Session& s) {
 void AddressWrite1Click(Session& s) {
   if (!HaveChip(s, text::kSelectChipEn)) return;
   if (s.Ch[0].Connected != 1) {
-    AddInfoLine(s, text::kConnectEn);
+    AddInfoLine(s, text::kConnectEn, LineKind::Warning);
     return;
   }
   s.ui.ShowModal(Dialog::AddressWrite);
   if (s.AdrWriteLength == 0) return;
   // A running operation on channel 1 would lose its replies to the write.
   if (!Eligible(s, 0)) {
-    AddInfoLine(s, BusyThere(s, 0) ? Numbered(text::kChannelBusyEn, 0) : text::kConnectEn);
+    AddInfoLine(s, BusyThere(s, 0) ? Numbered(text::kChannelBusyEn, 0) : text::kConnectEn,
+                LineKind::Warning);
     return;
   }
   if (!PrepareOperation(s)) return;

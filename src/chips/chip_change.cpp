@@ -75,7 +75,7 @@ void MCUNameEditChange(app::Session& s) {
   chip.LargeFlash = false;
   s.ChipSelected = 1;
   // A file loaded for the previous chip must be loaded again; the window says so.
-  if (s.DataLoaded) app::AddInfoLine(s, text::kDataDropped);
+  if (s.DataLoaded) app::AddInfoLine(s, text::kDataDropped, app::LineKind::Warning);
   app::DropLoadedData(s);
 
   SelectVoltage(s, kVoltage33);

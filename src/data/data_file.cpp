@@ -52,7 +52,7 @@ std::string RefusalReason(uint8_t code, char mark) {
 // In the box and in the log, so that the log of a run shows why nothing was programmed.
 void RefuseLoad(app::Session& s, const std::string& message) {
   s.ui.ErrorBox(message);
-  app::AddInfoLine(s, message);
+  app::AddInfoLine(s, message, app::LineKind::Failure);
 }
 
 bool LoadText(app::Session& s, const std::string& path, TextLoader loader, char mark, bool txt,
@@ -181,7 +181,8 @@ void FileOpenBtnClick(app::Session& s) {
   app::AddInfoLine(s, Format(text::kFileAccSum, d.FileAccSum));
   if (left.Bytes > 0) {
     app::AddInfoLine(
-        s, Format(text::kBeyondChip, static_cast<unsigned long long>(left.Bytes), left.From));
+        s, Format(text::kBeyondChip, static_cast<unsigned long long>(left.Bytes), left.From),
+        app::LineKind::Warning);
   }
   if (s.Chip.ChipFamily == kDataFlashFamily) {
     RepackDataFlash(s);

@@ -22,6 +22,8 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,6 +54,14 @@ QWidget* AddPage(QTabWidget* tabs, const char* name, const char* caption) {
   auto* page = Named(new QWidget, name);
   tabs->addTab(page, QString::fromUtf8(caption));
   return page;
+}
+
+// Failures and warnings stand out of the blue lines; the text stays the log's own.
+QTextCharFormat KindFormat(app::LineKind kind) {
+  QTextCharFormat format;
+  if (kind == app::LineKind::Failure) format.setForeground(kFailureColour);
+  if (kind == app::LineKind::Warning) format.setForeground(kWarningColour);
+  return format;
 }
 
 }  // namespace
@@ -472,11 +482,23 @@ void TNXProgrammer::RefreshLog() {
     info_memo_->clear();
   }
   const auto& lines = log.Lines();
+  const auto& kinds = log.Kinds();
   if (shown_lines_ >= lines.size()) return;
-  QStringList batch;
-  for (size_t i = shown_lines_; i < lines.size(); ++i) batch << QString::fromStdString(lines[i]);
+  QTextCursor cursor(info_memo_->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.beginEditBlock();
+  // Each run of lines of one kind goes in as one batch.
+  for (size_t i = shown_lines_; i < lines.size();) {
+    size_t end = i + 1;
+    while (end < lines.size() && kinds[end] == kinds[i]) ++end;
+    QStringList run;
+    for (size_t k = i; k < end; ++k) run << QString::fromStdString(lines[k]);
+    if (i > 0) cursor.insertBlock();
+    cursor.insertText(run.join('\n'), KindFormat(kinds[i]));
+    i = end;
+  }
+  cursor.endEditBlock();
   shown_lines_ = lines.size();
-  info_memo_->appendPlainText(batch.join('\n'));
   info_memo_->verticalScrollBar()->setValue(info_memo_->verticalScrollBar()->maximum());
 }
 

@@ -101,7 +101,7 @@ void ListSerialPorts(app::Session& s) {
   std::vector<std::string> told;
   for (const auto& port : s.UnopenedPorts) told.push_back(RefusalLine(port));
   if (!LastInLog(s.Log, told)) {
-    for (const auto& line : told) app::AddInfoLine(s, line);
+    for (const auto& line : told) app::AddInfoLine(s, line, app::LineKind::Warning);
   }
   s.ui.Changed();
 }
@@ -198,7 +198,7 @@ void HandleIdentFrame(app::Session& s, int n, uint16_t frame_len) {
     return;
   }
   ch.Connected = 0;
-  app::AddChannelLine(s, n, "未找到设备!");
+  app::AddChannelLine(s, n, "未找到设备!", app::LineKind::Warning);
 }
 
 void ReceiveError(app::Session& s, int n) {
@@ -217,7 +217,7 @@ void RequestHangup(app::Session& s, int n) {
     // The unit is named, and what it was doing ends now: no reply can come any more.
     ch.LostPort = s.Rec.Ch[n].Port;
     const std::string line = data::Format(text::kUnitLost, n + 1, ch.LostPort.c_str());
-    app::AddChannelLine(s, n, line);
+    app::AddChannelLine(s, n, line, app::LineKind::Failure);
     GaugeOf(s, n).Text = data::Format(text::kUnitLostBar, n + 1);
     app::NoteResult(s, n, std::nullopt, line);
   }

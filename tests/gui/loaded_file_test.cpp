@@ -10,8 +10,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "gui/chip_select_form.h"
+#include "gui/main_window.h"
 #include "shown_shell.h"
 
 namespace {
@@ -102,6 +105,20 @@ struct FileShell : nxtest::ShownShell {
     }
     return texts;
   }
+  // The colour the information log shows the line holding `text` in; invalid when the line
+  // keeps the log's own colour, or is not shown.
+  QColor ShownColour(const std::string& text, bool& shown) {
+    shown = false;
+    auto* memo = Find<QPlainTextEdit>("InfoMemo");
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
+      if (!b.text().contains(QString::fromStdString(text))) continue;
+      shown = true;
+      const QTextCharFormat format = b.begin().fragment().charFormat();
+      return format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
+                                                              : QColor();
+    }
+    return QColor();
+  }
   int Lines(const std::string& text) {
     int n = 0;
     for (const auto& line : S().Log.Lines()) n += line.find(text) != std::string::npos;
@@ -160,6 +177,29 @@ TEST(LoadedFile, AChipChangeClearsThePathAndTheSums) {
   EXPECT_TRUE(sh.Shows("", "ACC CheckSum : ")) << sh.Path() << " / " << sh.Panel(0);
   EXPECT_EQ(sh.Panel(1), "CRC CheckSum : ");
   EXPECT_EQ(sh.Lines("Data file is dropped for the new chip, please load it again!"), 1);
+}
+
+// Failures and warnings stand out of the blue lines of the log; their text is unchanged.
+TEST(LoadedFile, RefusalsAndWarningsStandOutInTheLog) {
+  FileShell sh;
+  sh.Choose("93xx66");
+  const std::string bad = sh.Write("odd.txt", "@0\n01 0\n");
+  sh.LoadThroughDialog(bad);
+  sh.TakeBoxes();
+  const std::string refusal = "文件\"" + bad + "\"第2行有不成对的十六进制字符，文件未加载！";
+  bool shown = false;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sh.ShownColour(refusal, shown), shown; }, 1000));
+  EXPECT_EQ(sh.ShownColour(refusal, shown), nx::gui::kFailureColour);
+  EXPECT_FALSE(sh.ShownColour("Load object file : " + bad, shown).isValid());
+  EXPECT_TRUE(shown);
+
+  const std::string big = sh.Write("big.bin", std::string(1000, '\x01'));
+  sh.LoadThroughDialog(big);
+  const std::string warning =
+      "警告：文件中有488字节数据超出芯片容量（从地址0x000200起），不会写入芯片！";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sh.ShownColour(warning, shown), shown; }, 1000));
+  EXPECT_EQ(sh.ShownColour(warning, shown), nx::gui::kWarningColour);
+  EXPECT_FALSE(sh.ShownColour("Load object file : " + big, shown).isValid());
 }
 
 }  // namespace
