@@ -62,6 +62,10 @@ inline constexpr const char* kFirmwareUpgradeDone[2] = {"Firmware 1 Upgrade Comp
                                                         "Firmware 2 Upgrade Completed!"};
 inline constexpr const char* kFirmwareFileMissing = "文件\"VRxNXPlus.VFR\"没有找到，请确认！";
 inline constexpr const char* kNoDeviceConnected = "No Device is Connected!";
+// Asked once before the menu's upgrade: each unit's version and the image's.
+inline constexpr const char* kFirmwareAsk = "确定升级编程器固件吗？";
+inline constexpr const char* kFirmwareAskUnit = "编程器%d：%s";
+inline constexpr const char* kFirmwareAskImage = "固件文件\"VRxNXPlus.VFR\"：%s";
 
 // Off-line monitor reports, per channel.
 inline constexpr const char* kReportInitial[2] = {"Channel 1 : Initial Programming Interface ....",
