@@ -17,6 +17,7 @@ class NullUi : public app::Ui {
   void InfoBox(std::string_view) override {}
   void ErrorBox(std::string_view) override {}
   bool ShowModal(app::Dialog) override { return false; }
+  bool Ask(std::string_view) override { return false; }
   std::optional<std::string> OpenFile(const app::FileFilter&) override { return {}; }
   std::optional<std::string> SaveFile(const app::FileFilter&) override { return {}; }
   void SetClipboard(std::string_view) override {}

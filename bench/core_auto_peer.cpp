@@ -36,6 +36,7 @@ class PeerUi : public app::Ui {
 
   void InfoBox(std::string_view) override {}
   void ErrorBox(std::string_view) override { ++errors; }
+  bool Ask(std::string_view) override { return false; }
   bool ShowModal(app::Dialog which) override {
     if (which != app::Dialog::ChipSelect || !chip) return false;
     chips::ApplyChipEntry(*s, *chip);

@@ -36,6 +36,7 @@ struct QuietUi : app::Ui {
   void InfoBox(std::string_view) override {}
   void ErrorBox(std::string_view) override {}
   bool ShowModal(app::Dialog) override { return false; }
+  bool Ask(std::string_view) override { return false; }
   std::optional<std::string> OpenFile(const app::FileFilter&) override { return next; }
   std::optional<std::string> SaveFile(const app::FileFilter&) override { return next; }
   void SetClipboard(std::string_view) override {}

@@ -11,6 +11,7 @@
 #include "base/number_text.h"
 #include "base/production_record.h"
 #include "chips/chip_options.h"
+#include "data/text_format.h"
 #include "link/channel_ops.h"
 #include "link/packets.h"
 
@@ -30,6 +31,10 @@ bool Occupied(const Session& s, int n) {
 
 bool Eligible(const Session& s, int n) {
   return s.Ch[n].Connected == 1 && !Occupied(s, n);
+}
+
+bool BusyThere(const Session& s, int n) {
+  return s.Ch[n].Connected == 1 && Occupied(s, n);
 }
 
 std::string Numbered(const char* format, int n) {
@@ -58,9 +63,15 @@ bool HaveChipAndData(Session& s) {
   return false;
 }
 
-std::optional<int64_t> NumberIn(Session& s, const TextBox& box, NumberField field) {
+// The box is named in the box and in the log, so the operator knows which to mend.
+std::optional<int64_t> NumberIn(Session& s, const TextBox& box, NumberField field,
+                                const char* name) {
   auto value = ParseNumberField(box.Text, field);
-  if (!value) s.ui.ErrorBox(NotAnIntegerMessage(box.Text));
+  if (!value) {
+    const std::string message = data::Format(text::kNotANumberIn, name, box.Text.c_str());
+    s.ui.ErrorBox(message);
+    AddInfoLine(s, message, LineKind::Failure);
+  }
   return value;
 }
 
@@ -110,11 +121,20 @@ void StartAutoOn(Session& s, int n) {
   }
 }
 
-// Channel 1 before channel 2; true when at least one was started.
+// Channel 1 only, as the box says: busy, or not there at all.
+bool ChannelOneFree(Session& s) {
+  if (Eligible(s, 0)) return true;
+  s.ui.InfoBox(BusyThere(s, 0) ? Numbered(text::kChannelBusy, 0) : text::kConnectBox);
+  return false;
+}
+
+// Channel 1 before channel 2; true when at least one was started. A channel passed over
+// because it is still at work is told as busy.
 template <typename Start>
 bool ForEachEligible(Session& s, Start start) {
   bool any = false;
   for (int n = 0; n < kChannels; ++n) {
+    if (BusyThere(s, n)) AddInfoLine(s, Numbered(text::kChannelBusy, n), LineKind::Warning);
     if (!Eligible(s, n)) continue;
     start(n);
     any = true;
@@ -123,8 +143,11 @@ bool ForEachEligible(Session& s, Start start) {
   return any;
 }
 
+// Nothing started and nothing busy: no programmer is there.
 void NoChannelLog(Session& s, bool any) {
-  if (!any) AddInfoLine(s, text::kConnectLog);
+  if (!any && !BusyThere(s, 0) && !BusyThere(s, 1)) {
+    AddInfoLine(s, text::kConnectLog, LineKind::Warning);
+  }
 }
 
 // Each starting chip takes the buffer as it stands unless serial numbers give it its own.
@@ -138,11 +161,7 @@ void NumberChips(Session& s) {
 }
 
 void StartChipId(Session& s, uint8_t gauge_tick, const char* line) {
-  if (!HaveChip(s)) return;
-  if (!Eligible(s, 0)) {
-    s.ui.InfoBox(text::kConnectBox);
-    return;
-  }
+  if (!HaveChip(s) || !ChannelOneFree(s)) return;
   if (!PrepareOperation(s)) return;
   auto& ch = s.Ch[0];
   BeginRecord(s, 0, Operation::ChipId);
@@ -192,15 +211,15 @@ bool PrepareOperation(Session& s) {
   s.OpFlags = op;
 
   s.SnLength = 4;
-  const auto gain = NumberIn(s, c.GainEdit, NumberField::Unsigned32);
+  const auto gain = NumberIn(s, c.GainEdit, NumberField::Unsigned32, text::kGainEditName);
   if (!gain) return false;
   s.SnIncrement = static_cast<uint16_t>(*gain & 0xFFFF);
   s.SnOn = c.CheckBoxSN.Checked ? 15 : 0;
   if (c.CheckBoxSN.Checked) {
-    const auto value = NumberIn(s, c.SNEdit, NumberField::Unsigned32);
+    const auto value = NumberIn(s, c.SNEdit, NumberField::Unsigned32, text::kSnEditName);
     if (!value) return false;
     s.SnValue = static_cast<uint32_t>(*value);
-    const auto address = NumberIn(s, c.AddrEdit, NumberField::Signed32);
+    const auto address = NumberIn(s, c.AddrEdit, NumberField::Signed32, text::kAddrEditName);
     if (!address) return false;
     s.SnAddress = static_cast<int32_t>(*address);
   } else {
@@ -297,11 +316,7 @@ void SpdBtnVerifyClick(Session& s) {
 }
 
 void SpeedButtonRDClick(Session& s) {
-  if (!HaveChip(s)) return;
-  if (!Eligible(s, 0)) {
-    s.ui.InfoBox(text::kConnectBox);
-    return;
-  }
+  if (!HaveChip(s) || !ChannelOneFree(s)) return;
   const auto& chip = s.Chip;
   int64_t blocks = 0;
   if (chip.ChipFamily == 32) {
@@ -318,10 +333,7 @@ void SpeedButtonRDClick(Session& s) {
     blocks = (int64_t{s.ReadLen} + 1023) / 1024;
   }
   // The dialog ran the event loop: the channel may have gone meanwhile.
-  if (!Eligible(s, 0)) {
-    s.ui.InfoBox(text::kConnectBox);
-    return;
-  }
+  if (!ChannelOneFree(s)) return;
   if (!PrepareOperation(s)) return;
   auto& ch = s.Ch[0];
   BeginRecord(s, 0, Operation::Read);
@@ -350,14 +362,15 @@ void BtnRdDIDClick(Session& s) {
 void AddressWrite1Click(Session& s) {
   if (!HaveChip(s, text::kSelectChipEn)) return;
   if (s.Ch[0].Connected != 1) {
-    AddInfoLine(s, text::kConnectEn);
+    AddInfoLine(s, text::kConnectEn, LineKind::Warning);
     return;
   }
   s.ui.ShowModal(Dialog::AddressWrite);
   if (s.AdrWriteLength == 0) return;
   // A running operation on channel 1 would lose its replies to the write.
   if (!Eligible(s, 0)) {
-    AddInfoLine(s, text::kConnectEn);
+    AddInfoLine(s, BusyThere(s, 0) ? Numbered(text::kChannelBusyEn, 0) : text::kConnectEn,
+                LineKind::Warning);
     return;
   }
   if (!PrepareOperation(s)) return;
@@ -381,11 +394,7 @@ void DoOffLineMonitor1Click(Session& s) {
 }
 
 void ReadIntMemClick(Session& s) {
-  if (!HaveChip(s)) return;
-  if (!Eligible(s, 0)) {
-    s.ui.InfoBox(text::kConnectBox);
-    return;
-  }
+  if (!HaveChip(s) || !ChannelOneFree(s)) return;
   auto& ch = s.Ch[0];
   AddInfoLine(s, text::kStoredImageStart);
   ch.GaugeTick = 0;

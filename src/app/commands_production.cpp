@@ -1,6 +1,7 @@
 #include "app/commands_production.h"
 
-#include <string>
+#include "app/commands_texts.h"
+#include "data/text_format.h"
 
 namespace nx::app {
 
@@ -29,18 +30,22 @@ void CheckBoxSNClick(Session& s) {
 }
 
 void ShowOkTotal(Session& s) {
-  s.Ctl.StatusPanels[2] = "烧写OK总数: " + std::to_string(s.OkTotal);
+  s.Ctl.StatusPanels[2] = data::Format(text::kOkTotalPanel, s.OkTotal);
   s.ui.Changed();
 }
 
-void ShowOffLineOkTotal(Session& s) {
-  s.Ctl.StatusPanels[2] = std::to_string(s.OkTotal);
+void ShowNgTotal(Session& s) {
+  s.Ctl.StatusPanels[3] = data::Format(text::kNgTotalPanel, s.NgTotal);
   s.ui.Changed();
+}
+
+// Off-line results count into the same totals and are shown the same way.
+void ShowOffLineOkTotal(Session& s) {
+  ShowOkTotal(s);
 }
 
 void ShowOffLineNgTotal(Session& s) {
-  s.Ctl.StatusPanels[3] = std::to_string(s.NgTotal);
-  s.ui.Changed();
+  ShowNgTotal(s);
 }
 
 }  // namespace nx::app

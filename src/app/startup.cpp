@@ -39,7 +39,7 @@ void FormShow(Session& s) {
     data::LoadFirmwareImage(s, (work / kFirmwareFileName).string());
   } else {
     s.FirmwareLoaded = 0;
-    AddInfoLine(s, "File of \"VRxNXPlus.VFR\" not Found!");
+    AddInfoLine(s, "File of \"VRxNXPlus.VFR\" not Found!", LineKind::Warning);
     s.ui.InfoBox("文件\"VRxNXPlus.VFR\"没有找到，请确认！");
   }
 

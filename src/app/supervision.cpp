@@ -43,7 +43,7 @@ void WatchRawRead(Session& s) {
   if (!Lapses(s.RawTimeOut)) return;
   s.RawRead = 0;
   if (s.RawCount < s.ReadLen) {
-    AddChannelLine(s, 0, kRawReadTimedOut);
+    AddChannelLine(s, 0, kRawReadTimedOut, LineKind::Failure);
     EndRawReadRecord(s, true, kRawReadTimedOut);
     return;
   }
@@ -62,7 +62,7 @@ void WatchChannel(Session& s, int n) {
   }
   if (!Lapses(ch.TimeOut)) return;
   const char* line = ch.CurCmd < kFirstChipCmd ? kProgrammerTimeout[n] : kChipTimeout[n];
-  AddInfoLine(s, line);
+  AddInfoLine(s, line, LineKind::Failure);
   NoteResult(s, n, std::nullopt, line);
   link::ReportChannelResult(s, n, true);
 }

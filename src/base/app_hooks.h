@@ -19,9 +19,10 @@ void AdvanceSerialNumber(Session& s, int n);
 // commands_production.cpp.
 void CheckBoxAutClick(Session& s);
 void CheckBoxSNClick(Session& s);
-// Status-bar panels 2 and 3: after an on-line Auto with its caption, after an off-line
-// report with the number alone.
+// Status-bar panels 2 and 3, with their captions: after an Auto ended on-line, after an
+// off-line report.
 void ShowOkTotal(Session& s);
+void ShowNgTotal(Session& s);
 void ShowOffLineOkTotal(Session& s);
 void ShowOffLineNgTotal(Session& s);
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "base/serial_port.h"
 #include "base/widgets.h"
@@ -77,6 +78,8 @@ struct ChannelState {
   // Bytes that arrived while another event was being handled wait in RxBuf for it to end.
   uint8_t Deferred = 0;
   ChannelSerial Serial;
+  // The port of the unit this channel lost by a hang-up, until a search finds one again.
+  std::string LostPort;
 };
 
 }  // namespace nx::link

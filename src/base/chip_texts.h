@@ -12,6 +12,8 @@ inline constexpr const char* kVoltage33 = "3.3V Interface is selected!";
 inline constexpr const char* kVoltage50 = "5.0V Interface is selected!";
 inline constexpr const char* kVoltage18 = "1.8V Interface is selected!";
 inline constexpr const char* kProtectLogFormat = "Protected Setting:  0x%02x.";
+inline constexpr const char* kDataDropped =
+    "Data file is dropped for the new chip, please load it again!";
 
 // Chip group of the main window.
 inline constexpr const char* kFlashSizeBytes = "%u Byte";

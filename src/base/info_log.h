@@ -8,14 +8,23 @@
 
 namespace nx::app {
 
+// What a line tells, so that the window can make failures and warnings stand out.
+enum class LineKind : uint8_t { Info, Warning, Failure };
+
 class InfoLog {
  public:
-  void Append(std::string line) { lines_.push_back(std::move(line)); }
+  void Append(std::string line, LineKind kind = LineKind::Info) {
+    lines_.push_back(std::move(line));
+    kinds_.push_back(kind);
+  }
   void Clear() {
     lines_.clear();
+    kinds_.clear();
     ++clears_;
   }
   const std::vector<std::string>& Lines() const { return lines_; }
+  // One for each line.
+  const std::vector<LineKind>& Kinds() const { return kinds_; }
   // Grows with every Clear, so a view that shows the lines knows to start over.
   uint64_t Clears() const { return clears_; }
   // All lines, each ending with CR LF, as the log files hold them.
@@ -23,6 +32,7 @@ class InfoLog {
 
  private:
   std::vector<std::string> lines_;
+  std::vector<LineKind> kinds_;
   uint64_t clears_ = 0;
 };
 

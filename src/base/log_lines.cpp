@@ -7,17 +7,17 @@
 
 namespace nx::app {
 
-void AddInfoLine(Session& s, std::string_view text) {
+void AddInfoLine(Session& s, std::string_view text, LineKind kind) {
   std::string line = "> " + s.platform.LongTime() + " ";
   line += text;
-  s.Log.Append(std::move(line));
+  s.Log.Append(std::move(line), kind);
   s.ui.Changed();
 }
 
-void AddChannelLine(Session& s, int channel, std::string_view text) {
+void AddChannelLine(Session& s, int channel, std::string_view text, LineKind kind) {
   std::string line = "> " + s.platform.LongTime() + (channel == 0 ? " C1: " : " C2: ");
   line += text;
-  s.Log.Append(std::move(line));
+  s.Log.Append(std::move(line), kind);
   s.ui.Changed();
 }
 

@@ -8,9 +8,9 @@
 namespace nx::app {
 
 // "> " + time + " " + text
-void AddInfoLine(Session& s, std::string_view text);
+void AddInfoLine(Session& s, std::string_view text, LineKind kind = LineKind::Info);
 // "> " + time + " C1: " + text, or " C2: " for channel index 1
-void AddChannelLine(Session& s, int channel, std::string_view text);
+void AddChannelLine(Session& s, int channel, std::string_view text, LineKind kind = LineKind::Info);
 // The text unchanged, without a time.
 void AddDirectLine(Session& s, std::string_view text);
 

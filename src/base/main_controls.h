@@ -11,6 +11,9 @@ namespace nx::app {
 inline constexpr const char* kChipNamePrompt = "请选择芯片的型号...";
 inline constexpr const char* kPortPrompt = "请选择通讯口......";
 inline constexpr const char* kNoDevice = "Device = ??????";
+// The sum panels while no data are loaded.
+inline constexpr const char* kAccPanelEmpty = "ACC CheckSum : ";
+inline constexpr const char* kCrcPanelEmpty = "CRC CheckSum : ";
 
 struct MainControls {
   // Toolbar.
@@ -66,7 +69,7 @@ struct MainControls {
   int ViewPageIndex = 0;  // ViewPageCtrl's active page: 0 = TabSheetChip
 
   // Status bar panels.
-  std::array<std::string, 4> StatusPanels{"ACC CheckSum : ", "CRC CheckSum : ", "烧写OK总数: 0",
+  std::array<std::string, 4> StatusPanels{kAccPanelEmpty, kCrcPanelEmpty, "烧写OK总数: 0",
                                           "烧写NG总数: 0"};
 
   // Menu entries whose visibility the behaviour changes.

@@ -78,6 +78,16 @@ std::optional<int64_t> ParseNumberField(std::string_view text, NumberField field
   return value;
 }
 
+TypedNumber JudgeTypedNumber(std::string_view text, NumberField field) {
+  if (ParseNumberField(text, field)) return TypedNumber::Number;
+  bool hex = false;
+  // A number too wide for the field only grows with more digits.
+  if (Parse(text, hex)) return TypedNumber::Neither;
+  std::string more(text);
+  more += '0';
+  return Parse(more, hex) ? TypedNumber::Start : TypedNumber::Neither;
+}
+
 std::string NotAnIntegerMessage(std::string_view text) {
   std::string message = "'";
   message += text;

@@ -18,6 +18,11 @@ enum class NumberField { Signed32, Unsigned32 };
 // width (in a signed field 0xFFFFFFFF is -1). A wider number gives none, as bad text does.
 std::optional<int64_t> ParseNumberField(std::string_view text, NumberField field);
 
+// How typed text stands to a number of the field: one already, the start of one (typing
+// more may make it one), or neither (no typing after it can).
+enum class TypedNumber { Number, Start, Neither };
+TypedNumber JudgeTypedNumber(std::string_view text, NumberField field);
+
 // The error message that stops a command when a box does not hold a number.
 std::string NotAnIntegerMessage(std::string_view text);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/app_hooks.h"
 #include "base/channel_state.h"
 
 namespace nx::app {
@@ -113,6 +114,12 @@ void EndRecord(Session& s, int n, bool failed, std::string_view message) {
     failed = true;
   }
   rec.Open = false;
+  // Every Auto that did not succeed is NG, however it ended (an error code, a time-out, a
+  // search or the end of the program), as the OK panel counts every one that did.
+  if (failed && rec.Op == Operation::Auto) {
+    s.NgTotal += 1;
+    ShowNgTotal(s);
+  }
   if (!failed && rec.Op == Operation::Download) rec.Downloaded = CurrentData(s);
   if (!failed && rec.Op == Operation::Read) s.Rec.DataSource = kSourceChipRead;
   if (!s.Rec.Sink) return;

@@ -57,4 +57,11 @@ void ResetSession(Session& s) {
   s.Data.DataBuf.FillAll(data::DataBuffer::kErased);
 }
 
+void DropLoadedData(Session& s) {
+  s.DataLoaded = 0;
+  s.Ctl.ProductEditX.Text.clear();
+  s.Ctl.StatusPanels[0] = kAccPanelEmpty;
+  s.Ctl.StatusPanels[1] = kCrcPanelEmpty;
+}
+
 }  // namespace nx::app

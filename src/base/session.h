@@ -107,4 +107,8 @@ struct Session {
 // Sets the session to its start values; runs once, when the main window is first shown.
 void ResetSession(Session& s);
 
+// Nothing may be programmed from the buffer any more, and nothing shown names a file as
+// loaded: the path box and the sum panels are cleared.
+void DropLoadedData(Session& s);
+
 }  // namespace nx::app

@@ -34,6 +34,8 @@ class Ui {
   virtual void ErrorBox(std::string_view text) = 0;
   // Operator commands that wait for a dialog do so before they touch a channel.
   virtual bool ShowModal(Dialog which) = 0;
+  // A question answered with Yes (true) or No, asked as ShowModal's dialogs are.
+  virtual bool Ask(std::string_view text) = 0;
   virtual std::optional<std::string> OpenFile(const FileFilter& filter) = 0;
   virtual std::optional<std::string> SaveFile(const FileFilter& filter) = 0;
   virtual void SetClipboard(std::string_view text) = 0;

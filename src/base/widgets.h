@@ -53,6 +53,7 @@ struct Gauge : Control {
   int Max = 100;
   int Position = 0;
   bool Red = false;
+  std::string Text;  // written across the bar; none when empty
 };
 
 struct TabSheet {

@@ -74,7 +74,9 @@ void MCUNameEditChange(app::Session& s) {
   s.RawRead = 0;
   chip.LargeFlash = false;
   s.ChipSelected = 1;
-  s.DataLoaded = 0;  // a file loaded for the previous chip must be loaded again
+  // A file loaded for the previous chip must be loaded again; the window says so.
+  if (s.DataLoaded) app::AddInfoLine(s, text::kDataDropped, app::LineKind::Warning);
+  app::DropLoadedData(s);
 
   SelectVoltage(s, kVoltage33);
 

@@ -51,6 +51,12 @@ bool ConsoleUi::ShowModal(app::Dialog which) {
   }
 }
 
+bool ConsoleUi::Ask(std::string_view text) {
+  if (s_) out_.Log(s_->Log);
+  out_.Out(std::string(text) + "\n");
+  return true;
+}
+
 std::optional<std::string> ConsoleUi::File() {
   ++files_asked_;
   auto path = std::move(file_);

@@ -39,6 +39,8 @@ class ConsoleUi : public app::Ui {
   void InfoBox(std::string_view text) override;
   void ErrorBox(std::string_view text) override;
   bool ShowModal(app::Dialog which) override;
+  // The step that asked is the operator's answer: yes, with the question on the log's side.
+  bool Ask(std::string_view text) override;
   std::optional<std::string> OpenFile(const app::FileFilter& filter) override;
   std::optional<std::string> SaveFile(const app::FileFilter& filter) override;
   void SetClipboard(std::string_view) override {}

@@ -26,8 +26,39 @@ bool IsSRecordExtension(const std::string& ext) {
 
 using TextLoader = bool (*)(const std::string&, DataBuffer&, LoadState&, std::string&);
 
-bool LoadText(app::Session& s, const std::string& path, TextLoader loader, bool txt) {
+std::string RefusalReason(uint8_t code, char mark) {
+  switch (code) {
+    case kRecordNoMark:
+      return Format(text::kRefusedNoMark, mark);
+    case kRecordBadExtended:
+      return text::kRefusedBadExtended;
+    case kRecordBadSum:
+      return text::kRefusedBadSum;
+    case kRecordBadType:
+      return text::kRefusedBadType;
+    case kRecordBeyondBuffer:
+      return text::kRefusedBeyondBuffer;
+    case kRecordBadDigit:
+      return text::kRefusedBadDigit;
+    case kRecordOddDigits:
+      return text::kRefusedOddDigits;
+    case kRecordLongLine:
+      return text::kRefusedLongLine;
+    default:
+      return text::kRefusedShort;
+  }
+}
+
+// In the box and in the log, so that the log of a run shows why nothing was programmed.
+void RefuseLoad(app::Session& s, const std::string& message) {
+  s.ui.ErrorBox(message);
+  app::AddInfoLine(s, message, app::LineKind::Failure);
+}
+
+bool LoadText(app::Session& s, const std::string& path, TextLoader loader, char mark, bool txt,
+              LeftOut* left_out) {
   LoadState st;
+  st.Limit = s.Chip.ChipFullSize;
   std::string error;
   const bool ok = loader(path, s.Data.DataBuf, st, error);
   s.Data.FileAccSum += st.AccSum;
@@ -35,8 +66,18 @@ bool LoadText(app::Session& s, const std::string& path, TextLoader loader, bool 
     s.ui.ErrorBox(error);
     return false;
   }
+  if (st.Refusal != kRecordOk) {
+    RefuseLoad(s, Format(text::kLoadRefused, path.c_str(), static_cast<unsigned long long>(st.Line),
+                         RefusalReason(st.Refusal, mark).c_str()));
+    return false;
+  }
+  if (st.Stored == 0) {
+    RefuseLoad(s, Format(text::kLoadEmpty, path.c_str()));
+    return false;
+  }
   s.Data.FileStartAdr = st.Start;
   s.Data.FileEndAdr = txt ? 0xFFFF : st.End;
+  if (left_out) *left_out = {st.Beyond, st.BeyondFrom};
   return true;
 }
 
@@ -60,7 +101,7 @@ void ResetChipRange(app::Session& s) {
   s.Data.ChipEndAdr = chip.ChipFullSize - 1;
 }
 
-bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end) {
+bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end, LeftOut* left_out) {
   FileSource file;
   std::string error;
   if (!app::MayOpen(path, error)) {
@@ -72,11 +113,16 @@ bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end) {
     return false;
   }
   const int64_t size = std::max<int64_t>(file.Length(), 0);
+  if (size == 0) {
+    RefuseLoad(s, Format(text::kLoadEmpty, path.c_str()));
+    return false;
+  }
   // end + 1 is ChipFullSize, 0 when no chip is chosen.
   const uint64_t room = static_cast<uint32_t>(end + 1);
   uint64_t count;
   if (room < static_cast<uint64_t>(size)) {
     count = room;
+    if (left_out) *left_out = {static_cast<uint64_t>(size) - room, static_cast<uint32_t>(room)};
   } else {
     count = static_cast<uint64_t>(size);
     end = static_cast<uint32_t>(count - 1);
@@ -97,17 +143,18 @@ bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end) {
   return true;
 }
 
-bool LoadDataFile(app::Session& s, const std::string& path) {
+bool LoadDataFile(app::Session& s, const std::string& path, LeftOut* left_out) {
   auto& d = s.Data;
   d.FileStartAdr = 0;
   d.FileEndAdr = s.Chip.ChipFullSize - 1;
   d.FileAccSum = 0;
   const std::string ext = UpperExtension(path);
   ResetChipRange(s);
-  if (ext == ".HEX") return LoadText(s, path, LoadIntelHex, false);
-  if (ext == ".TXT") return LoadText(s, path, LoadTxtFile, true);
-  if (IsSRecordExtension(ext)) return LoadText(s, path, LoadSRecordFile, false);
-  return LoadBinFile(s, path, d.FileEndAdr);
+  if (left_out) *left_out = {};
+  if (ext == ".HEX") return LoadText(s, path, LoadIntelHex, ':', false, left_out);
+  if (ext == ".TXT") return LoadText(s, path, LoadTxtFile, '@', true, left_out);
+  if (IsSRecordExtension(ext)) return LoadText(s, path, LoadSRecordFile, 'S', false, left_out);
+  return LoadBinFile(s, path, d.FileEndAdr, left_out);
 }
 
 void FileOpenBtnClick(app::Session& s) {
@@ -121,9 +168,10 @@ void FileOpenBtnClick(app::Session& s) {
   d.DataFileName = std::filesystem::path(*path).filename().string();
   s.Rec.DataSource = d.DataFileName;
   app::AddInfoLine(s, Format(text::kLoadObjectFile, path->c_str()));
-  if (!LoadDataFile(s, *path)) {
+  LeftOut left;
+  if (!LoadDataFile(s, *path, &left)) {
     // What the buffer holds now is not the file: nothing may be programmed from it.
-    s.DataLoaded = 0;
+    app::DropLoadedData(s);
     return;
   }
   d.FileDataLen = d.FileEndAdr + 1;
@@ -131,6 +179,11 @@ void FileOpenBtnClick(app::Session& s) {
   app::AddInfoLine(s, Format(text::kFileStart, d.FileStartAdr));
   app::AddInfoLine(s, Format(text::kFileEnd, d.FileEndAdr));
   app::AddInfoLine(s, Format(text::kFileAccSum, d.FileAccSum));
+  if (left.Bytes > 0) {
+    app::AddInfoLine(
+        s, Format(text::kBeyondChip, static_cast<unsigned long long>(left.Bytes), left.From),
+        app::LineKind::Warning);
+  }
   if (s.Chip.ChipFamily == kDataFlashFamily) {
     RepackDataFlash(s);
   } else {

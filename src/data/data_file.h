@@ -12,15 +12,24 @@ namespace nx::data {
 // SpdBtnOpen and "&Load Data File".
 void FileOpenBtnClick(app::Session& s);
 
+// Bytes of a file at or above the chip's size, which the chip range leaves out.
+struct LeftOut {
+  uint64_t Bytes = 0;
+  uint32_t From = 0;  // the lowest address among them
+};
+
 // Resets the file range and runs the loader the extension selects. False when the file
-// could not be opened or read: the message is shown and the load ends there.
-bool LoadDataFile(app::Session& s, const std::string& path);
+// could not be opened or read, holds no data, or a line of it could not be read: the
+// message is shown and the load ends there.
+bool LoadDataFile(app::Session& s, const std::string& path, LeftOut* left_out = nullptr);
 
 void ResetChipRange(app::Session& s);
 
 // Stores the file at address 0, at most end + 1 bytes; `end` becomes the last address
-// stored when the file is shorter. False, after its message, when the file cannot be read.
-bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end);
+// stored when the file is shorter. False, after its message, when the file cannot be read
+// or is empty.
+bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end,
+                 LeftOut* left_out = nullptr);
 
 // ".HEX" for "dir/name.hex": from the last dot of the name, upper case; empty for none.
 std::string UpperExtension(const std::string& path);

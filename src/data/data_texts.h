@@ -14,6 +14,21 @@ inline constexpr const char* kSaveDefaultExt = "bin";
 
 inline constexpr const char* kLoadObjectFile = "Load object file : %s";
 inline constexpr const char* kReadFileDataError = "Read File Data Error!";
+// A data file that is not wholly read is not loaded: the file, its line and why.
+inline constexpr const char* kLoadRefused = "文件\"%s\"第%llu行%s，文件未加载！";
+inline constexpr const char* kLoadEmpty = "文件\"%s\"中没有数据，文件未加载！";
+inline constexpr const char* kRefusedNoMark = "不是以\"%c\"开头的记录";
+inline constexpr const char* kRefusedBadExtended = "扩展地址记录的地址域不为0";
+inline constexpr const char* kRefusedBadSum = "校验和错误";
+inline constexpr const char* kRefusedBadType = "记录类型不正确";
+inline constexpr const char* kRefusedBeyondBuffer = "地址超出数据缓冲区";
+inline constexpr const char* kRefusedShort = "记录不完整";
+inline constexpr const char* kRefusedBadDigit = "含有非十六进制字符";
+inline constexpr const char* kRefusedOddDigits = "有不成对的十六进制字符";
+inline constexpr const char* kRefusedLongLine = "超过255个字符";
+// Data the chip range leaves out of a load: how many bytes, from which address.
+inline constexpr const char* kBeyondChip =
+    "警告：文件中有%llu字节数据超出芯片容量（从地址0x%.6x起），不会写入芯片！";
 inline constexpr const char* kFileStart = "目标文件首地址 = 0x%.6x.";
 inline constexpr const char* kFileEnd = "目标文件尾地址 = 0x%.6x.";
 inline constexpr const char* kFileAccSum = "File ACC CheckSum  = 0x%.8x.";

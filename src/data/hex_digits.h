@@ -1,8 +1,9 @@
-// Hex conversion of the data-file loaders. Characters are not validated: 'G' gives 16
-// and a blank gives 0xF0, as the files have always been read.
+// Hex conversion of the data-file loaders. The conversion does not validate ('G' gives 16
+// and a blank gives 0xF0); the loaders check the characters with AllHexDigits first.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace nx::data {
@@ -26,6 +27,19 @@ inline constexpr std::array<uint8_t, 256> kDigitValue = MakeDigitTable();
 inline uint8_t HexByteValue(char high, char low) {
   return static_cast<uint8_t>((detail::kDigitValue[static_cast<uint8_t>(high)] << 4) +
                               detail::kDigitValue[static_cast<uint8_t>(low)]);
+}
+
+constexpr bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// Whether the n characters at p are all hex digits: a record with any other character is
+// refused rather than read by the rule above.
+inline bool AllHexDigits(const char* p, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (!IsHexDigit(p[i])) return false;
+  }
+  return true;
 }
 
 // HexByteValue of the two characters at p[0], p[1].

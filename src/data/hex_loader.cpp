@@ -22,22 +22,40 @@ bool LoadRecordFile(const std::string& path, DataBuffer& buf, LoadState& st, std
       file, [&](const TextLine& line) { return parse(line, buf, st); }, error);
 }
 
+// A blank line carries no record; the records after it are part of the file all the same.
+// A line longer than what is kept of it is no blank one.
+bool IsBlank(const TextLine& line) {
+  return line.length <= kLineKeep && line.text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// Reads on after kRecordOk; ends the load at an end record, and refuses it at any other code.
+bool Judge(uint8_t result, LoadState& st) {
+  if (result == kRecordOk) return true;
+  if (result != kRecordEnd) st.Refusal = result;
+  return false;
+}
+
 }  // namespace
 
 bool HexFileLine(const TextLine& line, DataBuffer& buf, LoadState& st) {
+  ++st.Line;
   if (line.length == kHexEndLine.size() && line.text == kHexEndLine) return false;
-  return ParseHexRecord(line.text, buf, st) == kRecordOk;
+  if (IsBlank(line)) return true;
+  return Judge(ParseHexRecord(line.text, buf, st), st);
 }
 
 bool SRecordFileLine(const TextLine& line, DataBuffer& buf, LoadState& st) {
-  return ParseSRecord(line.text, buf, st) == kRecordOk;
+  ++st.Line;
+  if (IsBlank(line)) return true;
+  return Judge(ParseSRecord(line.text, buf, st), st);
 }
 
 uint8_t ParseHexRecord(std::string_view line, DataBuffer& buf, LoadState& st) {
   if (line.empty() || line[0] != ':') return kRecordNoMark;
   // A line too short for what its record needs is never read past its end.
-  if (line.size() < 9) return kRecordBadSum;
+  if (line.size() < 9) return kRecordShort;
   const char* p = line.data();
+  if (!AllHexDigits(p + 1, 8)) return kRecordBadDigit;
   const uint8_t count = HexByteAt(p + 1);
   const uint8_t high = HexByteAt(p + 3);
   const uint8_t low = HexByteAt(p + 5);
@@ -49,7 +67,8 @@ uint8_t ParseHexRecord(std::string_view line, DataBuffer& buf, LoadState& st) {
     case 0x02:
     case 0x04: {
       if (address16 != 0) return kRecordBadExtended;
-      if (line.size() < 15) return kRecordBadSum;
+      if (line.size() < 15) return kRecordShort;
+      if (!AllHexDigits(p + 9, 6)) return kRecordBadDigit;
       const uint8_t vh = HexByteAt(p + 9);
       const uint8_t vl = HexByteAt(p + 11);
       const uint32_t value = vh * 256u + vl;
@@ -60,15 +79,22 @@ uint8_t ParseHexRecord(std::string_view line, DataBuffer& buf, LoadState& st) {
     case 0x00: {
       const uint32_t a = st.ExtendedBase + address16;
       if (!detail::FitsBuffer(a, count)) return kRecordBeyondBuffer;
-      if (line.size() < 11 + 2 * size_t{count}) return kRecordBadSum;
+      if (line.size() < 11 + 2 * size_t{count}) return kRecordShort;
+      if (!AllHexDigits(p + 9, 2 + 2 * size_t{count})) return kRecordBadDigit;
       sum8 += detail::StoreRecord(buf, a, count, p + 9, st);
       sum8 += HexByteAt(p + 9 + 2 * count);
       break;
     }
     case 0x01:
     case 0x03:
-    case 0x05:
-      return kRecordOk;
+    case 0x05: {
+      // Nothing of them is used, but a damaged one is still a damaged file.
+      const size_t n = 2 + 2 * size_t{count};
+      if (line.size() < 9 + n) return kRecordShort;
+      if (!AllHexDigits(p + 9, n)) return kRecordBadDigit;
+      for (size_t i = 0; i < n; i += 2) sum8 += HexByteAt(p + 9 + i);
+      break;
+    }
     default:
       return kRecordBadType;
   }
@@ -77,7 +103,7 @@ uint8_t ParseHexRecord(std::string_view line, DataBuffer& buf, LoadState& st) {
 
 uint8_t ParseSRecord(std::string_view line, DataBuffer& buf, LoadState& st) {
   if (line.empty() || line[0] != 'S') return kRecordNoMark;
-  if (line.size() < 2) return kRecordBadSum;
+  if (line.size() < 2) return kRecordShort;
   size_t address_len = 0;
   switch (line[1]) {
     case '0':
@@ -100,11 +126,13 @@ uint8_t ParseSRecord(std::string_view line, DataBuffer& buf, LoadState& st) {
     default:
       return kRecordBadType;
   }
-  if (line.size() < 4) return kRecordBadSum;
+  if (line.size() < 4) return kRecordShort;
   const char* p = line.data();
+  if (!AllHexDigits(p + 2, 2)) return kRecordBadDigit;
   const uint8_t count = HexByteAt(p + 2);
   // The count covers the address, the data and the checksum byte.
-  if (count < address_len + 1 || line.size() < 4 + 2 * size_t{count}) return kRecordBadSum;
+  if (count < address_len + 1 || line.size() < 4 + 2 * size_t{count}) return kRecordShort;
+  if (!AllHexDigits(p + 4, 2 * size_t{count})) return kRecordBadDigit;
   uint32_t sum8 = count;
   uint32_t a = 0;
   for (size_t i = 0; i < address_len; ++i) {

@@ -459,7 +459,6 @@ void ReadProjectFile(app::Session& s, const std::string& path) {
 
   std::string chip_name, product;
   if (!(in.Skip(6) && Text(in, chip_name) && Text(in, product))) return io_error();
-  if (!product.empty()) c.ProductEditX.Text = product;
   if (!(Word(in, d.ChipAcc16) && Word(in, d.ChipCrc16) && in.Skip(12) &&
         Word(in, chip.ChipSizeKB) && Word(in, chip.PageSize) && Word(in, s.SpareWord) &&
         in.Skip(8) && Word(in, chip.EraseTime) && DWord(in, d.ChipStartAdr) &&
@@ -471,6 +470,8 @@ void ReadProjectFile(app::Session& s, const std::string& path) {
     chips::SetChipNameText(s, chip_name);
     TakeFullSizeFromCatalogue(s);
   }
+  // After the chip change, which clears the box.
+  if (!product.empty()) c.ProductEditX.Text = product;
 
   int volt = c.RadioGpVolt.ItemIndex;
   bool ok = true;

@@ -5,6 +5,7 @@
 #include "data/hex_digits.h"
 #include "data/line_reader.h"
 #include "data/record_loaders.h"
+#include "data/record_store.h"
 
 namespace nx::data {
 
@@ -19,7 +20,8 @@ bool ParseTxtLine(std::string_view line, uint64_t length, DataBuffer& buf, LoadS
   if (p[i] == 'q') return false;
   if (p[i] == '@') {
     uint32_t position = 0;
-    for (++i; i < n; ++i) position = position * 16 + HexDigitValue(p[i]);
+    // Blanks after the address are no digits of it.
+    for (++i; i < n && p[i] != ' '; ++i) position = position * 16 + HexDigitValue(p[i]);
     st.Position = position;
     if (position < st.Start) st.Start = position;
     return true;
@@ -65,16 +67,60 @@ bool ParseTxtLine(std::string_view line, uint64_t length, DataBuffer& buf, LoadS
       sum = 0;
       for (size_t k = 0; k < stored; ++k) sum += spare[k];
       st.AccSum += sum;
+      detail::NoteStored(st, st.Position, stored);
       st.Position += static_cast<uint32_t>(stored);
+      st.Refusal = kRecordBeyondBuffer;
       return false;
     }
   }
   st.AccSum += sum;
+  detail::NoteStored(st, st.Position, count);
   st.Position += static_cast<uint32_t>(count);
   return true;
 }
 
+namespace {
+
+// Why a line cannot be read as TI-TXT, or kRecordOk: an address of hex digits that fits
+// 32 bits, or bytes of two hex digits each, with blanks between them.
+uint8_t CheckTxtLine(std::string_view line) {
+  size_t i = line.find_first_not_of(' ');
+  if (i == std::string_view::npos || line[i] == 'q') return kRecordOk;
+  if (line[i] == '@') {
+    const size_t first = i + 1;
+    size_t end = first;
+    while (end < line.size() && IsHexDigit(line[end])) ++end;
+    if (end == first) return kRecordShort;
+    if (line.find_first_not_of(' ', end) != std::string_view::npos) return kRecordBadDigit;
+    // Leading zeros aside, more than eight digits do not fit the 32-bit position.
+    size_t lead = first;
+    while (lead < end && line[lead] == '0') ++lead;
+    return end - lead <= 8 ? kRecordOk : kRecordBeyondBuffer;
+  }
+  size_t run = 0;
+  for (; i <= line.size(); ++i) {
+    if (i == line.size() || line[i] == ' ') {
+      if (run % 2 != 0) return kRecordOddDigits;
+      run = 0;
+    } else if (IsHexDigit(line[i])) {
+      ++run;
+    } else {
+      return kRecordBadDigit;
+    }
+  }
+  return kRecordOk;
+}
+
+}  // namespace
+
 bool TxtFileLine(const TextLine& line, DataBuffer& buf, LoadState& st) {
+  ++st.Line;
+  // Lines have been read over their length counted in 8 bits: a longer one would lose bytes.
+  const uint8_t check = line.length > kTxtLineMax ? kRecordLongLine : CheckTxtLine(line.text);
+  if (check != kRecordOk) {
+    st.Refusal = check;
+    return false;
+  }
   return ParseTxtLine(line.text, line.length, buf, st);
 }
 

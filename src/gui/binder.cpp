@@ -141,6 +141,13 @@ void Binder::Bind(QProgressBar* w, app::Gauge& c) {
       w->setStyleSheet(QString("QProgressBar::chunk { background-color: %1; }").arg(colour));
       now = true;
     }
+    const QString text = QString::fromStdString(c.Text);
+    if (w->property("nxText").toString() != text) {
+      w->setProperty("nxText", text);
+      w->setFormat(text);
+      w->setTextVisible(!text.isEmpty());
+      now = true;
+    }
     const int value = std::min(c.Position, c.Max);
     paced->SetValue(value, now || value == c.Max);
   });

@@ -22,12 +22,15 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/startup.h"
 #include "base/log_lines.h"
+#include "gui/number_validator.h"
 #include "link/discovery.h"
 
 namespace nx::gui {
@@ -51,6 +54,14 @@ QWidget* AddPage(QTabWidget* tabs, const char* name, const char* caption) {
   auto* page = Named(new QWidget, name);
   tabs->addTab(page, QString::fromUtf8(caption));
   return page;
+}
+
+// Failures and warnings stand out of the blue lines; the text stays the log's own.
+QTextCharFormat KindFormat(app::LineKind kind) {
+  QTextCharFormat format;
+  if (kind == app::LineKind::Failure) format.setForeground(kFailureColour);
+  if (kind == app::LineKind::Warning) format.setForeground(kWarningColour);
+  return format;
 }
 
 }  // namespace
@@ -317,14 +328,18 @@ void TNXProgrammer::BuildProductionTab(QWidget* page) {
     const char* label;
     int max_len;
     app::TextBox* state;
+    app::NumberField field;
   };
+  using app::NumberField;
   int r = 1;
-  for (const Field& f : {Field{"SNEdit", "序列号初值：", 10, &c.SNEdit},
-                         Field{"GainEdit", "序列号增量：", 4, &c.GainEdit},
-                         Field{"AddrEdit", "序列号地址：", 10, &c.AddrEdit}}) {
+  for (const Field& f :
+       {Field{"SNEdit", "序列号初值：", 10, &c.SNEdit, NumberField::Unsigned32},
+        Field{"GainEdit", "序列号增量：", 4, &c.GainEdit, NumberField::Unsigned32},
+        Field{"AddrEdit", "序列号地址：", 10, &c.AddrEdit, NumberField::Signed32}}) {
     grid->addWidget(new QLabel(QString::fromUtf8(f.label), page), r, 0);
     auto* edit = Named(new QLineEdit(page), f.name);
     edit->setMaxLength(f.max_len);
+    edit->setValidator(new NumberValidator(f.field, edit));
     grid->addWidget(edit, r++, 1);
     b.Bind(edit, *f.state);
   }
@@ -467,11 +482,23 @@ void TNXProgrammer::RefreshLog() {
     info_memo_->clear();
   }
   const auto& lines = log.Lines();
+  const auto& kinds = log.Kinds();
   if (shown_lines_ >= lines.size()) return;
-  QStringList batch;
-  for (size_t i = shown_lines_; i < lines.size(); ++i) batch << QString::fromStdString(lines[i]);
+  QTextCursor cursor(info_memo_->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.beginEditBlock();
+  // Each run of lines of one kind goes in as one batch.
+  for (size_t i = shown_lines_; i < lines.size();) {
+    size_t end = i + 1;
+    while (end < lines.size() && kinds[end] == kinds[i]) ++end;
+    QStringList run;
+    for (size_t k = i; k < end; ++k) run << QString::fromStdString(lines[k]);
+    if (i > 0) cursor.insertBlock();
+    cursor.insertText(run.join('\n'), KindFormat(kinds[i]));
+    i = end;
+  }
+  cursor.endEditBlock();
   shown_lines_ = lines.size();
-  info_memo_->appendPlainText(batch.join('\n'));
   info_memo_->verticalScrollBar()->setValue(info_memo_->verticalScrollBar()->maximum());
 }
 

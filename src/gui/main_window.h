@@ -2,6 +2,7 @@
 // status bar and menus. Widgets carry the control names as object names.
 #pragma once
 
+#include <QColor>
 #include <QMainWindow>
 
 #include "gui/shell_context.h"
@@ -11,6 +12,10 @@ class QPlainTextEdit;
 class QTabWidget;
 
 namespace nx::gui {
+
+// Lines of the information log that tell a failure or a warning; the others are blue.
+inline const QColor kFailureColour{Qt::red};
+inline const QColor kWarningColour{0xC0, 0x50, 0x00};
 
 class TNXProgrammer : public QMainWindow {
   Q_OBJECT

@@ -107,6 +107,16 @@ bool QtUi::ShowModal(app::Dialog which) {
   return it->second->exec() == QDialog::Accepted;
 }
 
+bool QtUi::Ask(std::string_view text) {
+  if (quiet_) return false;
+  RefreshNow();
+  QMessageBox box(QMessageBox::Question, QApplication::applicationName(), Q(text),
+                  QMessageBox::Yes | QMessageBox::No, main_window_);
+  box.setObjectName("AskBox");
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 std::optional<std::string> QtUi::FileDialog(const app::FileFilter& filter, bool save) {
   const QString filters = QtFilter(filter.Filter);
   NameOnlyIcons icons;  // outlives the dialog, whose model asks it from a thread of its own

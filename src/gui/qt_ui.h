@@ -51,6 +51,7 @@ class QtUi : public QObject, public app::Ui {
   void InfoBox(std::string_view text) override;
   void ErrorBox(std::string_view text) override;
   bool ShowModal(app::Dialog which) override;
+  bool Ask(std::string_view text) override;
   std::optional<std::string> OpenFile(const app::FileFilter& filter) override;
   std::optional<std::string> SaveFile(const app::FileFilter& filter) override;
   void SetClipboard(std::string_view text) override;

@@ -81,7 +81,8 @@ void ReportChannelResult(app::Session& s, int n, bool failed) {
   auto& gauge = GaugeOf(s, n);
   gauge.Red = failed;
   gauge.Position = gauge.Max;
-  app::AddChannelLine(s, n, failed ? text::kOpFailed : text::kOpSucceeded);
+  app::AddChannelLine(s, n, failed ? text::kOpFailed : text::kOpSucceeded,
+                      failed ? app::LineKind::Failure : app::LineKind::Info);
 }
 
 void AbandonRawTransfer(app::Session& s, int n) {
@@ -100,7 +101,7 @@ void ReportErrorCode(app::Session& s, int n, uint8_t code) {
   const std::string message = ResultCodeMessage(code);
   // The box returns at once (no nested event loop), so the line follows immediately.
   s.ui.ErrorBox(message);
-  app::AddChannelLine(s, n, message);
+  app::AddChannelLine(s, n, message, app::LineKind::Failure);
 }
 
 void ReportChannelError(app::Session& s, int n, uint8_t code) {

@@ -91,7 +91,7 @@ void ListSerialPorts(app::Session& s) {
   std::vector<std::string> told;
   for (const auto& port : s.UnopenedPorts) told.push_back(RefusalLine(port));
   if (!LastInLog(s.Log, told)) {
-    for (const auto& line : told) app::AddInfoLine(s, line);
+    for (const auto& line : told) app::AddInfoLine(s, line, app::LineKind::Warning);
   }
   s.ui.Changed();
 }
@@ -171,6 +171,14 @@ void HandleIdentFrame(app::Session& s, int n, uint16_t frame_len) {
     ch.Gauge->Enabled = true;
     if (n == 0) s.Ctl.InfoPanel.Caption = text;
     app::AddChannelLine(s, n, "找到设备 ：" + text + "!");
+    if (!ch.LostPort.empty()) {
+      // Found again where it was lost; on another port it is another unit.
+      if (ch.LostPort == s.Rec.Ch[n].Port) {
+        app::AddChannelLine(s, n, data::Format(text::kUnitFoundAgain, n + 1, ch.LostPort.c_str()));
+      }
+      ch.LostPort.clear();
+      GaugeOf(s, n).Text.clear();
+    }
     return;
   }
   text = kOlderModelText;
@@ -180,7 +188,7 @@ void HandleIdentFrame(app::Session& s, int n, uint16_t frame_len) {
     return;
   }
   ch.Connected = 0;
-  app::AddChannelLine(s, n, "未找到设备!");
+  app::AddChannelLine(s, n, "未找到设备!", app::LineKind::Warning);
 }
 
 void ReceiveError(app::Session& s, int n) {
@@ -194,10 +202,20 @@ void SPxComm2ReceiveError(app::Session& s) {
 }
 
 void RequestHangup(app::Session& s, int n) {
+  auto& ch = s.Ch[n];
+  if (ch.Connected == 1 || s.Ports[n]->IsOpen()) {
+    // The unit is named, and what it was doing ends now: no reply can come any more.
+    ch.LostPort = s.Rec.Ch[n].Port;
+    const std::string line = data::Format(text::kUnitLost, n + 1, ch.LostPort.c_str());
+    app::AddChannelLine(s, n, line, app::LineKind::Failure);
+    GaugeOf(s, n).Text = data::Format(text::kUnitLostBar, n + 1);
+    app::NoteResult(s, n, std::nullopt, line);
+  }
   AbandonRawTransfer(s, n);
+  if (ch.Busy == 1) ReportChannelResult(s, n, true);
   if (s.Ports[n]->IsOpen()) s.Ports[n]->Close();
-  s.Ch[n].Connected = 0;
-  s.Ch[n].Gauge->Enabled = false;
+  ch.Connected = 0;
+  ch.Gauge->Enabled = false;
   // The list loses its first entry whichever channel hung up.
   auto& combo = s.Ctl.ComboBoxCOM;
   if (!combo.Items.empty()) combo.Items.erase(combo.Items.begin());

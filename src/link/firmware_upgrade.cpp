@@ -1,11 +1,13 @@
 #include "link/firmware_upgrade.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <span>
 #include <system_error>
 
 #include "base/app_hooks.h"
 #include "base/log_lines.h"
+#include "data/text_format.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"
 #include "link/link_texts.h"
@@ -21,6 +23,32 @@ constexpr size_t kGroups = kFirmwareBlockLen / 4;
 bool PortOpen(app::Session& s, int n) {
   SerialPort* port = PortOf(s, n);
   return port && port->IsOpen();
+}
+
+// The channels that identified themselves, whichever they are, and only while idle.
+bool Upgradable(app::Session& s, int n) {
+  const auto& ch = s.Ch[n];
+  if (s.FirmwareLoaded != 1 || ch.Connected != 1 || ch.Busy != 0 || ch.RawPush != 0) return false;
+  return PortOpen(s, n) && !(n == 0 && s.RawRead != 0);
+}
+
+// The version an identification text names from its " V"; the whole text without one.
+std::string UnitVersion(const std::string& ident) {
+  const size_t at = ident.find(" V");
+  return at == std::string::npos ? ident : ident.substr(at + 1);
+}
+
+std::string UpgradeQuestion(app::Session& s) {
+  std::string question = text::kFirmwareAsk;
+  for (int n = 0; n < app::kChannels; ++n) {
+    if (!Upgradable(s, n)) continue;
+    const std::string version = UnitVersion(s.Rec.Ch[n].Programmer);
+    question += "\n" + data::Format(text::kFirmwareAskUnit, n + 1, version.c_str());
+  }
+  const auto& v = s.Fw.FwVersion;
+  const std::string image(v.data(), std::find(v.begin(), v.end(), '\0') - v.begin());
+  question += "\n" + data::Format(text::kFirmwareAskImage, image.c_str());
+  return question;
 }
 
 }  // namespace
@@ -103,17 +131,16 @@ void DoFirmwareUpgrade1Click(app::Session& s) {
     s.ui.InfoBox(text::kFirmwareFileMissing);
     return;
   }
+  bool any = false;
+  for (int n = 0; n < app::kChannels; ++n) any = any || Upgradable(s, n);
+  if (any && !s.ui.Ask(UpgradeQuestion(s))) return;
+  // The question ran the event loop: the channels are taken as they are now.
   bool started = false;
-  if (s.FirmwareLoaded == 1) {
-    // The channels that identified themselves, whichever they are, and only while idle.
-    for (int n = 0; n < app::kChannels; ++n) {
-      auto& ch = s.Ch[n];
-      if (ch.Connected != 1 || ch.Busy != 0 || ch.RawPush != 0 || !PortOpen(s, n)) continue;
-      if (n == 0 && s.RawRead != 0) continue;
-      ch.RxCount = 0;
-      StartFirmwareUpgrade(s, n);
-      started = true;
-    }
+  for (int n = 0; n < app::kChannels; ++n) {
+    if (!Upgradable(s, n)) continue;
+    s.Ch[n].RxCount = 0;
+    StartFirmwareUpgrade(s, n);
+    started = true;
   }
   if (!started) s.ui.InfoBox(text::kNoDeviceConnected);
   s.ui.Changed();

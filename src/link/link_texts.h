@@ -15,6 +15,11 @@ inline constexpr const char* kPortBusyBy = "已被其他程序占用：%s！";
 inline constexpr const char* kPortHolder = "%s（进程 %s）";
 inline constexpr const char* kPortGone = "设备已不存在！";
 
+// A unit that hung up (pulled out, powered off), and one found again by a search.
+inline constexpr const char* kUnitLost = "编程器%d已断开（%s）！";
+inline constexpr const char* kUnitLostBar = "编程器%d已断开";
+inline constexpr const char* kUnitFoundAgain = "编程器%d已重新找到（%s）！";
+
 // Operation results.
 inline constexpr const char* kOpSucceeded = "操作成功！";
 inline constexpr const char* kOpFailed = "操作失败！";
@@ -57,6 +62,10 @@ inline constexpr const char* kFirmwareUpgradeDone[2] = {"Firmware 1 Upgrade Comp
                                                         "Firmware 2 Upgrade Completed!"};
 inline constexpr const char* kFirmwareFileMissing = "文件\"VRxNXPlus.VFR\"没有找到，请确认！";
 inline constexpr const char* kNoDeviceConnected = "No Device is Connected!";
+// Asked once before the menu's upgrade: each unit's version and the image's.
+inline constexpr const char* kFirmwareAsk = "确定升级编程器固件吗？";
+inline constexpr const char* kFirmwareAskUnit = "编程器%d：%s";
+inline constexpr const char* kFirmwareAskImage = "固件文件\"VRxNXPlus.VFR\"：%s";
 
 // Off-line monitor reports, per channel.
 inline constexpr const char* kReportInitial[2] = {"Channel 1 : Initial Programming Interface ....",

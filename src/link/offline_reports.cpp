@@ -37,7 +37,7 @@ void FinalResult(app::Session& s, int n, uint8_t result) {
     line += failed;
     app::ShowOffLineNgTotal(s);
   }
-  app::AddChannelLine(s, n, line);
+  app::AddChannelLine(s, n, line, result == 0x06 ? app::LineKind::Info : app::LineKind::Failure);
   app::RecordOfflineResult(s, n, result, line);
   gauge.Position = gauge.Max;
   char counts[64];

@@ -142,13 +142,14 @@ TEST_F(Dialogs, SwitchesEnableTheirBoxes) {
   EXPECT_FALSE(c.SNEdit.Enabled || c.BitBtnFixSN.Enabled || c.ChkBoxPCSN.Enabled);
 }
 
-TEST_F(Dialogs, OffLineTotalsShowTheNumberAlone) {
+// Off-line totals once showed the bare number; they carry the panels' captions as on-line.
+TEST_F(Dialogs, OffLineTotalsShowTheirCaptions) {
   s.OkTotal = 4;
   s.NgTotal = 2;
   app::ShowOffLineOkTotal(s);
   app::ShowOffLineNgTotal(s);
-  EXPECT_EQ(s.Ctl.StatusPanels[2], "4");
-  EXPECT_EQ(s.Ctl.StatusPanels[3], "2");
+  EXPECT_EQ(s.Ctl.StatusPanels[2], "烧写OK总数: 4");
+  EXPECT_EQ(s.Ctl.StatusPanels[3], "烧写NG总数: 2");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ struct BoxCase {
   const char* name;
   app::TextBox app::Controls::*box;
   const char* text;
+  const char* caption;  // the box as the message names it
 };
 
 class WideNumber : public ::testing::TestWithParam<BoxCase> {
@@ -30,12 +31,16 @@ class WideNumber : public ::testing::TestWithParam<BoxCase> {
   app::Session& s = h.s;
 };
 
-TEST_P(WideNumber, StopsAutoWithTheErrorNamingTheText) {
+// The message once named the text alone; it names the box too, and the log keeps it.
+TEST_P(WideNumber, StopsAutoWithTheErrorNamingTheBoxAndTheText) {
   (s.Ctl.*(GetParam().box)).Text = GetParam().text;
   app::SpdBtnAutoPClick(s);
   ASSERT_EQ(h.ui.error_boxes.size(), 1u);
-  EXPECT_EQ(h.ui.error_boxes[0],
-            std::string("'") + GetParam().text + "' is not a valid integer value");
+  const std::string message =
+      std::string(GetParam().caption) + "中的\"" + GetParam().text + "\"不是有效的整数！";
+  EXPECT_EQ(h.ui.error_boxes[0], message);
+  ASSERT_FALSE(s.Log.Lines().empty());
+  EXPECT_TRUE(s.Log.Lines().back().ends_with(" " + message)) << s.Log.Lines().back();
   EXPECT_TRUE(h.port1.written.empty());
   EXPECT_TRUE(h.port2.written.empty());
   EXPECT_EQ(s.Ch[0].Busy + s.Ch[1].Busy, 0);
@@ -43,10 +48,12 @@ TEST_P(WideNumber, StopsAutoWithTheErrorNamingTheText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, WideNumber,
-    ::testing::Values(BoxCase{"SerialNumberPastUnsigned32", &app::Controls::SNEdit, "9999999999"},
-                      BoxCase{"SerialNumberHexPast32Bits", &app::Controls::SNEdit, "0x100000000"},
-                      BoxCase{"AddressPastSigned32", &app::Controls::AddrEdit, "4294967295"},
-                      BoxCase{"StepPast32Bits", &app::Controls::GainEdit, "0x1FFFFFFFF"}),
+    ::testing::Values(
+        BoxCase{"SerialNumberPastUnsigned32", &app::Controls::SNEdit, "9999999999", "序列号初值"},
+        BoxCase{"SerialNumberHexPast32Bits", &app::Controls::SNEdit, "0x100000000", "序列号初值"},
+        BoxCase{"SerialNumberNotHex", &app::Controls::SNEdit, "0xZZ12", "序列号初值"},
+        BoxCase{"AddressPastSigned32", &app::Controls::AddrEdit, "4294967295", "序列号地址"},
+        BoxCase{"StepPast32Bits", &app::Controls::GainEdit, "0x1FFFFFFFF", "序列号增量"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -124,4 +124,30 @@ TEST(NumberField, TakesOnlyWhatFitsTheField) {
   }
 }
 
+// A box takes a key when what it then holds is a number of its field or may become one.
+TEST(NumberField, TypedTextIsANumberTheStartOfOneOrNeither) {
+  using nx::app::JudgeTypedNumber;
+  using nx::app::TypedNumber;
+  constexpr auto U32 = NumberField::Unsigned32;
+  constexpr auto S32 = NumberField::Signed32;
+  struct Case {
+    const char* text;
+    NumberField field;
+    TypedNumber judged;
+  };
+  const Case cases[] = {
+      {"0x12", U32, TypedNumber::Number}, {"$7F", S32, TypedNumber::Number},
+      {"-16", S32, TypedNumber::Number},  {"", U32, TypedNumber::Start},
+      {" ", U32, TypedNumber::Start},     {"0x", U32, TypedNumber::Start},
+      {"$", S32, TypedNumber::Start},     {"-", S32, TypedNumber::Start},
+      {"-0x", S32, TypedNumber::Start},   {"0xZ", U32, TypedNumber::Neither},
+      {"12a", U32, TypedNumber::Neither}, {"4294967296", U32, TypedNumber::Neither},
+      {"-5", U32, TypedNumber::Neither},  {"0x1FFFFFFFF", S32, TypedNumber::Neither},
+      {"1.", S32, TypedNumber::Neither},  {"0x12 ", U32, TypedNumber::Neither},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JudgeTypedNumber(c.text, c.field), c.judged) << '"' << c.text << '"';
+  }
+}
+
 }  // namespace

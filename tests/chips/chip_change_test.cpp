@@ -64,9 +64,16 @@ TEST_F(ChipChange, MarksTheChipChosenAndTheDataStale) {
   s.DataLoaded = 1;
   s.RawRead = 1;
   s.Data.ChipEndAdr = 5;
+  s.Ctl.ProductEditX.Text = "/data/image.bin";
+  s.Ctl.StatusPanels[0] = "ACC CheckSum : 0x1234";
+  s.Ctl.StatusPanels[1] = "CRC CheckSum : 0x5678";
   Choose("25xx128");
   EXPECT_EQ(s.ChipSelected, 1);
   EXPECT_EQ(s.DataLoaded, 0);
+  // Nothing shown names the dropped file any more.
+  EXPECT_EQ(s.Ctl.ProductEditX.Text, "");
+  EXPECT_EQ(s.Ctl.StatusPanels[0], "ACC CheckSum : ");
+  EXPECT_EQ(s.Ctl.StatusPanels[1], "CRC CheckSum : ");
   EXPECT_EQ(s.RawRead, 0);
   EXPECT_EQ(s.Chip.ChipName, "25xx128");
   EXPECT_EQ(s.Data.ChipEndAdr, 16u * 1024 - 1);

@@ -339,7 +339,8 @@ TEST(Steps, AHangUpMidOperationFailsTheRunWithTheReason) {
   };
   EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "auto"}), cli::kExitFailed);
   EXPECT_TRUE(Holds(rig.Err(), "nxcli: channel 2: the programmer hung up (u2)\n"));
-  EXPECT_TRUE(Holds(rig.Err(), "auto: channel 2 failed: 芯片2 ：操作超时！"));
+  // Once the time-out that followed; the loss itself now ends the run, and names the unit.
+  EXPECT_TRUE(Holds(rig.Err(), "auto: channel 2 failed: 编程器2已断开（u2）！")) << rig.Err();
   EXPECT_FALSE(Holds(rig.Err(), "channel 1 failed"));
 }
 

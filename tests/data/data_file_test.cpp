@@ -90,7 +90,6 @@ TEST_F(FileLoad, BinaryFileSizesAgainstTheChip) {
     uint32_t end, len, sum;
   };
   const Case cases[] = {
-      {0, 0xFFFFFFFF, 0, 0},            // empty: nothing stored
       {100, 99, 100, 100},              // shorter: the rest stays erased
       {0x1000, 0xFFF, 0x1000, 0x1000},  // exactly the chip
       {0x1800, 0xFFF, 0x1000, 0x1000},  // longer: only the chip's size is read
@@ -136,13 +135,85 @@ TEST_F(FileLoad, ExtensionChoosesTheLoader) {
   EXPECT_EQ(data::UpperExtension("x/y.Hex"), ".HEX");
 }
 
-TEST_F(FileLoad, HexEndLineOnlyGivesAnEmptyFileRange) {
-  UseChip(0xA0, 0x100);
-  Load("e.hex", ":00000001FF\r\n");
-  EXPECT_EQ(s.Data.FileStartAdr, 0xFFFFFFFFu);
-  EXPECT_EQ(s.Data.FileEndAdr, 0u);
-  EXPECT_EQ(s.Data.FileDataLen, 1u);
-  EXPECT_EQ(s.Log.Lines()[2], "> 14:05:09 目标文件首地址 = 0xffffffff.");
+// A file that is not wholly read, or holds no data, is not loaded: the box and the log name
+// the file, the line and why, and nothing may be programmed from the buffer.
+TEST_F(FileLoad, FileNotWhollyReadIsRefusedWithItsLineAndWhy) {
+  const std::string hex_end = ":00000001FF\n";
+  const std::string good = HexData(0x10, {1}) + "\n";
+  struct Case {
+    std::string name, content, why;
+  };
+  const Case cases[] = {
+      {"bad.hex", good + good + ":0300100001020300\n" + hex_end, "第3行校验和错误"},
+      {"bad.hex", good + "junk\n" + hex_end, "第2行不是以\":\"开头的记录"},
+      {"bad.hex", good + ":00000007F9\n", "第2行记录类型不正确"},
+      {"bad.hex", ":020000040001\n", "第1行记录不完整"},
+      {"bad.hex", ":0100100Z01EE\n", "第1行含有非十六进制字符"},
+      {"bad.hex", nxtest::HexRecord(0x04, 0x0010, {0, 1}) + "\n", "第1行扩展地址记录的地址域不为0"},
+      {"bad.s19", nxtest::SRecord('1', 2, 0, {1}) + "\nS1050010AABB00\n", "第2行校验和错误"},
+      {"bad.txt", "@0\n01 0\n", "第2行有不成对的十六进制字符"},
+      {"bad.txt", "@0\n" + std::string(300, '1') + "\n", "第2行超过255个字符"},
+      {"bad.txt", "@8200000\n01 02\n", "第2行地址超出数据缓冲区"},
+  };
+  for (const auto& c : cases) {
+    UseChip(0xA0, 0x10000);
+    const size_t from = s.Log.Lines().size();
+    h.ui.error_boxes.clear();
+    Load(c.name, c.content);
+    const std::string message = "文件\"" + path + "\"" + c.why + "，文件未加载！";
+    ASSERT_EQ(h.ui.error_boxes.size(), 1u) << c.content;
+    EXPECT_EQ(h.ui.error_boxes[0], message);
+    EXPECT_EQ(LogFrom(from), (std::vector<std::string>{"> 14:05:09 Load object file : " + path,
+                                                       "> 14:05:09 " + message}));
+    EXPECT_EQ(s.DataLoaded, 0) << c.content;
+  }
+}
+
+TEST_F(FileLoad, FileWithoutDataIsRefused) {
+  const std::string cases[][2] = {
+      {"e.bin", ""},
+      {"e.hex", ""},
+      {"e.hex", ":00000001FF\r\n"},
+      {"e.hex", HexData(0x10, {}) + "\n:00000001FF\n"},
+      {"e.s19", "S9030000FC\n"},
+      {"e.txt", "@1000\nq\n"},
+  };
+  for (const auto& [name, content] : cases) {
+    UseChip(0xA0, 0x100);
+    h.ui.error_boxes.clear();
+    Load(name, content);
+    ASSERT_EQ(h.ui.error_boxes.size(), 1u) << name << " " << content;
+    EXPECT_EQ(h.ui.error_boxes[0], "文件\"" + path + "\"中没有数据，文件未加载！");
+    EXPECT_EQ(s.DataLoaded, 0) << name << " " << content;
+    EXPECT_EQ(s.Log.Lines().back(), "> 14:05:09 " + h.ui.error_boxes[0]);
+  }
+}
+
+// The chip range leaves out what lies beyond the chip; the log says how much and from where.
+TEST_F(FileLoad, DataBeyondTheChipIsToldAsAWarning) {
+  struct Case {
+    std::string name, content, warning;
+  };
+  const Case cases[] = {
+      {"big.bin", std::string(1000, '\x01'), "488字节数据超出芯片容量（从地址0x000200起）"},
+      {"big.hex", HexData(0x1F8, std::vector<uint8_t>(16, 1)) + "\n" + HexData(0x400, {1}),
+       "9字节数据超出芯片容量（从地址0x000200起）"},
+      {"big.txt", "@300\n01 02\n", "2字节数据超出芯片容量（从地址0x000300起）"},
+  };
+  for (const auto& c : cases) {
+    UseChip(192, 512);
+    const size_t from = s.Log.Lines().size();
+    Load(c.name, c.content);
+    EXPECT_EQ(s.DataLoaded, 1) << c.name;
+    const auto lines = LogFrom(from);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_TRUE(lines[4].starts_with("> 14:05:09 File ACC CheckSum")) << lines[4];
+    EXPECT_EQ(lines[5], "> 14:05:09 警告：文件中有" + c.warning + "，不会写入芯片！") << c.name;
+  }
+  UseChip(192, 512);
+  const size_t from = s.Log.Lines().size();
+  Load("fits.bin", std::string(512, '\x01'));
+  for (const auto& line : LogFrom(from)) EXPECT_EQ(line.find("警告"), std::string::npos) << line;
 }
 
 TEST_F(FileLoad, TxtEndAddressIsAlwaysFFFF) {

@@ -76,12 +76,21 @@ TEST_F(HexTest, ResultCodesOfSingleRecords) {
       {HexRecord(0x02, 0x1000, {0, 1}), kRecordBadExtended},
       {":020000040000F9", kRecordBadSum},
       {":0300100001020300", kRecordBadSum},
+      {":00000001FE", kRecordBadSum},  // records that carry nothing are checked all the same
+      {":04000005000000FFF9", kRecordBadSum},
       // Lines shorter than their record are never read past their end.
-      {":", kRecordBadSum},
-      {":0300100", kRecordBadSum},
-      {":020000040001", kRecordBadSum},
-      {":03001000010203", kRecordBadSum},
-      {":0300100001020", kRecordBadSum},
+      {":", kRecordShort},
+      {":0300100", kRecordShort},
+      {":020000040001", kRecordShort},
+      {":03001000010203", kRecordShort},
+      {":0300100001020", kRecordShort},
+      {":040000050000", kRecordShort},
+      // A character that is no hex digit is not read as one.
+      {":03001000010G03E7", kRecordBadDigit},
+      {":0300100001 203E7", kRecordBadDigit},
+      {":0G0010000102", kRecordBadDigit},
+      {":020000040X00F9", kRecordBadDigit},
+      {":00000001F ", kRecordBadDigit},
   };
   for (const auto& c : cases) {
     DataBuffer& b = buf;
@@ -110,10 +119,19 @@ TEST_F(HexTest, BadChecksumStoresTheRecordFirst) {
 }
 
 TEST_F(HexTest, ShortLineStoresNothing) {
-  EXPECT_EQ(ParseHexRecord(":03001000010203", buf, st), kRecordBadSum);
+  EXPECT_EQ(ParseHexRecord(":03001000010203", buf, st), kRecordShort);
   EXPECT_EQ(buf.At(0x10), 0xFF);
   EXPECT_EQ(st.Start, kNoStart);
   EXPECT_EQ(st.AccSum, 0u);
+}
+
+// A record of no bytes names no address that holds data: the range stays as it was.
+TEST_F(HexTest, EmptyDataRecordLeavesTheRangeAlone) {
+  ASSERT_EQ(ParseHexRecord(HexData(0x0000, {}), buf, st), kRecordOk);
+  ASSERT_EQ(ParseHexRecord(HexData(0x0100, {}), buf, st), kRecordOk);
+  EXPECT_EQ(st.Start, kNoStart);
+  EXPECT_EQ(st.End, 0u);
+  EXPECT_EQ(st.Stored, 0u);
 }
 
 TEST_F(HexTest, ExtendedAddressesSetTheBase) {
@@ -138,7 +156,7 @@ TEST_F(HexTest, RecordBeyondTheBufferStoresNothing) {
   EXPECT_EQ(st.AccSum, 1u);
 }
 
-TEST_F(HexTest, LoadStopsAtTheEndLineOrTheFirstFailingRecord) {
+TEST_F(HexTest, LoadEndsAtTheEndLineAndPassesBlankLines) {
   struct Case {
     std::string text;
     uint32_t start, end;
@@ -149,10 +167,11 @@ TEST_F(HexTest, LoadStopsAtTheEndLineOrTheFirstFailingRecord) {
   const Case cases[] = {
       {":00000001FF\n", kNoStart, 0, 0xFF},
       {a + ":00000001FF\n" + b, 0x10, 0x10, 0xFF},
-      {a + ":00000001ff\n" + b, 0x10, 0x20, 2},   // lower case is no end line
-      {a + "\n" + b, 0x10, 0x10, 0xFF},           // a blank line ends the load
+      {a + ":00000001ff\n" + b, 0x10, 0x20, 2},  // lower case is no end line
+      {a + "\n" + b, 0x10, 0x20, 2},             // a blank line is passed over
+      {a + "  \t\n" + b, 0x10, 0x20, 2},
       {a + ":00000001FF \n" + b, 0x10, 0x20, 2},  // neither is a line with a blank
-      {a + "\r\n" + b, 0x10, 0x10, 0xFF},
+      {a + "\r\n" + b, 0x10, 0x20, 2},
       {a + b, 0x10, 0x20, 2},
       {HexData(0x10, {1}) + "\r" + HexData(0x20, {2}), 0x10, 0x20, 2},
   };
@@ -161,10 +180,53 @@ TEST_F(HexTest, LoadStopsAtTheEndLineOrTheFirstFailingRecord) {
     b2.FillAll(0xFF);
     LoadState fresh;
     LoadIntelHexText(c.text, b2, fresh);
+    EXPECT_EQ(fresh.Refusal, kRecordOk) << c.text;
     EXPECT_EQ(fresh.Start, c.start) << c.text;
     EXPECT_EQ(fresh.End, c.end) << c.text;
     EXPECT_EQ(b2.At(0x20), c.at0x20) << c.text;
   }
+}
+
+// A file that is not wholly read is refused, with the line that stopped it and why; the
+// lines after it are not read.
+TEST_F(HexTest, FailingRecordRefusesTheFileAtItsLine) {
+  struct Case {
+    std::string text;
+    uint8_t refusal;
+    uint64_t line;
+  };
+  const std::string a = HexData(0x10, {1}) + "\n";
+  const std::string b = HexData(0x20, {2}) + "\n";
+  const Case cases[] = {
+      {a + a + ":0300100001020300\n" + b, kRecordBadSum, 3},
+      {a + "\n" + "garbage\n" + b, kRecordNoMark, 3},
+      {a + ":00000006FA\n" + b, kRecordBadType, 2},
+      {a + HexRecord(0x04, 0x0001, {0, 1}) + "\n" + b, kRecordBadExtended, 2},
+      {a + ":0300100001\n" + b, kRecordShort, 2},
+      {a + ":03001000010G03E7\n" + b, kRecordBadDigit, 2},
+      {HexLinear(0x0820) + "\n" + HexData(0, {1, 2}) + "\n" + b, kRecordBeyondBuffer, 2},
+  };
+  for (const auto& c : cases) {
+    buf.FillAll(0xFF);
+    LoadState fresh;
+    LoadIntelHexText(c.text, buf, fresh);
+    EXPECT_EQ(fresh.Refusal, c.refusal) << c.text;
+    EXPECT_EQ(fresh.Line, c.line) << c.text;
+    EXPECT_EQ(buf.At(0x20), 0xFF) << c.text;
+  }
+}
+
+// Bytes at or above the chip's size are counted, with the lowest of their addresses.
+TEST_F(HexTest, BytesBeyondTheLimitAreCounted) {
+  st.Limit = 0x200;
+  LoadIntelHexText(HexData(0x1F0, std::vector<uint8_t>(0x20, 1)) + "\n" +
+                       HexData(0x300, std::vector<uint8_t>(8, 2)) + "\n" + HexData(0x000, {3}) +
+                       "\n",
+                   buf, st);
+  EXPECT_EQ(st.Refusal, kRecordOk);
+  EXPECT_EQ(st.Stored, 0x29u);
+  EXPECT_EQ(st.Beyond, 0x18u);
+  EXPECT_EQ(st.BeyondFrom, 0x200u);
 }
 
 }  // namespace

@@ -38,12 +38,14 @@ TEST_F(SRecordTest, ResultCodesOfSingleRecords) {
       {"s1050000010200", kRecordNoMark},
       {":00000001FF", kRecordNoMark},
       {"S1050000010201", kRecordBadSum},  // checksum should be F7
-      {"S", kRecordBadSum},
-      {"S1", kRecordBadSum},
-      {"S10", kRecordBadSum},
-      {"S105000001", kRecordBadSum},  // shorter than its count
-      {"S1020000FD", kRecordBadSum},  // count too small for address and checksum
-      {"S3040000000", kRecordBadSum},
+      {"S", kRecordShort},
+      {"S1", kRecordShort},
+      {"S10", kRecordShort},
+      {"S105000001", kRecordShort},  // shorter than its count
+      {"S1020000FD", kRecordShort},  // count too small for address and checksum
+      {"S3040000000", kRecordShort},
+      {"S1G50000010200", kRecordBadDigit},
+      {"S10500000102 F", kRecordBadDigit},
   };
   for (const auto& c : cases) {
     LoadState fresh;
@@ -75,6 +77,33 @@ TEST_F(SRecordTest, BadChecksumStoresFirstBeyondBufferStoresNothing) {
   EXPECT_EQ(fresh.Start, kNoStart);
   EXPECT_EQ(ParseSRecord(SRecord('3', 4, 0x08200000, {7}), buf, fresh), kRecordOk);
   EXPECT_EQ(buf.At(0x08200000), 7);
+}
+
+// Only a termination record ends a load; a failing record refuses the file at its line.
+TEST_F(SRecordTest, FailingRecordRefusesTheFileAtItsLine) {
+  struct Case {
+    std::string text;
+    uint8_t refusal;
+    uint64_t line;
+  };
+  const std::string a = SRecord('1', 2, 0x10, {1}) + "\n";
+  const std::string b = SRecord('1', 2, 0x20, {2}) + "\n";
+  const Case cases[] = {
+      {a + "\n" + b + SRecord('9', 2, 0, {}) + "\n", kRecordOk, 4},
+      {a + "S1050010AABB00\n" + b, kRecordBadSum, 2},
+      {a + a + ":00000001FF\n" + b, kRecordNoMark, 3},
+      {a + SRecord('4', 2, 0, {}) + "\n" + b, kRecordBadType, 2},
+      {a + "S105000001\n" + b, kRecordShort, 2},
+      {a + SRecord('3', 4, 0x08200000, {1, 2}) + "\n" + b, kRecordBeyondBuffer, 2},
+  };
+  for (const auto& c : cases) {
+    buf.FillAll(0xFF);
+    LoadState fresh;
+    LoadSRecordText(c.text, buf, fresh);
+    EXPECT_EQ(fresh.Refusal, c.refusal) << c.text;
+    EXPECT_EQ(fresh.Line, c.line) << c.text;
+    EXPECT_EQ(buf.At(0x20), c.refusal == kRecordOk ? 2 : 0xFF) << c.text;
+  }
 }
 
 TEST_F(SRecordTest, LoadEndsAtTheTerminationRecord) {

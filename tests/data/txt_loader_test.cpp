@@ -27,10 +27,12 @@ TEST_F(TxtTest, AddressLineThenBytesThenQ) {
   EXPECT_EQ(st.AccSum, 6u);
 }
 
-TEST_F(TxtTest, TrailingBlankOnTheAddressLineCountsAsADigit) {
+// Blanks after an address were once read as digits (0xF0 each); they are no part of it.
+TEST_F(TxtTest, TrailingBlankOnTheAddressLineIsNoDigit) {
   Load("@1000 \n01\n");
-  EXPECT_EQ(st.Start, 0x100F0u);
-  EXPECT_EQ(buf.At(0x100F0), 1);
+  EXPECT_EQ(st.Refusal, kRecordOk);
+  EXPECT_EQ(st.Start, 0x1000u);
+  EXPECT_EQ(buf.At(0x1000), 1);
 }
 
 TEST_F(TxtTest, BytesBeforeAnyAddressGoToZeroAndStartStaysUnset) {
@@ -51,20 +53,36 @@ TEST_F(TxtTest, LinesAreReadAsTheyComeAndPositionsRunOn) {
   EXPECT_EQ(st.Start, 0x8u);
 }
 
-TEST_F(TxtTest, LoneLastCharacterIsNoByte) {
-  Load("@0\n01 0\n");
-  EXPECT_EQ(buf.At(0), 1);
-  EXPECT_EQ(buf.At(1), 0xFF);
-  EXPECT_EQ(st.Position, 1u);
-}
-
-TEST_F(TxtTest, LineLengthCountsInEightBits) {
-  // 256 characters are looked at over none; 258 over the first two.
-  Load("@0\n" + std::string(256, '1') + "\n@10\n" + std::string("22") + std::string(256, '3') +
-       "\n");
-  EXPECT_EQ(buf.At(0), 0xFF);
-  EXPECT_EQ(buf.At(0x10), 0x22);
-  EXPECT_EQ(buf.At(0x11), 0xFF);
+// A line that cannot be read whole refuses the file at that line, before any of its bytes
+// is stored: a lone digit, a character that is no digit, or a line longer than the 255
+// characters a line is read over.
+TEST_F(TxtTest, UnreadableLineRefusesTheFile) {
+  struct Case {
+    std::string text;
+    uint8_t refusal;
+    uint64_t line;
+  };
+  const Case cases[] = {
+      {"@0\n01 0\n", kRecordOddDigits, 2},
+      {"@0\n010\n", kRecordOddDigits, 2},
+      {"@0\n01 0G\n", kRecordBadDigit, 2},
+      {"@0\n01\t02\n", kRecordBadDigit, 2},
+      {"@0\n@1X\n01\n", kRecordBadDigit, 2},
+      {"@0\n@\n01\n", kRecordShort, 2},
+      {"@100000000\n02\n", kRecordBeyondBuffer, 1},
+      {"@0\n" + std::string(256, '1') + "\n", kRecordLongLine, 2},
+      {"@0\n" + std::string(254, '1') + "\n@00000000010\n02\nq\n", kRecordOk, 5},
+  };
+  for (const auto& c : cases) {
+    buf.FillAll(0xFF);
+    LoadState fresh;
+    LoadTxtText(c.text, buf, fresh);
+    EXPECT_EQ(fresh.Refusal, c.refusal) << c.text;
+    EXPECT_EQ(fresh.Line, c.line) << c.text;
+    if (c.refusal != kRecordOk) {
+      EXPECT_EQ(buf.At(0), 0xFF) << c.text;
+    }
+  }
 }
 
 // Rows of 16 pairs take a vector path; whatever the characters, it must give what the
@@ -110,17 +128,29 @@ TEST_F(TxtTest, RowsDecodeAsTheCharacterRuleSays) {
   }
 }
 
-TEST_F(TxtTest, ByteBeyondTheBufferEndsTheLoad) {
+TEST_F(TxtTest, ByteBeyondTheBufferRefusesTheFile) {
   Load("@81FFFFE\n01 02 03 04\n@0\n05\n");
   EXPECT_EQ(buf.At(0x81FFFFE), 1);
   EXPECT_EQ(buf.At(0x8200000), 3);
   EXPECT_EQ(buf.At(0), 0xFF);
   EXPECT_EQ(st.AccSum, 6u);
+  EXPECT_EQ(st.Refusal, kRecordBeyondBuffer);
+  EXPECT_EQ(st.Line, 2u);
 
   LoadState far;
   LoadTxtText("@FFFFFFFF\n01\n@0\n02\n", buf, far);
   EXPECT_EQ(buf.At(0), 0xFF);
   EXPECT_EQ(far.Start, 0xFFFFFFFFu);
+  EXPECT_EQ(far.Refusal, kRecordBeyondBuffer);
+}
+
+TEST_F(TxtTest, BytesBeyondTheLimitAreCounted) {
+  st.Limit = 0x200;
+  Load("@1FE\n01 02 03 04\n@400\n05\n@0\n06\n");
+  EXPECT_EQ(st.Refusal, kRecordOk);
+  EXPECT_EQ(st.Stored, 6u);
+  EXPECT_EQ(st.Beyond, 3u);
+  EXPECT_EQ(st.BeyondFrom, 0x200u);
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "running_shell.h"
@@ -61,6 +63,24 @@ void RunMenu(RunningShell& rs, const char* action) {
   a->trigger();
 }
 
+// The menu's upgrade, its question answered with `button` once it is on screen; the
+// questions asked.
+std::vector<std::string> UpgradeAnswering(RunningShell& rs, QMessageBox::StandardButton button) {
+  std::vector<std::string> asked;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (auto* top : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(top);
+      if (!box || !box->isVisible() || box->objectName() != "AskBox") continue;
+      asked.push_back(box->text().toStdString());
+      QTest::mouseClick(box->button(button), Qt::LeftButton);
+    }
+  });
+  poll.start(10);
+  RunMenu(rs, "DoFirmwareUpgrade1");
+  return asked;
+}
+
 TEST(FirmwareEndToEnd, OlderUnitsAreUpgradedDuringDiscoveryAndThenShowTheImagesVersion) {
   SimProcess older({"--version", "3.01"});
   SimProcess older_model({"--model", "VarnixNX", "--version", "2.00"});
@@ -89,7 +109,9 @@ TEST(FirmwareEndToEnd, TheMenuUpgradesTwoUnitsAtOnce) {
   RunningShell rs(sim.Ports(), MakeImage("3.05"));
   ASSERT_TRUE(rs.WaitForLine("C1: 找到设备 ：VarnixNX-Plus V3.05!"));
   ASSERT_TRUE(rs.WaitForLine("C2: 找到设备 ：VarnixNX-Plus V3.05!"));
-  RunMenu(rs, "DoFirmwareUpgrade1");
+  EXPECT_EQ(UpgradeAnswering(rs, QMessageBox::Yes),
+            std::vector<std::string>{"确定升级编程器固件吗？\n编程器1：V3.05\n编程器2：V3.05\n"
+                                     "固件文件\"VRxNXPlus.VFR\"：V3.05"});
   // Both channels are under way together.
   EXPECT_EQ(rs.s().Ch[0].CurCmd, 0xA0);
   EXPECT_EQ(rs.s().Ch[1].CurCmd, 0xA0);
@@ -99,6 +121,21 @@ TEST(FirmwareEndToEnd, TheMenuUpgradesTwoUnitsAtOnce) {
   auto* bar = rs.shell->MainWindow().findChild<QProgressBar*>("GaugeBar2");
   QApplication::processEvents();
   EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// The question names each unit's version and the image's; No leaves the units alone.
+TEST(FirmwareEndToEnd, NoToTheMenusQuestionUpgradesNothing) {
+  SimProcess older({"--version", "3.00"});
+  SimProcess newer({"--version", "3.20"});
+  ASSERT_TRUE(older.ok() && newer.ok());
+  RunningShell rs({newer.Ports()[0], older.Ports()[0]}, MakeImage("3.00"));
+  ASSERT_TRUE(rs.WaitForLine("C1: 找到设备 ：VarnixNX-Plus V3.20!"));
+  ASSERT_TRUE(rs.WaitForLine("C2: 找到设备 ：VarnixNX-Plus V3.00!"));
+  EXPECT_EQ(UpgradeAnswering(rs, QMessageBox::No),
+            std::vector<std::string>{"确定升级编程器固件吗？\n编程器1：V3.20\n编程器2：V3.00\n"
+                                     "固件文件\"VRxNXPlus.VFR\"：V3.00"});
+  EXPECT_EQ(rs.CountLines("开始升级"), 0);
+  EXPECT_EQ(rs.s().Ch[0].Busy + rs.s().Ch[1].Busy, 0);
 }
 
 TEST(FirmwareEndToEnd, AnImageWithItsSumOffByOneIsSilentlyNotLoaded) {
@@ -139,8 +176,9 @@ TEST(FirmwareEndToEnd, AStandAloneRunOfFiveChipsWithOneFailureCountsOnItsChannel
   EXPECT_EQ(s.ChannelOk[0] + s.ChannelNg[0], 0);
   QApplication::processEvents();
   auto& w = rs.shell->MainWindow();
-  EXPECT_EQ(w.findChild<QLabel*>("StatusPanel2")->text(), "4");
-  EXPECT_EQ(w.findChild<QLabel*>("StatusPanel3")->text(), "1");
+  // Once the bare numbers; the panels keep their captions off-line too.
+  EXPECT_EQ(w.findChild<QLabel*>("StatusPanel2")->text(), "烧写OK总数: 4");
+  EXPECT_EQ(w.findChild<QLabel*>("StatusPanel3")->text(), "烧写NG总数: 1");
   EXPECT_TRUE(w.findChild<QPlainTextEdit*>("InfoMemo")
                   ->toPlainText()
                   .contains(QString::fromUtf8("C2: Channel 2 : OK=4, NG=1.")));

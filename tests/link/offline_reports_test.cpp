@@ -45,7 +45,7 @@ TEST_F(OfflineReports, APassOnChannelOneCountsOkAndShowsTheTotal) {
                                                "C1: Channel 1 : OK=1, NG=0."}));
   EXPECT_EQ(s.ChannelOk[0], 1);
   EXPECT_EQ(s.OkTotal, 1);
-  EXPECT_EQ(s.Ctl.StatusPanels[2], "1");
+  EXPECT_EQ(s.Ctl.StatusPanels[2], "烧写OK总数: 1");
   EXPECT_EQ(s.Ctl.StatusPanels[3], "烧写NG总数: 0");
   EXPECT_EQ(s.Ctl.GaugeBar1.Position, s.Ctl.GaugeBar1.Max);
   EXPECT_FALSE(s.Ctl.GaugeBar1.Red);
@@ -62,7 +62,7 @@ TEST_F(OfflineReports, AFailureOnChannelTwoCountsNgTurnsTheBarRedAndNamesTheCode
   EXPECT_EQ(s.ChannelNg[1], 1);
   EXPECT_EQ(s.ChannelNg[0], 0);
   EXPECT_EQ(s.NgTotal, 1);
-  EXPECT_EQ(s.Ctl.StatusPanels[3], "1");
+  EXPECT_EQ(s.Ctl.StatusPanels[3], "烧写NG总数: 1");
   EXPECT_TRUE(s.Ctl.GaugeBar2.Red);
   EXPECT_FALSE(s.Ctl.GaugeBar1.Red);
   // A new chip's first report turns the bar blue again.

@@ -237,8 +237,8 @@ TEST_F(FirmwareRig, StandAloneChipsReportTheirStagesAndCountsPerChannel) {
   EXPECT_EQ(s.ChannelOk[1], 4);
   EXPECT_EQ(s.ChannelNg[1], 1);
   EXPECT_EQ(s.ChannelOk[0] + s.ChannelNg[0], 0);
-  EXPECT_EQ(s.Ctl.StatusPanels[2], "4");
-  EXPECT_EQ(s.Ctl.StatusPanels[3], "1");
+  EXPECT_EQ(s.Ctl.StatusPanels[2], "烧写OK总数: 4");
+  EXPECT_EQ(s.Ctl.StatusPanels[3], "烧写NG总数: 1");
   const auto lines = rig.ChannelLines(1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(),
                        "Channel 2 : Progrmming Completed : Failed : Error=0x34!"),

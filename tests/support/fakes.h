@@ -28,6 +28,10 @@ class FakeUi : public app::Ui {
     if (on_modal) return on_modal(which);
     return modal_result;
   }
+  bool Ask(std::string_view text) override {
+    questions.emplace_back(text);
+    return answer;
+  }
   std::optional<std::string> OpenFile(const app::FileFilter& f) override {
     filters.push_back(f);
     return next_file;
@@ -46,6 +50,8 @@ class FakeUi : public app::Ui {
   std::vector<app::Dialog> shown;
   std::function<bool(app::Dialog)> on_modal;
   bool modal_result = true;
+  std::vector<std::string> questions;
+  bool answer = true;
   std::vector<app::FileFilter> filters;
   std::optional<std::string> next_file;
   std::string clipboard;

@@ -19,6 +19,7 @@ class QuietUi : public nx::app::Ui {
   void InfoBox(std::string_view) override {}
   void ErrorBox(std::string_view) override {}
   bool ShowModal(nx::app::Dialog) override { return false; }
+  bool Ask(std::string_view) override { return false; }
   std::optional<std::string> OpenFile(const nx::app::FileFilter&) override { return std::nullopt; }
   std::optional<std::string> SaveFile(const nx::app::FileFilter&) override { return std::nullopt; }
   void SetClipboard(std::string_view) override {}
