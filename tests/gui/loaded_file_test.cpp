@@ -95,16 +95,6 @@ struct FileShell : nxtest::ShownShell {
   bool Shows(const std::string& path, const std::string& acc_panel) {
     return QTest::qWaitFor([&] { return Path() == path && Panel(0) == acc_panel; }, 1000);
   }
-  std::vector<std::string> TakeBoxes() {
-    std::vector<std::string> texts;
-    for (auto* top : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(top);
-      if (!box || !box->isVisible()) continue;
-      texts.push_back(box->text().toStdString());
-      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-    }
-    return texts;
-  }
   // The colour the information log shows the line holding `text` in; invalid when the line
   // keeps the log's own colour, or is not shown.
   QColor ShownColour(const std::string& text, bool& shown) {

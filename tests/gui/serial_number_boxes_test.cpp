@@ -41,16 +41,6 @@ struct BoxShell : nxtest::ShownShell {
     QTest::keyClicks(edit, keys);
     return edit->text().toStdString();
   }
-  std::vector<std::string> TakeBoxes() {
-    std::vector<std::string> texts;
-    for (auto* top : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(top);
-      if (!box || !box->isVisible()) continue;
-      texts.push_back(box->text().toStdString());
-      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-    }
-    return texts;
-  }
 };
 
 TEST(SerialNumberBoxes, KeysThatMakeNoNumberAreNotTaken) {

@@ -4,7 +4,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QTest>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "gui/shell.h"
 #include "support/temp_dir.h"
@@ -32,6 +36,17 @@ struct ShownShell {
     for (auto* w : QApplication::topLevelWidgets()) {
       if (w->inherits("QMessageBox")) w->close();
     }
+  }
+  // The texts of the message boxes on screen, each then closed with its OK button.
+  static std::vector<std::string> TakeBoxes() {
+    std::vector<std::string> texts;
+    for (auto* top : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(top);
+      if (!box || !box->isVisible()) continue;
+      texts.push_back(box->text().toStdString());
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    }
+    return texts;
   }
   nx::app::Session& S() { return shell->Session(); }
   template <typename W>
