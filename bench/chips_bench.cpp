@@ -3,32 +3,32 @@
 
 #include <memory>
 
-#include "base/session.h"
 #include "chips/chip_catalogue.h"
 #include "chips/chip_menu.h"
 #include "chips/chip_selection.h"
+#include "session/session.h"
 
 using namespace nx;
 
 namespace {
 
-class NullUi : public app::Ui {
+class NullUi : public seams::Ui {
  public:
   void InfoBox(std::string_view) override {}
   void ErrorBox(std::string_view) override {}
-  bool ShowModal(app::Dialog) override { return false; }
+  bool ShowModal(seams::Dialog) override { return false; }
   bool Ask(std::string_view) override { return false; }
-  std::optional<std::string> OpenFile(const app::FileFilter&) override { return {}; }
-  std::optional<std::string> SaveFile(const app::FileFilter&) override { return {}; }
+  std::optional<std::string> OpenFile(const seams::FileFilter&) override { return {}; }
+  std::optional<std::string> SaveFile(const seams::FileFilter&) override { return {}; }
   void SetClipboard(std::string_view) override {}
   void BusyCursor(bool) override {}
   void CloseMainWindow() override {}
   void Changed() override {}
 };
 
-class NullPlatform : public app::Platform {
+class NullPlatform : public seams::Platform {
  public:
-  std::vector<nx::link::CandidatePort> CandidatePorts() override { return {}; }
+  std::vector<nx::seams::CandidatePort> CandidatePorts() override { return {}; }
   std::string CurrentDir() override { return "."; }
   std::string ShortDate() override { return "2026-12-15"; }
   std::string LongTime() override { return "14:05:09"; }
@@ -36,7 +36,7 @@ class NullPlatform : public app::Platform {
   void Sleep50ms() override {}
 };
 
-class NullPort : public link::SerialPort {
+class NullPort : public seams::SerialPort {
  public:
   bool Open(std::string_view, std::string&) override { return false; }
   bool IsOpen() const override { return false; }
@@ -50,7 +50,7 @@ void BM_ChooseChip(benchmark::State& state) {
   NullUi ui;
   NullPlatform platform;
   NullPort p1, p2;
-  auto s = std::make_unique<app::Session>(ui, platform, p1, p2);
+  auto s = std::make_unique<session::Session>(ui, platform, p1, p2);
   const chips::ChipEntry* a = chips::FindChipEntry("GD25LQ256D");
   const chips::ChipEntry* b = chips::FindChipEntry("24xx02");
   bool flip = false;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "link/codec.h"
-#include "link/codec_plain.h"
+#include "support/codec_plain.h"
 
 using namespace nx::link;
 
@@ -45,7 +45,7 @@ void SetBytes(benchmark::State& state, size_t per_iteration) {
 
 void BM_FrameCheck16(benchmark::State& state) {
   const auto& data = SumData();
-  for (auto _ : state) benchmark::DoNotOptimize(FrameCheck16(data, 0, data.size() - 1));
+  for (auto _ : state) benchmark::DoNotOptimize(nx::base::FrameCheck16(data, 0, data.size() - 1));
   SetBytes(state, data.size());
 }
 
@@ -57,7 +57,7 @@ void BM_FrameCheck16_Plain(benchmark::State& state) {
 
 void BM_ByteSum32(benchmark::State& state) {
   const auto& data = SumData();
-  for (auto _ : state) benchmark::DoNotOptimize(ByteSum32(data, 0, data.size() - 1));
+  for (auto _ : state) benchmark::DoNotOptimize(nx::base::ByteSum32(data, 0, data.size() - 1));
   SetBytes(state, data.size());
 }
 

@@ -27,31 +27,31 @@ namespace {
 using namespace nx;
 
 // Boxes are counted, dialogs answered: the chip and the data file.
-class PeerUi : public app::Ui {
+class PeerUi : public seams::Ui {
  public:
   const chips::ChipEntry* chip = nullptr;
   std::string file;
   int errors = 0;
-  app::Session* s = nullptr;
+  session::Session* s = nullptr;
 
   void InfoBox(std::string_view) override {}
   void ErrorBox(std::string_view) override { ++errors; }
   bool Ask(std::string_view) override { return false; }
-  bool ShowModal(app::Dialog which) override {
-    if (which != app::Dialog::ChipSelect || !chip) return false;
+  bool ShowModal(seams::Dialog which) override {
+    if (which != seams::Dialog::ChipSelect || !chip) return false;
     chips::ApplyChipEntry(*s, *chip);
     return true;
   }
-  std::optional<std::string> OpenFile(const app::FileFilter&) override { return file; }
-  std::optional<std::string> SaveFile(const app::FileFilter&) override { return std::nullopt; }
+  std::optional<std::string> OpenFile(const seams::FileFilter&) override { return file; }
+  std::optional<std::string> SaveFile(const seams::FileFilter&) override { return std::nullopt; }
   void SetClipboard(std::string_view) override {}
   void BusyCursor(bool) override {}
   void CloseMainWindow() override {}
   void Changed() override {}
 };
 
-bool Occupied(const app::Session& s) {
-  for (int n = 0; n < app::kChannels; ++n) {
+bool Occupied(const session::Session& s) {
+  for (int n = 0; n < session::kChannels; ++n) {
     const auto& ch = s.Ch[n];
     if (ch.Busy || ch.RawPush || (n == 0 && s.RawRead)) return true;
   }
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   qt::QtPlatform platform({argv[1], argv[2]}, false);  // the two ports alone, as nxcli --port
   qt::QtSerialPort comm1, comm2;
   PeerUi ui;
-  auto session = std::make_unique<app::Session>(ui, platform, comm1, comm2);
+  auto session = std::make_unique<session::Session>(ui, platform, comm1, comm2);
   auto& s = *session;
   ui.s = &s;
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "base/session.h"
 #include "data/checksums.h"
 #include "data/data_file.h"
 #include "data/hex_viewer.h"
@@ -21,6 +20,7 @@
 #include "data/record_loaders.h"
 #include "data/save_file.h"
 #include "link/codec.h"
+#include "session/session.h"
 
 namespace {
 
@@ -32,13 +32,13 @@ constexpr uint32_t kChip = 128u << 20;
 
 // --- seams that do nothing ---------------------------------------------------------------
 
-struct QuietUi : app::Ui {
+struct QuietUi : seams::Ui {
   void InfoBox(std::string_view) override {}
   void ErrorBox(std::string_view) override {}
-  bool ShowModal(app::Dialog) override { return false; }
+  bool ShowModal(seams::Dialog) override { return false; }
   bool Ask(std::string_view) override { return false; }
-  std::optional<std::string> OpenFile(const app::FileFilter&) override { return next; }
-  std::optional<std::string> SaveFile(const app::FileFilter&) override { return next; }
+  std::optional<std::string> OpenFile(const seams::FileFilter&) override { return next; }
+  std::optional<std::string> SaveFile(const seams::FileFilter&) override { return next; }
   void SetClipboard(std::string_view) override {}
   void BusyCursor(bool) override {}
   void CloseMainWindow() override {}
@@ -46,8 +46,8 @@ struct QuietUi : app::Ui {
   std::optional<std::string> next;
 };
 
-struct QuietPlatform : app::Platform {
-  std::vector<nx::link::CandidatePort> CandidatePorts() override { return {}; }
+struct QuietPlatform : seams::Platform {
+  std::vector<nx::seams::CandidatePort> CandidatePorts() override { return {}; }
   std::string CurrentDir() override { return "."; }
   std::string ShortDate() override { return "2026-12-15"; }
   std::string LongTime() override { return "14:05:09"; }
@@ -55,7 +55,7 @@ struct QuietPlatform : app::Platform {
   void Sleep50ms() override {}
 };
 
-struct NoPort : link::SerialPort {
+struct NoPort : seams::SerialPort {
   bool Open(std::string_view, std::string&) override { return false; }
   bool IsOpen() const override { return false; }
   void Close() override {}
@@ -66,8 +66,8 @@ struct Rig {
   QuietUi ui;
   QuietPlatform platform;
   NoPort p1, p2;
-  app::Session s{ui, platform, p1, p2};
-  Rig() { app::ResetSession(s); }
+  session::Session s{ui, platform, p1, p2};
+  Rig() { session::ResetSession(s); }
 };
 
 // --- the files ---------------------------------------------------------------------------
@@ -201,10 +201,10 @@ void Run(benchmark::State& state, const std::string& cmd, const std::string& inp
 
 // --- text loaders beside the peers -------------------------------------------------------
 
-using Loader = bool (*)(const std::string&, data::DataBuffer&, data::LoadState&, std::string&);
+using Loader = bool (*)(const std::string&, base::DataBuffer&, data::LoadState&, std::string&);
 
 void LoadText(benchmark::State& state, const std::string& path, Loader loader) {
-  static data::DataBuffer buf;
+  static base::DataBuffer buf;
   buf.FillAll(0xFF);
   std::string error;
   for (auto _ : state) {
@@ -294,8 +294,8 @@ BENCHMARK(BM_Load1KBAfterFullChip)->Unit(benchmark::kMillisecond);
 
 // --- checksums ---------------------------------------------------------------------------
 
-data::DataBuffer& FullChip() {
-  static data::DataBuffer buf;
+base::DataBuffer& FullChip() {
+  static base::DataBuffer buf;
   static bool filled = false;
   if (!filled) {
     buf.Write(0, std::span(Image()));
@@ -314,8 +314,8 @@ void BM_Checksums128MiB_two_passes(benchmark::State& state) {
   auto& buf = FullChip();
   const auto all = buf.View(0, kChip);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(link::FrameCheck16(all, 0, kChip - 1));
-    benchmark::DoNotOptimize(link::ByteSum32(all, 0, kChip - 1));
+    benchmark::DoNotOptimize(base::FrameCheck16(all, 0, kChip - 1));
+    benchmark::DoNotOptimize(base::ByteSum32(all, 0, kChip - 1));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kChip);
 }

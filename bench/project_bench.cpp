@@ -103,7 +103,7 @@ void BM_PlainWrite128MiB(benchmark::State& state) {
   const std::string path = Dir() + "/plain.bin";
   std::string error;
   for (auto _ : state) {
-    if (!app::WriteFileAtomically(path, bytes, error)) state.SkipWithError(error.c_str());
+    if (!base::WriteFileAtomically(path, bytes, error)) state.SkipWithError(error.c_str());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kChip);
 }

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "base/session.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"
 #include "link/packets.h"
 #include "link/receive_path.h"
+#include "session/session.h"
 #include "support/quiet_seams.h"
 
 namespace {
@@ -32,12 +32,12 @@ struct Fixture {
   QuietUi ui;
   FixedPlatform platform;
   CopyingPort port1, port2;
-  std::unique_ptr<app::Session> session =
-      std::make_unique<app::Session>(ui, platform, port1, port2);
-  app::Session& s = *session;
+  std::unique_ptr<session::Session> session =
+      std::make_unique<session::Session>(ui, platform, port1, port2);
+  session::Session& s = *session;
 
   Fixture() {
-    app::ResetSession(s);
+    session::ResetSession(s);
     auto& c = s.Chip;
     c.ChipFamily = 0;
     c.ChipSize = 64u * 1024 * 1024;
@@ -48,7 +48,7 @@ struct Fixture {
     for (uint32_t a = 0; a < c.ChipSize; a += 4096)
       s.Data.DataBuf.Fill(a, 4096, static_cast<uint8_t>(a >> 12));
     s.Ch[0].Connected = 1;
-    s.Ch[0].CurCmd = link::kCmdProgramBlock;
+    s.Ch[0].CurCmd = session::kCmdProgramBlock;
     link::StartChannelOp(s, 0, 500, static_cast<int32_t>(c.ChipSizeKB));
   }
 };
@@ -56,7 +56,7 @@ struct Fixture {
 // The programmer's reply to a program block: result code 0.
 std::vector<uint8_t> ReplyFrame() {
   std::vector<uint8_t> p{0x95, 0, 0, 0, 0, 0, 2, 0, 0, 0};
-  const uint16_t check = link::FrameCheck16(p, 0, p.size() - 1);
+  const uint16_t check = base::FrameCheck16(p, 0, p.size() - 1);
   p.push_back(static_cast<uint8_t>(check));
   p.push_back(static_cast<uint8_t>(check >> 8));
   std::vector<uint8_t> frame(link::EncodedSizeBound(p.size()));
@@ -73,7 +73,7 @@ void BM_ProgramBlockRoundTrip(benchmark::State& state) {
     link::ReceiveData(f.s, 0, reply);
     if (ch.Busy == 0) {
       state.PauseTiming();
-      ch.CurCmd = link::kCmdProgramBlock;
+      ch.CurCmd = session::kCmdProgramBlock;
       link::StartChannelOp(f.s, 0, 500, static_cast<int32_t>(f.s.Chip.ChipSizeKB));
       state.ResumeTiming();
     }

@@ -17,12 +17,12 @@
 #include <iterator>
 #include <map>
 
-#include "base/channel_state.h"
 #include "chips/chip_catalogue.h"
 #include "chips/chip_selection.h"
 #include "core/unit.h"
 #include "data/checksums.h"
 #include "link/codec.h"
+#include "session/channel_state.h"
 #include "support/raw_tty.h"
 
 namespace nxbench {
@@ -252,7 +252,7 @@ bool ShellRig::RunToEnd(std::chrono::milliseconds limit, Clock::time_point* end)
     bool all = true;
     for (int n = 0; n < units_; ++n) {
       const auto& ch = s.Ch[n];
-      if (!done[n] && ch.Busy == 0 && ch.RawPush == 0 && ch.CurCmd == nx::link::kCmdIdle) {
+      if (!done[n] && ch.Busy == 0 && ch.RawPush == 0 && ch.CurCmd == nx::session::kCmdIdle) {
         done[n] = true;
         if (end) end[n] = Clock::now();
       }
@@ -308,7 +308,7 @@ void QuickUnits::Serve() {
     auto it = replies.find(cmd);
     if (it != replies.end()) return it->second;
     Bytes p{cmd, 0, 0, 0, 0, 0, 2, 0, 0, 0};
-    const uint16_t check = nx::link::FrameCheck16(p, 0, p.size() - 1);
+    const uint16_t check = nx::base::FrameCheck16(p, 0, p.size() - 1);
     p.push_back(static_cast<uint8_t>(check));
     p.push_back(static_cast<uint8_t>(check >> 8));
     Bytes frame(nx::link::EncodedSizeBound(p.size()));

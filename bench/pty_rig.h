@@ -83,7 +83,7 @@ class ShellRig {
   ~ShellRig();
   bool ok() const { return ok_; }
   int units() const { return units_; }
-  nx::app::Session& S() { return shell_->Session(); }
+  nx::session::Session& S() { return shell_->Session(); }
   nx::gui::Shell& Shell() { return *shell_; }
   Units& Sims() { return *sims_; }
   // The chip chosen from the catalogue as the selection window chooses it, and a fixed

@@ -11,10 +11,10 @@
 #include <memory>
 #include <thread>
 
-#include "base/log_lines.h"
-#include "base/production_record.h"
 #include "records/record_db.h"
 #include "records/record_writer.h"
+#include "session/log_lines.h"
+#include "session/production_record.h"
 #include "support/fakes.h"
 
 using namespace nx;
@@ -32,7 +32,7 @@ QCoreApplication& App() {
 // A session on fakes with a chip, a data source and a unit on each channel.
 struct Core {
   nxtest::Harness h;
-  app::Session& s = h.s;
+  session::Session& s = h.s;
   Core() {
     s.Chip.ChipName = "W25Q64JVSSIQ";
     s.Chip.ChipFamily = 3;
@@ -45,12 +45,12 @@ struct Core {
     }
   }
   void OneOperation() {
-    app::BeginRecord(s, 0, app::Operation::Auto);
-    app::EndRecord(s, 0, false, "操作成功！");
+    session::BeginRecord(s, 0, seams::Operation::Auto);
+    session::EndRecord(s, 0, false, "操作成功！");
   }
 };
 
-app::ProductionRow SampleRow() {
+seams::ProductionRow SampleRow() {
   Core c;
   nxtest::FakeRecordSink sink;
   c.s.Rec.Sink = &sink;
@@ -78,7 +78,7 @@ BENCHMARK(BM_RowCostOnCoreThread)->Iterations(20000)->Unit(benchmark::kMicroseco
 void BM_LogLinePeer(benchmark::State& state) {
   Core c;
   for (auto _ : state) {
-    app::AddChannelLine(c.s, 0, "操作成功！");
+    session::AddChannelLine(c.s, 0, "操作成功！");
     if (c.s.Log.Lines().size() > 10000) c.s.Log.Clear();
   }
 }

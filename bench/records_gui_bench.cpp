@@ -16,10 +16,10 @@
 #include <memory>
 #include <random>
 
-#include "base/production_record.h"
 #include "gui/record_form.h"
 #include "gui/shell.h"
 #include "records/record_db.h"
+#include "session/production_record.h"
 
 using namespace nx;
 
@@ -45,15 +45,15 @@ QString MillionRowFile() {
   const int64_t start = 1765000000000;  // December 2025
   std::vector<records::StoredRow> batch;
   for (int i = 0; i < kRows; ++i) {
-    app::ProductionRow r;
-    r.TimeUtc = app::UtcIsoTime(start + int64_t{i} * 31536 + rng() % 1000);
+    seams::ProductionRow r;
+    r.TimeUtc = session::UtcIsoTime(start + int64_t{i} * 31536 + rng() % 1000);
     r.Station = "station-" + std::to_string(rng() % 4 + 1);
     r.Channel = static_cast<int>(rng() % 2) + 1;
     r.Port = r.Channel == 1 ? "/dev/ttyUSB0" : "/dev/ttyUSB1";
     r.Programmer = "VarnixNX-Plus V3.05";
     r.Chip = ChipName(static_cast<int>(rng() % kChips)).toStdString();
     r.Family = 3;
-    r.Op = app::Operation::Auto;
+    r.Op = seams::Operation::Auto;
     r.Ok = rng() % 100 >= 3;
     r.ResultCode = r.Ok ? 0 : 0x34;
     r.Message = r.Ok ? "操作成功！" : "芯片校验和不正确！";

@@ -12,7 +12,7 @@ namespace {
 
 void BM_FreshDataBufferFill(benchmark::State& state) {
   for (auto _ : state) {
-    auto buf = std::make_unique<nx::data::DataBuffer>();
+    auto buf = std::make_unique<nx::base::DataBuffer>();
     buf->FillAll(0xFF);
     benchmark::DoNotOptimize(buf->At(0x8200000));
   }
@@ -21,8 +21,8 @@ BENCHMARK(BM_FreshDataBufferFill)->Unit(benchmark::kMillisecond)->Iterations(10)
 
 void BM_PeerPlainAllocationFill(benchmark::State& state) {
   for (auto _ : state) {
-    auto* p = static_cast<unsigned char*>(std::malloc(nx::data::DataBuffer::kSize));
-    std::memset(p, 0xFF, nx::data::DataBuffer::kSize);
+    auto* p = static_cast<unsigned char*>(std::malloc(nx::base::DataBuffer::kSize));
+    std::memset(p, 0xFF, nx::base::DataBuffer::kSize);
     benchmark::DoNotOptimize(p[0x8200000]);
     std::free(p);
   }

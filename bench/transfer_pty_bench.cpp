@@ -205,7 +205,7 @@ BENCHMARK(BM_PeerRoundTrips512KQuickUnits)
     ->UseRealTime();
 
 // A channel's port as a plain file descriptor: what the core needs and nothing more.
-class FdPort : public nx::link::SerialPort {
+class FdPort : public nx::seams::SerialPort {
  public:
   explicit FdPort(int fd) : fd_(fd) {}
   bool Open(std::string_view, std::string&) override { return true; }
@@ -232,9 +232,9 @@ void BM_CoreProgramVerify512K(benchmark::State& state) {
   nxtest::QuietUi ui;
   nxtest::FixedPlatform platform;
   FdPort port1(fds[0]), port2(fds[1]);
-  auto session = std::make_unique<nx::app::Session>(ui, platform, port1, port2);
+  auto session = std::make_unique<nx::session::Session>(ui, platform, port1, port2);
   auto& s = *session;
-  nx::app::ResetSession(s);
+  nx::session::ResetSession(s);
   for (int n = 0; n < units; ++n) s.Ch[n].Connected = 1;
   s.ConnectedCount = units;
   nx::chips::ApplyChipEntry(s, *nx::chips::FindChipEntry(kBlockChip));
@@ -281,7 +281,7 @@ struct PushWatch {
   Clock::duration min_gap = Clock::duration::max(), max_gap{};
   Clock::time_point prev_tick{};
 
-  void Tick(nx::app::Session& s, int units) {
+  void Tick(nx::session::Session& s, int units) {
     const auto now = Clock::now();
     bool any = false;
     for (int n = 0; n < units; ++n) {

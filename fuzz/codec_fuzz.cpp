@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "link/codec.h"
-#include "link/codec_plain.h"
+#include "support/codec_plain.h"
 
 using namespace nx::link;
 
@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   DecodeAll(bytes, dst_size);
   CheckPacket(bytes);
-  FrameCheck16(bytes, data[0], size);
-  ByteSum32(bytes, data[1], size);
+  nx::base::FrameCheck16(bytes, data[0], size);
+  nx::base::ByteSum32(bytes, data[1], size);
 
   if (!bytes.empty()) {
     std::vector<uint8_t> frame(EncodedSizeBound(bytes.size()));

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "base/session.h"
 #include "data/firmware.h"
 #include "link/codec.h"
 #include "link/firmware_upgrade.h"
 #include "link/reply_routes.h"
+#include "session/session.h"
 #include "support/quiet_seams.h"
 
 namespace {
@@ -27,9 +27,9 @@ struct World {
   nxtest::QuietUi ui;
   nxtest::FixedPlatform platform;
   nxtest::NullPort port1{true}, port2{true};
-  std::unique_ptr<app::Session> session =
-      std::make_unique<app::Session>(ui, platform, port1, port2);
-  World() { app::ResetSession(*session); }
+  std::unique_ptr<session::Session> session =
+      std::make_unique<session::Session>(ui, platform, port1, port2);
+  World() { session::ResetSession(*session); }
 };
 
 uint16_t Word(const std::vector<uint8_t>& f, size_t at) {
@@ -37,11 +37,11 @@ uint16_t Word(const std::vector<uint8_t>& f, size_t at) {
 }
 
 void Repair(std::vector<uint8_t>& f) {
-  if (f.size() < data::kFwOverhead) return;
-  for (size_t i = 0; i < 8; ++i) f[i] = data::kFwSignature[i] ^ data::FwSigMask;
-  const uint16_t m = Word(f, data::kFwHeaderWordsAt);
-  const size_t payload = ((Word(f, data::kFwHeaderWordsAt + 8) ^ m) + 15u) / 16 * 16;
-  const size_t at = data::kFwPayloadAt + payload + data::kFwTrailerLen;
+  if (f.size() < base::kFwOverhead) return;
+  for (size_t i = 0; i < 8; ++i) f[i] = base::kFwSignature[i] ^ base::FwSigMask;
+  const uint16_t m = Word(f, base::kFwHeaderWordsAt);
+  const size_t payload = ((Word(f, base::kFwHeaderWordsAt + 8) ^ m) + 15u) / 16 * 16;
+  const size_t at = base::kFwPayloadAt + payload + base::kFwTrailerLen;
   if (at + 4 > f.size()) return;
   uint32_t sum = 0;
   for (size_t i = 0; i < at; ++i) sum += (i == 8 || i == 9) ? 0 : f[i];
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static World world;
   const Leftovers leftovers{world};
-  app::Session& s = *world.session;
+  session::Session& s = *world.session;
   std::vector<uint8_t> file(data + 1, data + size);
   if (data[0] & 1) Repair(file);
 
@@ -77,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)data::VersionIsOlder(s, text);
   if (s.FirmwareLoaded == 0) return 0;
 
-  const uint16_t m = Word(file, data::kFwHeaderWordsAt);
-  const size_t length = Word(file, data::kFwHeaderWordsAt + 8) ^ m;
-  if (data::kFwOverhead + (length + 15) / 16 * 16 > file.size() || s.Fw.FwEnd <= s.Fw.FwBase) {
+  const uint16_t m = Word(file, base::kFwHeaderWordsAt);
+  const size_t length = Word(file, base::kFwHeaderWordsAt + 8) ^ m;
+  if (base::kFwOverhead + (length + 15) / 16 * 16 > file.size() || s.Fw.FwEnd <= s.Fw.FwBase) {
     __builtin_trap();
   }
   // The whole upgrade on channel 1, every block acknowledged.
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ch.RxCount = 0;
   link::StartFirmwareUpgrade(s, 0);
   int blocks = 0;
-  while (ch.CurCmd == link::kCmdFirmwareBlock) {
+  while (ch.CurCmd == session::kCmdFirmwareBlock) {
     const auto& sent = world.port1.kept;
     std::vector<uint8_t> frame(sent.begin(), sent.end());
     uint16_t count = static_cast<uint16_t>(frame.size());

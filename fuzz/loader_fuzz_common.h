@@ -30,8 +30,8 @@ class MemorySource : public nx::data::BlockSource {
   size_t block_;
 };
 
-inline nx::data::DataBuffer& Buffer() {
-  static nx::data::DataBuffer buf;
+inline nx::base::DataBuffer& Buffer() {
+  static nx::base::DataBuffer buf;
   return buf;
 }
 
@@ -59,7 +59,7 @@ void Run(const uint8_t* data, size_t size, TextLoad text_load, Line line) {
       src, [&](const nx::data::TextLine& l) { return line(l, buf, blocks); }, error, block);
   if (!SameState(whole, blocks)) __builtin_trap();
   // Whatever range was reached lies inside the buffer.
-  if (whole.End >= nx::data::DataBuffer::kSize) __builtin_trap();
+  if (whole.End >= nx::base::DataBuffer::kSize) __builtin_trap();
 }
 
 }  // namespace nxfuzz

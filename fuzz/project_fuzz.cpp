@@ -27,8 +27,8 @@ Rig& TheRig() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto& rig = TheRig();
   auto& s = rig.h.s;
-  nx::app::ResetSession(s);
-  s.Ctl = nx::app::Controls{};
+  nx::session::ResetSession(s);
+  s.Ctl = nx::session::Controls{};
   s.Log.Clear();
   if (ftruncate(rig.fd, 0) != 0 || pwrite(rig.fd, data, size, 0) != static_cast<ssize_t>(size)) {
     return 0;

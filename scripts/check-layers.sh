@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Fails when an include in src/ points up a layer, or sideways into a cycle between folders
-# of one layer, naming each such include. --picture prints which folder includes which.
+# of one layer; when a folder declares a routine that only a higher folder defines (a call
+# up that no include shows); or when a folder's code lives in another folder's namespace.
+# Names each offence. --picture prints which folder includes which. NX_LAYERS_ROOT checks
+# another tree (the check's own test plants offences in one).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${NX_LAYERS_ROOT:-$(dirname "$0")/..}"
 
 # Rank of each folder of src/: an include may point only to a lower rank, or to a folder of
 # the same rank as long as no cycle forms.
-ranks="base=0 link=1 chips=1 data=1 app=2 qt=3 records=3 gui=4 cli=4"
+ranks="base=0 seams=1 session=2 link=3 chips=3 data=3 app=4 qt=5 records=5 gui=6 cli=6"
 
 files=$(find src -name '*.h' -o -name '*.cpp' | LC_ALL=C sort)
 if [ -z "$files" ]; then
@@ -70,6 +73,75 @@ END {
       for (j = 1; j <= nfolders; j++)
         if ((order[i], order[j]) in edge) line = line " " order[j]
       printf "%-6s (rank %d) ->%s\n", order[i], rank[order[i]], (line == "" ? " (nothing)" : line)
+    }
+  }
+  if (bad) exit 1
+}
+' $files
+
+# Free routines are written at column 0 inside their namespace: a declaration ends with ';',
+# a definition opens a body. Each folder's code is in namespace nx::FOLDER; another folder's
+# namespace may only be opened to name its types ahead (struct X; / class X;).
+awk -v ranks="$ranks" '
+function folder_of(path,   parts) { split(path, parts, "/"); return parts[2] }
+BEGIN {
+  n = split(ranks, pairs, " ")
+  for (i = 1; i <= n; i++) { split(pairs[i], kv, "="); rank[kv[1]] = kv[2] + 0 }
+  bad = 0
+}
+FNR == 1 { from = folder_of(FILENAME); pending = ""; ahead = "" }
+ahead != "" {
+  if ($0 ~ /^[ \t]*(struct|class)[ \t]+[A-Za-z_][A-Za-z0-9_]*;[ \t]*$/) next
+  if ($0 ~ /^}/) { ahead = ""; next }
+  print "check-layers: in another folder\x27s namespace: " ahead
+  bad = 1
+  ahead = ""
+}
+/^namespace nx::[a-z_]+/ {
+  ns = $0
+  sub(/^namespace nx::/, "", ns)
+  sub(/[^a-z_].*/, "", ns)
+  if (ns != from) ahead = FILENAME ":" FNR ": nx::" ns " in src/" from
+  next
+}
+pending != "" {
+  pending = pending " " $0
+  if ($0 ~ /;[ \t]*$/ || $0 ~ /{[ \t]*$/) { settle(); }
+  next
+}
+/^[A-Za-z_][A-Za-z0-9_:<>,*& ]*[ *&]+[A-Za-z_][A-Za-z0-9_]*\(/ {
+  if ($0 ~ /^(namespace|using|struct|class|enum|template|inline|constexpr|static_assert|return|typedef|extern "C")/) next
+  pending = $0
+  where = FILENAME ":" FNR
+  if ($0 ~ /;[ \t]*$/ || $0 ~ /{[ \t]*$/) settle()
+}
+function settle(   name) {
+  name = pending
+  sub(/\(.*/, "", name)
+  sub(/.*[ *&:]/, "", name)
+  if (pending ~ /{[ \t]*$/ || pending ~ /\)[ \t]*(const[ \t]*)?{/) {
+    defined[name, from] = 1
+    definer[name] = definer[name] " " from
+  } else if (pending ~ /\);[ \t]*$/) {
+    ndecl++
+    decl_name[ndecl] = name
+    decl_from[ndecl] = from
+    decl_where[ndecl] = where
+  }
+  pending = ""
+}
+END {
+  for (i = 1; i <= ndecl; i++) {
+    name = decl_name[i]
+    f = decl_from[i]
+    if ((name, f) in defined) continue
+    m = split(definer[name], owners, " ")
+    for (j = 1; j <= m; j++) {
+      if ((owners[j] in rank) && (f in rank) && rank[owners[j]] > rank[f]) {
+        print "check-layers: declared below, defined only above: " decl_where[i] ": " name " (src/" owners[j] ")"
+        bad = 1
+        break
+      }
     }
   }
   if (bad) exit 1

@@ -11,7 +11,7 @@ namespace nx::sim {
 
 namespace {
 
-using namespace nx::data;
+using namespace nx::base;
 
 constexpr char kMagic[4] = {'N', 'X', 'F', 'W'};
 constexpr size_t kVersionField = 24;
@@ -34,36 +34,38 @@ class Filler {
 std::vector<uint8_t> BuildFirmwareFile(const FirmwareFileParts& parts) {
   const size_t length = std::min<size_t>(parts.payload.size(), 0xFFFF);
   const size_t stored = (length + 15) / 16 * 16;
-  std::vector<uint8_t> f(kFwOverhead + stored, 0);
+  std::vector<uint8_t> f(base::kFwOverhead + stored, 0);
   Filler fill(parts.seed);
 
-  for (size_t i = 0; i < 8; ++i) f[kFwSignatureAt + i] = kFwSignature[i] ^ FwSigMask;
+  for (size_t i = 0; i < 8; ++i)
+    f[base::kFwSignatureAt + i] = base::kFwSignature[i] ^ base::FwSigMask;
   f[8] = fill.Next();  // not counted in the sum
   f[9] = fill.Next();
-  std::copy_n(parts.version.begin(), std::min(parts.version.size(), kFwVersionLen),
-              f.begin() + kFwVersionAt);
+  std::copy_n(parts.version.begin(), std::min(parts.version.size(), base::kFwVersionLen),
+              f.begin() + base::kFwVersionAt);
   const uint16_t m = parts.header_mask;
-  uint8_t* words = &f[kFwHeaderWordsAt];
+  uint8_t* words = &f[base::kFwHeaderWordsAt];
   Put16(words, m);
   Put16(words + 2, parts.fw_end ^ m);
   Put16(words + 4, fill.Next() ^ m);
   Put16(words + 6, fill.Next() ^ m);
   Put16(words + 8, static_cast<uint16_t>(length) ^ m);
-  for (size_t i = 0; i < kFwMaskedTextLen; ++i) f[kFwMaskedTextAt + i] = fill.Next();
+  for (size_t i = 0; i < base::kFwMaskedTextLen; ++i) f[base::kFwMaskedTextAt + i] = fill.Next();
 
-  std::array<uint8_t, kFwKeyStreamLen> keys{};
-  for (size_t i = 0; i < kFwKeyAreaLen; ++i) keys[i] = f[kFwKeyAreaAt + i] = fill.Next();
+  std::array<uint8_t, base::kFwKeyStreamLen> keys{};
+  for (size_t i = 0; i < base::kFwKeyAreaLen; ++i)
+    keys[i] = f[base::kFwKeyAreaAt + i] = fill.Next();
   for (size_t t = 0; t < stored; ++t) {
     const uint8_t plain = t < length ? parts.payload[t] : 0;
-    f[kFwPayloadAt + t] = plain ^ keys[FwKeyIndex(t)];
+    f[base::kFwPayloadAt + t] = plain ^ keys[base::FwKeyIndex(t)];
   }
-  const size_t trailer = kFwPayloadAt + stored;
-  for (size_t i = 0; i < kFwTrailerLen; ++i) f[trailer + i] = fill.Next();
+  const size_t trailer = base::kFwPayloadAt + stored;
+  for (size_t i = 0; i < base::kFwTrailerLen; ++i) f[trailer + i] = fill.Next();
 
   const auto bytes = std::span<const uint8_t>(f);
   const uint32_t sum =
-      Sum32(bytes.first(8)) + Sum32(bytes.subspan(10, trailer + kFwTrailerLen - 10));
-  Put32(&f[trailer + kFwTrailerLen], sum);
+      Sum32(bytes.first(8)) + Sum32(bytes.subspan(10, trailer + base::kFwTrailerLen - 10));
+  Put32(&f[trailer + base::kFwTrailerLen], sum);
   return f;
 }
 
@@ -102,7 +104,7 @@ std::vector<uint8_t> MakeFirmwareImage(std::string_view version, std::span<const
                                        std::string& error) {
   std::string text(version);
   if (text.empty() || text[0] != 'V') text.insert(text.begin(), 'V');
-  if (text.size() > kFwVersionLen) {
+  if (text.size() > base::kFwVersionLen) {
     error = "the version text has more than 22 characters";
     return {};
   }
@@ -113,7 +115,7 @@ std::vector<uint8_t> MakeFirmwareImage(std::string_view version, std::span<const
   FirmwareFileParts parts;
   parts.version = text;
   parts.payload = PackFirmware({text, {content.begin(), content.end()}});
-  parts.fw_end = static_cast<uint16_t>(kFwBase + parts.payload.size() / 2);
+  parts.fw_end = static_cast<uint16_t>(base::kFwBase + parts.payload.size() / 2);
   parts.seed = Sum32(content) ^ static_cast<uint32_t>(content.size());
   return BuildFirmwareFile(parts);
 }

@@ -2,12 +2,12 @@
 // goes straight to the unit; what the unit sends waits until the caller delivers it.
 #pragma once
 
-#include "base/serial_port.h"
 #include "core/unit.h"
+#include "seams/serial_port.h"
 
 namespace nx::sim {
 
-class UnitPort : public link::SerialPort {
+class UnitPort : public seams::SerialPort {
  public:
   explicit UnitPort(Unit& unit) : unit_(unit) {}
   bool Open(std::string_view, std::string&) override {

@@ -25,7 +25,7 @@ void Unit::FirmwareBlock(const std::vector<uint8_t>& p) {
     return;
   }
   const uint16_t adr = Get16(&p[1]);
-  const int offset = adr - data::kFwBase;
+  const int offset = adr - base::kFwBase;
   bool ok = Expect(offset >= 0 && offset % 1024 == 0,
                    "packet 0xB7: address " + std::to_string(adr) + " is not a block start");
   const auto block = static_cast<uint8_t>(offset / 1024);
@@ -41,7 +41,7 @@ void Unit::FirmwareBlock(const std::vector<uint8_t>& p) {
        Expect(fw_next_block_ == block,
               "packet 0xB7: block " + std::to_string(block) + " out of order") &&
        Expect(p[4] == fw_count_, "packet 0xB7: block count changed");
-  const auto [k0, k1] = data::FwBlockKeyPair(block);
+  const auto [k0, k1] = base::FwBlockKeyPair(block);
   const uint8_t* d = &p[8];
   for (size_t g = 0; ok && g < kFirmwareBlock / 4; ++g) {
     ok = Expect(d[4 * g + 3] == k1,

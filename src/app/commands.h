@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::app {
 
@@ -13,25 +13,25 @@ inline constexpr int32_t kReplyTicks = 500;
 
 // Copies the window's options into the session; false when a box holds no number (the
 // error box has been shown and no channel may be started).
-bool PrepareOperation(Session& s);
+bool PrepareOperation(session::Session& s);
 
-void SpdBtnDownLoadClick(Session& s);
-void SpdBtnAutoPClick(Session& s);
-void BlankCheck1Click(Session& s);
-inline void SpdBtnBlkChkClick(Session& s) {
+void SpdBtnDownLoadClick(session::Session& s);
+void SpdBtnAutoPClick(session::Session& s);
+void BlankCheck1Click(session::Session& s);
+inline void SpdBtnBlkChkClick(session::Session& s) {
   BlankCheck1Click(s);
 }
-void SpdBtnEraseClick(Session& s);
-void SpdBtnProgClick(Session& s);
-void SpdBtnVerifyClick(Session& s);
-void SpeedButtonRDClick(Session& s);
-void ReadChipIDandStatus1Click(Session& s);
-void AddressWrite1Click(Session& s);
-void DoOffLineMonitor1Click(Session& s);
-void ReadIntMemClick(Session& s);
-void BtnRdDIDClick(Session& s);
+void SpdBtnEraseClick(session::Session& s);
+void SpdBtnProgClick(session::Session& s);
+void SpdBtnVerifyClick(session::Session& s);
+void SpeedButtonRDClick(session::Session& s);
+void ReadChipIDandStatus1Click(session::Session& s);
+void AddressWrite1Click(session::Session& s);
+void DoOffLineMonitor1Click(session::Session& s);
+void ReadIntMemClick(session::Session& s);
+void BtnRdDIDClick(session::Session& s);
 
 // A key that reached the main window itself; true when it started Auto.
-bool FormKeyPress(Session& s, char key);
+bool FormKeyPress(session::Session& s, char key);
 
 }  // namespace nx::app

@@ -1,11 +1,12 @@
-// Production options of TabProCtrl, the serial-number switch and the OK/NG panels.
+// Production options of TabProCtrl and the serial-number switch.
 #pragma once
 
-#include "base/app_hooks.h"  // CheckBoxAutClick, CheckBoxSNClick and the OK/NG panels
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::app {
 
-void SpinEditNumbChange(Session& s);
+void SpinEditNumbChange(session::Session& s);
+void CheckBoxAutClick(session::Session& s);
+void CheckBoxSNClick(session::Session& s);
 
 }  // namespace nx::app

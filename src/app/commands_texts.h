@@ -32,9 +32,6 @@ inline constexpr const char* kSnEditName = "序列号初值";
 inline constexpr const char* kGainEditName = "序列号增量";
 inline constexpr const char* kAddrEditName = "序列号地址";
 
-// Status-bar panels 2 and 3, on-line and off-line alike.
-inline constexpr const char* kOkTotalPanel = "烧写OK总数: %d";
-inline constexpr const char* kNgTotalPanel = "烧写NG总数: %d";
 inline constexpr const char* kStoredImageStart = "芯片 ：读取已下载到编程器中数据......";
 
 }  // namespace nx::app::text

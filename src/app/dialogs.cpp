@@ -8,7 +8,7 @@
 
 namespace nx::app {
 
-void RdSetFormShow(Session& s) {
+void RdSetFormShow(session::Session& s) {
   auto& d = s.Ctl.RdSetForm;
   const bool loaded = s.DataLoaded == 1;
   d.RadioBtnRFIL.Enabled = loaded;
@@ -17,17 +17,17 @@ void RdSetFormShow(Session& s) {
   s.ui.Changed();
 }
 
-void RdSetChoose(Session& s, bool file_size) {
+void RdSetChoose(session::Session& s, bool file_size) {
   auto& d = s.Ctl.RdSetForm;
   d.RadioBtnRFIL.Checked = file_size && d.RadioBtnRFIL.Enabled;
   d.RadioBtnRCP.Checked = !d.RadioBtnRFIL.Checked;
 }
 
-void RdSetBitBtn1Click(Session& s) {
+void RdSetBitBtn1Click(session::Session& s) {
   s.ReadLen = s.Ctl.RdSetForm.RadioBtnRFIL.Checked ? s.Chip.ChipSize : s.Chip.ChipFullSize;
 }
 
-bool SetAdrBitBtn1Click(Session& s) {
+bool SetAdrBitBtn1Click(session::Session& s) {
   auto& d = s.Ctl.SetAdrForm;
   if (d.EditData.Text.empty()) {
     s.AdrWriteLength = 0;
@@ -35,9 +35,9 @@ bool SetAdrBitBtn1Click(Session& s) {
   }
   uint16_t address = 0;
   if (!d.EditAdr.Text.empty()) {
-    const auto value = ParseNumberText(d.EditAdr.Text);
+    const auto value = base::ParseNumberText(d.EditAdr.Text);
     if (!value) {
-      s.ui.ErrorBox(NotAnIntegerMessage(d.EditAdr.Text));
+      s.ui.ErrorBox(base::NotAnIntegerMessage(d.EditAdr.Text));
       return false;
     }
     // The packet carries 16 bits; cutting a larger address would write somewhere else.
@@ -50,7 +50,7 @@ bool SetAdrBitBtn1Click(Session& s) {
     address = static_cast<uint16_t>(*value);
   }
   // Each character is one byte of the 8-bit code page, as the programmer stores it.
-  const std::string bytes = ToGbk(d.EditData.Text);
+  const std::string bytes = base::ToGbk(d.EditData.Text);
   if (bytes.size() > link::kMaxAddressWriteBytes) {
     char buf[128];
     std::snprintf(buf, sizeof buf, kAddressWriteTooLong, link::kMaxAddressWriteBytes);

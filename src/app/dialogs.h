@@ -1,7 +1,7 @@
 // The read-size and address-write dialogs: what their showing and their OK do.
 #pragma once
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::app {
 
@@ -13,13 +13,13 @@ inline constexpr const char* kAddressWriteTooLong =
     "Data to Write: at most %zu characters fit into one packet.";
 
 // TRdSetForm
-void RdSetFormShow(Session& s);
+void RdSetFormShow(session::Session& s);
 // The operator chose one of the two sizes (true: the loaded file's).
-void RdSetChoose(Session& s, bool file_size);
-void RdSetBitBtn1Click(Session& s);
+void RdSetChoose(session::Session& s, bool file_size);
+void RdSetBitBtn1Click(session::Session& s);
 
 // TSetAdrForm. False when the values were refused (the error box has been shown) and
 // the dialog stays open.
-bool SetAdrBitBtn1Click(Session& s);
+bool SetAdrBitBtn1Click(session::Session& s);
 
 }  // namespace nx::app

@@ -47,7 +47,7 @@ bool LogDirectory(const std::string& work_dir, fs::path& dir, std::string& error
 }
 
 bool ReadWhole(const std::string& path, std::string& out, std::string& error) {
-  if (!MayOpen(path, error)) return false;
+  if (!base::MayOpen(path, error)) return false;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   bool ok = f != nullptr;
   char block[65536];
@@ -64,7 +64,7 @@ bool ReadWhole(const std::string& path, std::string& out, std::string& error) {
   return ok;
 }
 
-void ReportFailure(Session& s, const std::string& reason, bool with_box) {
+void ReportFailure(session::Session& s, const std::string& reason, bool with_box) {
   if (s.ExitSignal != 0) {
     std::fprintf(stderr, "nxprog: %s %s\n", kWriteLogFileError, reason.c_str());
   } else if (with_box) {
@@ -74,11 +74,11 @@ void ReportFailure(Session& s, const std::string& reason, bool with_box) {
 
 }  // namespace
 
-void N5Click(Session& s) {
-  s.ui.ShowModal(Dialog::LogConfig);
+void N5Click(session::Session& s) {
+  s.ui.ShowModal(seams::Dialog::LogConfig);
 }
 
-void CheckBoxLogClick(Session& s) {
+void CheckBoxLogClick(session::Session& s) {
   auto& d = s.Ctl.LogCfgForm;
   const bool on = d.CheckBoxLog.Checked;
   d.RadioGrpCreat.Enabled = on;
@@ -88,7 +88,7 @@ void CheckBoxLogClick(Session& s) {
   s.ui.Changed();
 }
 
-void RadioGrpCreatClick(Session& s) {
+void RadioGrpCreatClick(session::Session& s) {
   auto& d = s.Ctl.LogCfgForm;
   const bool given = d.RadioGrpCreat.ItemIndex == 1;
   d.RadioGrpMod.Enabled = given;
@@ -99,14 +99,14 @@ void RadioGrpCreatClick(Session& s) {
   s.ui.Changed();
 }
 
-void SpeedButtonOPClick(Session& s) {
+void SpeedButtonOPClick(session::Session& s) {
   const auto path = s.ui.OpenFile({kLogFileFilter, kLogFileDefaultExt, "", 1});
   if (!path) return;
   s.Ctl.LogCfgForm.EditLogName.Text = *path;
   s.ui.Changed();
 }
 
-bool LogCfgOKClick(Session& s) {
+bool LogCfgOKClick(session::Session& s) {
   const auto& d = s.Ctl.LogCfgForm;
   if (d.RadioGrpCreat.ItemIndex == 1 && d.EditLogName.Text.empty()) {
     s.ui.InfoBox(kLogNameMissing);
@@ -127,7 +127,7 @@ std::string AutoLogName(std::string_view date, std::string_view time) {
   return name.substr(dir_part.size());
 }
 
-void WriteLogFile(Session& s) {
+void WriteLogFile(session::Session& s) {
   const auto& d = s.Ctl.LogCfgForm;
   if (!d.CheckBoxLog.Checked) return;
   std::string error;
@@ -139,7 +139,7 @@ void WriteLogFile(Session& s) {
     if (ok) {
       const fs::path path =
           dir / (AutoLogName(s.platform.ShortDate(), s.platform.LongTime()) + ".log");
-      ok = WriteFileAtomically(path.string(), ToGbk(s.Log.Text()), error);
+      ok = base::WriteFileAtomically(path.string(), base::ToGbk(s.Log.Text()), error);
     }
     if (!ok) ReportFailure(s, error, true);
     return;
@@ -147,9 +147,9 @@ void WriteLogFile(Session& s) {
 
   const std::string& path = d.EditLogName.Text;
   if (path.empty()) return;
-  const std::string lines = ToGbk(s.Log.Text());
+  const std::string lines = base::ToGbk(s.Log.Text());
   if (d.RadioGrpMod.ItemIndex != 2) {
-    if (!WriteFileAtomically(path, lines, error)) ReportFailure(s, error, true);
+    if (!base::WriteFileAtomically(path, lines, error)) ReportFailure(s, error, true);
     return;
   }
   // Append: the old contents and the new lines replace the file in one step, so a
@@ -164,7 +164,7 @@ void WriteLogFile(Session& s) {
   }
   if (ok) {
     text += lines;
-    ok = WriteFileAtomically(path, text, error);
+    ok = base::WriteFileAtomically(path, text, error);
   }
   if (!ok) ReportFailure(s, error, false);
 }

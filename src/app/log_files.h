@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::app {
 
@@ -17,19 +17,19 @@ inline constexpr const char* kAppendLogHeader = "Quorix Log File!";
 inline constexpr size_t kAutoLogMinLines = 6;
 
 // "&File" > "Config Log File".
-void N5Click(Session& s);
+void N5Click(session::Session& s);
 // TLogCfgForm.
-void CheckBoxLogClick(Session& s);
-void RadioGrpCreatClick(Session& s);
-void SpeedButtonOPClick(Session& s);
+void CheckBoxLogClick(session::Session& s);
+void RadioGrpCreatClick(session::Session& s);
+void SpeedButtonOPClick(session::Session& s);
 // False when the dialog must stay open (an operator-given name left empty).
-bool LogCfgOKClick(Session& s);
+bool LogCfgOKClick(session::Session& s);
 
 // "NX_" + date + "_" + time with every "-", "/" and ":" made "_"; without the extension.
 std::string AutoLogName(std::string_view date, std::string_view time);
 
 // Runs once as the main window closes, after the ports are closed. A failure goes to a
 // message box, or to standard error when the session's ExitSignal is set.
-void WriteLogFile(Session& s);
+void WriteLogFile(session::Session& s);
 
 }  // namespace nx::app

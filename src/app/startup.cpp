@@ -4,15 +4,15 @@
 #include <system_error>
 
 #include "app/log_files.h"
-#include "base/log_lines.h"
 #include "data/firmware.h"
 #include "link/discovery.h"
+#include "session/log_lines.h"
 
 namespace nx::app {
 
 namespace {
 
-void ClosePorts(Session& s) {
+void ClosePorts(session::Session& s) {
   for (auto* port : s.Ports) {
     if (port->IsOpen()) port->Close();
   }
@@ -20,7 +20,7 @@ void ClosePorts(Session& s) {
 
 }  // namespace
 
-void FormShow(Session& s) {
+void FormShow(session::Session& s) {
   namespace fs = std::filesystem;
   s.WorkDir = s.platform.CurrentDir();
 
@@ -33,36 +33,36 @@ void FormShow(Session& s) {
   fs::path work(s.WorkDir);
   if (!fs::is_directory(work / "Log", ec)) fs::create_directory(work / "Log", ec);
 
-  ResetSession(s);
+  session::ResetSession(s);
 
-  if (fs::exists(work / kFirmwareFileName, ec)) {
-    data::LoadFirmwareImage(s, (work / kFirmwareFileName).string());
+  if (fs::exists(work / base::kFirmwareFileName, ec)) {
+    data::LoadFirmwareImage(s, (work / base::kFirmwareFileName).string());
   } else {
     s.FirmwareLoaded = 0;
-    AddInfoLine(s, "File of \"VRxNXPlus.VFR\" not Found!", LineKind::Warning);
+    session::AddInfoLine(s, "File of \"VRxNXPlus.VFR\" not Found!", session::LineKind::Warning);
     s.ui.InfoBox("文件\"VRxNXPlus.VFR\"没有找到，请确认！");
   }
 
-  AddInfoLine(s, "Hello VarnixNX-Plus User! ----- " + s.platform.ShortDate());
-  AddInfoLine(s, "3.3V Interface is selected!");
+  session::AddInfoLine(s, "Hello VarnixNX-Plus User! ----- " + s.platform.ShortDate());
+  session::AddInfoLine(s, "3.3V Interface is selected!");
 
   link::BitBtnFreshClick(s);
   link::BitBtnFindCOMClick(s);
   s.ui.Changed();
 }
 
-void SpdBtnExitClick(Session& s) {
+void SpdBtnExitClick(session::Session& s) {
   ClosePorts(s);
   s.ui.CloseMainWindow();
 }
 
-void FormClose(Session& s) {
+void FormClose(session::Session& s) {
   ClosePorts(s);
   WriteLogFile(s);
 }
 
-void About1Click(Session& s) {
-  s.ui.ShowModal(Dialog::About);
+void About1Click(session::Session& s) {
+  s.ui.ShowModal(seams::Dialog::About);
 }
 
 }  // namespace nx::app

@@ -2,14 +2,13 @@
 // chip read, and the pace of the raw bursts of bulk programming.
 #pragma once
 
-#include "base/app_hooks.h"  // RawReadProgress
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::app {
 
 // Timer1, every 10 ms.
-void Timer1Timer(Session& s);
+void Timer1Timer(session::Session& s);
 // Timer2, every 170 ms: one 32 KB burst per pushing channel.
-void Timer2Timer(Session& s);
+void Timer2Timer(session::Session& s);
 
 }  // namespace nx::app

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-namespace nx::data {
+namespace nx::base {
 
 namespace {
 constexpr size_t kHugePage = 2u << 20;
@@ -103,4 +103,4 @@ int64_t DataBuffer::LastNotErased(uint64_t first, uint64_t last) const {
   return -1;
 }
 
-}  // namespace nx::data
+}  // namespace nx::base

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace nx::data {
+namespace nx::base {
 
 class DataBuffer {
  public:
@@ -61,4 +61,4 @@ class DataBuffer {
   uint32_t touched_end_ = kSize;
 };
 
-}  // namespace nx::data
+}  // namespace nx::base

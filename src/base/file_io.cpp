@@ -12,7 +12,7 @@
 #include <random>
 #include <utility>
 
-namespace nx::app {
+namespace nx::base {
 
 namespace {
 
@@ -173,4 +173,4 @@ bool WriteFileAtomically(const std::string& path, std::string_view text, std::st
       path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
 }
 
-}  // namespace nx::app
+}  // namespace nx::base

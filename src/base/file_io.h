@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace nx::app {
+namespace nx::base {
 
 // Writes to a temporary file beside `path`, then renames it over `path`. A symbolic
 // link is written through (it stays a link); an existing file keeps its mode, a new
@@ -33,4 +33,4 @@ void ReleaseLockedFile(const std::string& path);
 // Only stat()s, never opens.
 bool MayOpen(const std::string& path, std::string& error);
 
-}  // namespace nx::app
+}  // namespace nx::base

@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace nx::data {
+namespace nx::base {
+
+// The image that start-up loads from the working folder and a firmware upgrade sends.
+inline constexpr const char* kFirmwareFileName = "VRxNXPlus.VFR";
 
 inline constexpr uint8_t FwSigMask = 0x5C;
 inline constexpr char kFwSignature[] = "VR2xFmWr";
@@ -49,4 +52,4 @@ constexpr std::array<uint8_t, 2> FwBlockKeyPair(uint8_t b) {
   return {FwBlockKeys[at], FwBlockKeys[at + 1]};
 }
 
-}  // namespace nx::data
+}  // namespace nx::base

@@ -19,7 +19,7 @@
 #define NX_CODEC_X86 1
 #endif
 
-namespace nx::link {
+namespace nx::base {
 
 namespace {
 
@@ -174,4 +174,4 @@ uint32_t ByteSum32(std::span<const uint8_t> bytes, uint64_t start, uint64_t end)
       ByteSumRun(bytes.data() + start, static_cast<size_t>(end - start + 1)));
 }
 
-}  // namespace nx::link
+}  // namespace nx::base

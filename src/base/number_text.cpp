@@ -1,6 +1,6 @@
 #include "base/number_text.h"
 
-namespace nx::app {
+namespace nx::base {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::string NotAnIntegerMessage(std::string_view text) {
   return message;
 }
 
-}  // namespace nx::app
+}  // namespace nx::base

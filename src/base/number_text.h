@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace nx::app {
+namespace nx::base {
 
 // Leading blanks are skipped and a sign may precede the prefix; any other character, an
 // empty text or a value beyond 64 bits gives no number. Callers keep the bits they need.
@@ -26,4 +26,4 @@ TypedNumber JudgeTypedNumber(std::string_view text, NumberField field);
 // The error message that stops a command when a box does not hold a number.
 std::string NotAnIntegerMessage(std::string_view text);
 
-}  // namespace nx::app
+}  // namespace nx::base

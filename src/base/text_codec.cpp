@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace nx::app {
+namespace nx::base {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::string FromGbk(std::string_view gbk) {
   return Convert(gbk, "UTF-8", "GBK", "\xEF\xBF\xBD", 1);
 }
 
-}  // namespace nx::app
+}  // namespace nx::base

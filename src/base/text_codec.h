@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace nx::app {
+namespace nx::base {
 
 // Characters GBK cannot hold become '?'.
 std::string ToGbk(std::string_view utf8);
 // Bytes that are not GBK become U+FFFD.
 std::string FromGbk(std::string_view gbk);
 
-}  // namespace nx::app
+}  // namespace nx::base

@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "base/chip_texts.h"
-#include "base/log_lines.h"
+#include "base/text_format.h"
 #include "chips/chip_catalogue.h"
 #include "chips/chip_options.h"
+#include "chips/chip_texts.h"
+#include "session/log_lines.h"
 
 namespace nx::chips {
 
@@ -15,45 +16,34 @@ namespace {
 constexpr uint32_t kLargeSizeKB = 1024;
 constexpr uint32_t kMegabyteLineFrom = 0x400000;
 
-// A chip name from a project file may be of any length; the line holds all of it.
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  const int n = std::snprintf(nullptr, 0, format, args...);
-  if (n <= 0) return {};
-  std::string out(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(out.data(), out.size(), format, args...);
-  out.resize(static_cast<size_t>(n));
-  return out;
-}
-
-bool IsQeInStatus1Chip(const app::Session& s) {
+bool IsQeInStatus1Chip(const session::Session& s) {
   return s.Ctl.MCUNameEdit.Text == kQeInStatus1Caption;
 }
 
-void HideAndUntickQE(app::Session& s) {
+void HideAndUntickQE(session::Session& s) {
   s.Ctl.CheckBoxQE.Visible = false;
   s.Ctl.CheckBoxQE.Checked = false;
 }
 
-void HideProtectionControls(app::Session& s) {
+void HideProtectionControls(session::Session& s) {
   s.Ctl.ChkBoxSRWD.Visible = false;
   s.Ctl.LabelWP.Visible = false;
   s.Ctl.ComBoxWP8.Visible = false;
   s.Ctl.ComBoxWPF.Visible = false;
 }
 
-void LogChipSize(app::Session& s) {
+void LogChipSize(session::Session& s) {
   const uint32_t size = s.Chip.ChipSize;
   if (size < kMegabyteLineFrom) {
-    app::AddInfoLine(s, Format(text::kSizeBytesFormat, size, size / 1024));
+    session::AddInfoLine(s, base::Format(text::kSizeBytesFormat, size, size / 1024));
   } else {
-    app::AddInfoLine(s, Format(text::kSizeMegabytesFormat, size / 1024, size / 1048576));
+    session::AddInfoLine(s, base::Format(text::kSizeMegabytesFormat, size / 1024, size / 1048576));
   }
 }
 
 }  // namespace
 
-void SetChipNameText(app::Session& s, std::string_view name) {
+void SetChipNameText(session::Session& s, std::string_view name) {
   if (s.Ctl.MCUNameEdit.Text != name) {
     s.Ctl.MCUNameEdit.Text = name;
     MCUNameEditChange(s);
@@ -61,22 +51,22 @@ void SetChipNameText(app::Session& s, std::string_view name) {
   s.ui.Changed();
 }
 
-void MCUNameEditChange(app::Session& s) {
+void MCUNameEditChange(session::Session& s) {
   auto& c = s.Ctl;
   auto& chip = s.Chip;
   const uint8_t family = chip.ChipFamily;
 
   c.ReadChipIDandStatus1.Visible = family < kFamilyI2c;
   chip.ChipName = c.MCUNameEdit.Text;
-  app::AddInfoLine(s, Format(text::kChipSelectedFormat, c.MCUNameEdit.Text.c_str()));
+  session::AddInfoLine(s, base::Format(text::kChipSelectedFormat, c.MCUNameEdit.Text.c_str()));
   if (family < kFamilySpd) LogChipSize(s);
 
   s.RawRead = 0;
   chip.LargeFlash = false;
   s.ChipSelected = 1;
   // A file loaded for the previous chip must be loaded again; the window says so.
-  if (s.DataLoaded) app::AddInfoLine(s, text::kDataDropped, app::LineKind::Warning);
-  app::DropLoadedData(s);
+  if (s.DataLoaded) session::AddInfoLine(s, text::kDataDropped, session::LineKind::Warning);
+  session::DropLoadedData(s);
 
   SelectVoltage(s, kVoltage33);
 
@@ -110,9 +100,10 @@ void MCUNameEditChange(app::Session& s) {
     SetupI2cFamily(s);
   }
 
-  c.lbFlashSize.Caption = chip.ChipSizeKB == 0 ? Format(text::kFlashSizeBytes, chip.ChipSize)
-                                               : Format(text::kFlashSizeKBytes, chip.ChipSizeKB);
-  app::AddDirectLine(s, text::kDottedLine);
+  c.lbFlashSize.Caption = chip.ChipSizeKB == 0
+                              ? base::Format(text::kFlashSizeBytes, chip.ChipSize)
+                              : base::Format(text::kFlashSizeKBytes, chip.ChipSizeKB);
+  session::AddDirectLine(s, text::kDottedLine);
   s.Data.ChipStartAdr = 0;
   s.Data.ChipEndAdr = chip.ChipSize - 1;
 
@@ -120,7 +111,7 @@ void MCUNameEditChange(app::Session& s) {
   s.ui.Changed();
 }
 
-void SetupFlashFamily(app::Session& s) {
+void SetupFlashFamily(session::Session& s) {
   auto& c = s.Ctl;
   auto& chip = s.Chip;
   chip.LargeFlash = chip.ChipSizeKB >= kLargeSizeKB;
@@ -151,7 +142,7 @@ void SetupFlashFamily(app::Session& s) {
   c.EnEraseChk.Visible = true;
 }
 
-void SetupMicrowireFamily(app::Session& s) {
+void SetupMicrowireFamily(session::Session& s) {
   auto& c = s.Ctl;
   s.Chip.EraseTime = 100;
   ResetProtectionLists(s);
@@ -163,7 +154,7 @@ void SetupMicrowireFamily(app::Session& s) {
   c.TabChipSet.TabVisible = false;
 }
 
-void SetupSpiEepromFamily(app::Session& s) {
+void SetupSpiEepromFamily(session::Session& s) {
   auto& c = s.Ctl;
   // Write status, read status, write disable, write enable, 0xC7, 0x83, write, read.
   s.Chip.ChipParams = {0x01, 0x05, 0x04, 0x06, 0xC7, 0x83, 0x02, 0x03};
@@ -175,10 +166,10 @@ void SetupSpiEepromFamily(app::Session& s) {
   c.ChkBoxNotBLK.Visible = true;
   c.TabChipSet.TabVisible = false;
   s.Chip.DevAddress = 0xA0;
-  c.EditDevAdrX.Text = text::kDevAddressDefault;
+  c.EditDevAdrX.Text = session::text::kDevAddressDefault;
 }
 
-void SetupI2cFamily(app::Session& s) {
+void SetupI2cFamily(session::Session& s) {
   auto& c = s.Ctl;
   s.Chip.EraseTime = 100;
   ResetProtectionLists(s);
@@ -190,7 +181,7 @@ void SetupI2cFamily(app::Session& s) {
   c.TabChipSet.TabVisible = true;
   c.CheckBoxWRP.Visible = s.Chip.ChipFamily == kFamilySpd;
   s.Chip.DevAddress = 0xA0;
-  c.EditDevAdrX.Text = text::kDevAddressDefault;
+  c.EditDevAdrX.Text = session::text::kDevAddressDefault;
 }
 
 }  // namespace nx::chips

@@ -3,21 +3,21 @@
 
 #include <string_view>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::chips {
 
 // Puts a chip name into MCUNameEdit; the change handling runs only when the text changes.
 // Used by a catalogue choice and by loading a project file.
-void SetChipNameText(app::Session& s, std::string_view name);
+void SetChipNameText(session::Session& s, std::string_view name);
 
 // Change event of MCUNameEdit.
-void MCUNameEditChange(app::Session& s);
+void MCUNameEditChange(session::Session& s);
 
 // One of these runs per chip change, by family.
-void SetupFlashFamily(app::Session& s);
-void SetupMicrowireFamily(app::Session& s);
-void SetupSpiEepromFamily(app::Session& s);
-void SetupI2cFamily(app::Session& s);
+void SetupFlashFamily(session::Session& s);
+void SetupMicrowireFamily(session::Session& s);
+void SetupSpiEepromFamily(session::Session& s);
+void SetupI2cFamily(session::Session& s);
 
 }  // namespace nx::chips

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "base/chip_texts.h"
-#include "base/log_lines.h"
 #include "base/number_text.h"
 #include "chips/chip_catalogue.h"
+#include "chips/chip_texts.h"
+#include "session/log_lines.h"
 
 namespace nx::chips {
 
@@ -18,29 +18,11 @@ std::string ProtectText(const char* format, uint8_t value) {
   return buf;
 }
 
-std::vector<std::string> ProtectionLevels(int bits, const char* all) {
-  const int count = 1 << bits;
-  std::vector<std::string> items;
-  items.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    std::string binary;
-    for (int b = bits - 1; b >= 0; --b) binary += ((i >> b) & 1) ? '1' : '0';
-    if (i == 0) {
-      items.push_back(binary + ": No Protection");
-    } else if (i == count - 1) {
-      items.push_back(binary + all);
-    } else {
-      items.push_back(binary + ": Protected Level " + std::to_string(i));
-    }
-  }
-  return items;
-}
-
-void ShowProtectByte(app::Session& s) {
+void ShowProtectByte(session::Session& s) {
   s.Ctl.LabelWP.Caption = ProtectText(text::kLabelWPFormat, s.Chip.ProtectByte);
 }
 
-void ComposeProtectByte(app::Session& s, int level) {
+void ComposeProtectByte(session::Session& s, int level) {
   const uint8_t srwd = s.Ctl.ChkBoxSRWD.Checked ? kProtectSrwd : 0;
   s.Chip.ProtectByte = static_cast<uint8_t>(srwd + 4 * level);
   ShowProtectByte(s);
@@ -48,24 +30,17 @@ void ComposeProtectByte(app::Session& s, int level) {
 
 }  // namespace
 
-std::vector<std::string> ProtectionLevels8() {
-  return ProtectionLevels(3, ": Protected All");
-}
-std::vector<std::string> ProtectionLevels16() {
-  return ProtectionLevels(4, ": Protected ALL");
-}
-
-void ComBoxWP8Change(app::Session& s) {
+void ComBoxWP8Change(session::Session& s) {
   ComposeProtectByte(s, s.Ctl.ComBoxWP8.ItemIndex & 0x07);
   s.ui.Changed();
 }
 
-void ComBoxWPFChange(app::Session& s) {
+void ComBoxWPFChange(session::Session& s) {
   ComposeProtectByte(s, s.Ctl.ComBoxWPF.ItemIndex & 0x0F);
   s.ui.Changed();
 }
 
-void ChkBoxSRWDClick(app::Session& s) {
+void ChkBoxSRWDClick(session::Session& s) {
   if (s.Ctl.ChkBoxSRWD.Checked) {
     s.Chip.ProtectByte |= kProtectSrwd;
   } else {
@@ -75,38 +50,38 @@ void ChkBoxSRWDClick(app::Session& s) {
   s.ui.Changed();
 }
 
-void ResetProtectionLists(app::Session& s) {
+void ResetProtectionLists(session::Session& s) {
   s.Ctl.ComBoxWP8.ItemIndex = 0;
   s.Ctl.ComBoxWPF.ItemIndex = 0;
   ComposeProtectByte(s, 0);
 }
 
-void RadioGpVoltClick(app::Session& s) {
+void RadioGpVoltClick(session::Session& s) {
   switch (s.Ctl.RadioGpVolt.ItemIndex) {
     case kVoltage33:
       s.OpFlags &= static_cast<uint8_t>(~kOpFlagVoltageMask);
-      app::AddInfoLine(s, text::kVoltage33);
+      session::AddInfoLine(s, text::kVoltage33);
       break;
     case kVoltage50:
       s.OpFlags |= kOpFlag50V;
-      app::AddInfoLine(s, text::kVoltage50);
+      session::AddInfoLine(s, text::kVoltage50);
       break;
     case kVoltage18:
       s.OpFlags |= kOpFlag18V;
-      app::AddInfoLine(s, text::kVoltage18);
+      session::AddInfoLine(s, text::kVoltage18);
       break;
     default:
       break;
   }
 }
 
-void SelectVoltage(app::Session& s, int item) {
+void SelectVoltage(session::Session& s, int item) {
   if (s.Ctl.RadioGpVolt.ItemIndex == item) return;
   s.Ctl.RadioGpVolt.ItemIndex = item;
   RadioGpVoltClick(s);
 }
 
-bool TakeChipOptions(app::Session& s) {
+bool TakeChipOptions(session::Session& s) {
   auto& chip = s.Chip;
   auto& c = s.Ctl;
   const uint8_t family = chip.ChipFamily;
@@ -118,7 +93,7 @@ bool TakeChipOptions(app::Session& s) {
   }
 
   if (family < kFamilyI2c) {
-    if (app::Ticked(c.ChkBoxSRWD)) {
+    if (session::Ticked(c.ChkBoxSRWD)) {
       chip.ProtectByte |= kProtectSrwd;
     } else {
       chip.ProtectByte &= static_cast<uint8_t>(~kProtectSrwd);
@@ -135,13 +110,13 @@ bool TakeChipOptions(app::Session& s) {
     } else {
       chip.ChipParams[1] = 0;
     }
-    app::AddInfoLine(s, ProtectText(text::kProtectLogFormat, chip.ChipParams[0]));
+    session::AddInfoLine(s, ProtectText(text::kProtectLogFormat, chip.ChipParams[0]));
   }
 
   if (family == kFamilyI2c) {
-    const auto address = app::ParseNumberText(c.EditDevAdrX.Text);
+    const auto address = base::ParseNumberText(c.EditDevAdrX.Text);
     if (!address) {
-      s.ui.ErrorBox(app::NotAnIntegerMessage(c.EditDevAdrX.Text));
+      s.ui.ErrorBox(base::NotAnIntegerMessage(c.EditDevAdrX.Text));
       return false;
     }
     chip.DevAddress = static_cast<uint8_t>(*address & 0xFF);

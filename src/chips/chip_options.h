@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::chips {
 
@@ -26,19 +26,19 @@ inline constexpr uint8_t kProtectSrwd = 0x80;
 // The one chip that keeps its QE bit in the first status register, and shows no SRWD box.
 inline constexpr std::string_view kQeInStatus1Caption = "MX25L3233";
 
-void ComBoxWP8Change(app::Session& s);
-void ComBoxWPFChange(app::Session& s);
-void ChkBoxSRWDClick(app::Session& s);
+void ComBoxWP8Change(session::Session& s);
+void ComBoxWPFChange(session::Session& s);
+void ChkBoxSRWDClick(session::Session& s);
 // Both lists back to item 0, as if the operator had chosen it.
-void ResetProtectionLists(app::Session& s);
+void ResetProtectionLists(session::Session& s);
 
-void RadioGpVoltClick(app::Session& s);
+void RadioGpVoltClick(session::Session& s);
 // Selecting an item from code acts as a click only when the selection changes.
-void SelectVoltage(app::Session& s, int item);
+void SelectVoltage(session::Session& s, int item);
 
 // The chip part of the operation set-up. False when the operation must not go on; the
 // error box has then been shown and what was done before stays done.
-bool TakeChipOptions(app::Session& s);
+bool TakeChipOptions(session::Session& s);
 
 // ClockCode for a RadioGroupSpd item; SPD chips always run at the fixed code 200.
 uint8_t ClockCodeFor(int clock_item, uint8_t family);

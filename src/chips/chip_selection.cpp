@@ -5,22 +5,22 @@
 
 namespace nx::chips {
 
-void SetMenuOrigin(app::Session& s, int x, int y) {
+void SetMenuOrigin(session::Session& s, int x, int y) {
   s.Ctl.ChipWindowX = x;
   s.Ctl.ChipWindowY = y;
 }
 
-ScreenPoint ChipWindowPosition(const app::Session& s) {
+ScreenPoint ChipWindowPosition(const session::Session& s) {
   return {s.Ctl.ChipWindowX + 5, s.Ctl.ChipWindowY + 10};
 }
 
-void DevButtonClick(app::Session& s, const DevButtonPlace& place) {
+void DevButtonClick(session::Session& s, const DevButtonPlace& place) {
   SetMenuOrigin(s, place.ButtonLeft + place.WindowLeft + place.ButtonWidth + 15,
                 place.GroupBoxTop + place.WindowTop + 120);
-  if (s.ui.ShowModal(app::Dialog::ChipSelect)) s.Chip.ChipFullSize = s.Chip.ChipSize;
+  if (s.ui.ShowModal(seams::Dialog::ChipSelect)) s.Chip.ChipFullSize = s.Chip.ChipSize;
 }
 
-void ApplyChipEntry(app::Session& s, const ChipEntry& entry) {
+void ApplyChipEntry(session::Session& s, const ChipEntry& entry) {
   auto& chip = s.Chip;
   chip.LowVoltChip = false;
   chip.ChipOptions = 0;

@@ -1,8 +1,8 @@
 // Choosing a chip: the selection window's opening and placement, and a chosen entry.
 #pragma once
 
-#include "base/session.h"
 #include "chips/chip_catalogue.h"
+#include "session/session.h"
 
 namespace nx::chips {
 
@@ -21,16 +21,16 @@ struct ScreenPoint {
   int Y = 0;
 };
 
-void SetMenuOrigin(app::Session& s, int x, int y);
+void SetMenuOrigin(session::Session& s, int x, int y);
 // Where the window itself goes: 5 pixels right of and 10 below the menu's corner.
-ScreenPoint ChipWindowPosition(const app::Session& s);
+ScreenPoint ChipWindowPosition(const session::Session& s);
 
 // Opens the selection window beside DevButton and waits for it; takes the chosen chip's
 // full size only when an entry was chosen.
-void DevButtonClick(app::Session& s, const DevButtonPlace& place);
+void DevButtonClick(session::Session& s, const DevButtonPlace& place);
 
 // Writes the entry's values into the descriptor and its caption into MCUNameEdit.
 // The shell closes the selection window afterwards.
-void ApplyChipEntry(app::Session& s, const ChipEntry& entry);
+void ApplyChipEntry(session::Session& s, const ChipEntry& entry);
 
 }  // namespace nx::chips

@@ -154,9 +154,9 @@ std::optional<int> Seconds(std::string_view text) {
 std::string CheckBytes(const Step& step) {
   const std::string name = step.Word;
   if (step.Text.empty()) return name + ": TEXT is empty; nothing would be written";
-  const size_t bytes = app::ToGbk(step.Text).size();
+  const size_t bytes = base::ToGbk(step.Text).size();
   if (step.Kind == K::AddressWrite) {
-    const auto adr = app::ParseNumberText(step.Address);
+    const auto adr = base::ParseNumberText(step.Address);
     if (!adr) return name + ": ADDR " + Quoted(step.Address) + " is not a number";
     if (*adr < 0 || *adr > 0xFFFF) {
       return name + ": ADDR " + step.Address +
@@ -169,9 +169,9 @@ std::string CheckBytes(const Step& step) {
     }
     return {};
   }
-  const auto adr = app::ParseNumberField(step.Address, app::NumberField::Unsigned32);
+  const auto adr = base::ParseNumberField(step.Address, base::NumberField::Unsigned32);
   if (!adr) return name + ": ADDR " + Quoted(step.Address) + " is not a 32-bit number";
-  if (static_cast<uint64_t>(*adr) + bytes > data::DataBuffer::kSize) {
+  if (static_cast<uint64_t>(*adr) + bytes > base::DataBuffer::kSize) {
     return name + ": TEXT would run past the end of the data buffer";
   }
   return {};

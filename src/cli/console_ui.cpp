@@ -1,7 +1,7 @@
 #include "cli/console_ui.h"
 
 #include "app/dialogs.h"
-#include "app/serial_numbers.h"
+#include "app/fixed_serial.h"
 #include "chips/chip_selection.h"
 
 namespace nx::cli {
@@ -19,18 +19,18 @@ void ConsoleUi::ErrorBox(std::string_view text) {
   out_.Box(true, text);
 }
 
-bool ConsoleUi::ShowModal(app::Dialog which) {
+bool ConsoleUi::ShowModal(seams::Dialog which) {
   if (!s_) return false;
   auto& s = *s_;
   switch (which) {
-    case app::Dialog::ChipSelect: {
+    case seams::Dialog::ChipSelect: {
       const chips::ChipEntry* entry = chip_;
       chip_ = nullptr;
       if (!entry) return false;
       chips::ApplyChipEntry(s, *entry);
       return true;
     }
-    case app::Dialog::ReadSize:
+    case seams::Dialog::ReadSize:
       app::RdSetFormShow(s);
       if (answers_.ReadFileSize) {
         app::RdSetChoose(s, *answers_.ReadFileSize);
@@ -42,9 +42,9 @@ bool ConsoleUi::ShowModal(app::Dialog which) {
       }
       app::RdSetBitBtn1Click(s);
       return true;
-    case app::Dialog::AddressWrite:
+    case seams::Dialog::AddressWrite:
       return app::SetAdrBitBtn1Click(s);
-    case app::Dialog::ConfigSN:
+    case seams::Dialog::ConfigSN:
       return app::ConfigSNBitBtnOKClick(s);
     default:
       return false;
@@ -64,11 +64,11 @@ std::optional<std::string> ConsoleUi::File() {
   return path;
 }
 
-std::optional<std::string> ConsoleUi::OpenFile(const app::FileFilter&) {
+std::optional<std::string> ConsoleUi::OpenFile(const seams::FileFilter&) {
   return File();
 }
 
-std::optional<std::string> ConsoleUi::SaveFile(const app::FileFilter&) {
+std::optional<std::string> ConsoleUi::SaveFile(const seams::FileFilter&) {
   return File();
 }
 

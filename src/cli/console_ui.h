@@ -5,21 +5,21 @@
 #include <optional>
 #include <string>
 
-#include "base/ui.h"
 #include "chips/chip_catalogue.h"
 #include "cli/controls.h"
 #include "cli/printer.h"
+#include "seams/ui.h"
 
-namespace nx::app {
+namespace nx::session {
 struct Session;
 }
 
 namespace nx::cli {
 
-class ConsoleUi : public app::Ui {
+class ConsoleUi : public seams::Ui {
  public:
   explicit ConsoleUi(Printer& out) : out_(out) {}
-  void SetSession(app::Session& s) { s_ = &s; }
+  void SetSession(session::Session& s) { s_ = &s; }
 
   // What the next dialogs answer.
   void AnswerChip(const chips::ChipEntry* entry) { chip_ = entry; }
@@ -38,11 +38,11 @@ class ConsoleUi : public app::Ui {
 
   void InfoBox(std::string_view text) override;
   void ErrorBox(std::string_view text) override;
-  bool ShowModal(app::Dialog which) override;
+  bool ShowModal(seams::Dialog which) override;
   // The step that asked is the operator's answer: yes, with the question on the log's side.
   bool Ask(std::string_view text) override;
-  std::optional<std::string> OpenFile(const app::FileFilter& filter) override;
-  std::optional<std::string> SaveFile(const app::FileFilter& filter) override;
+  std::optional<std::string> OpenFile(const seams::FileFilter& filter) override;
+  std::optional<std::string> SaveFile(const seams::FileFilter& filter) override;
   void SetClipboard(std::string_view) override {}
   void BusyCursor(bool) override {}
   void CloseMainWindow() override {}
@@ -52,7 +52,7 @@ class ConsoleUi : public app::Ui {
   std::optional<std::string> File();
 
   Printer& out_;
-  app::Session* s_ = nullptr;
+  session::Session* s_ = nullptr;
   const chips::ChipEntry* chip_ = nullptr;
   std::optional<std::string> file_;
   DialogAnswers answers_;

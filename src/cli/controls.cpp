@@ -14,24 +14,25 @@ namespace nx::cli {
 namespace {
 
 using K = ControlKind;
-using app::Controls;
+using session::Controls;
 
 template <auto Member>
-app::Control* Field(Controls& c) {
+session::Control* Field(Controls& c) {
   return &(c.*Member);
 }
 template <auto Dialog, auto Member>
-app::Control* DialogField(Controls& c) {
+session::Control* DialogField(Controls& c) {
   return &((c.*Dialog).*Member);
 }
 
 std::vector<ControlSpec> BuildTable() {
-  using MC = app::MainControls;
-  using CC = chips::ChipControls;
-  using LC = app::LogCfgControls;
+  using MC = session::MainControls;
+  using CC = session::ChipControls;
+  using LC = session::LogCfgControls;
   std::vector<ControlSpec> t;
-  auto check = [&t](std::string_view name, std::string_view help, app::Control* (*state)(Controls&),
-                    void (*changed)(app::Session&) = nullptr) {
+  auto check = [&t](std::string_view name, std::string_view help,
+                    session::Control* (*state)(Controls&),
+                    void (*changed)(session::Session&) = nullptr) {
     t.push_back({name, K::Check, help, {}, 0, 1, 0, {}, state, changed});
   };
 
@@ -68,7 +69,7 @@ std::vector<ControlSpec> BuildTable() {
   t.push_back({"ComBoxWP8",
                K::Combo,
                "block protection, 8 levels",
-               chips::ProtectionLevels8(),
+               session::ProtectionLevels8(),
                0,
                0,
                0,
@@ -78,7 +79,7 @@ std::vector<ControlSpec> BuildTable() {
   t.push_back({"ComBoxWPF",
                K::Combo,
                "block protection, 16 levels",
-               chips::ProtectionLevels16(),
+               session::ProtectionLevels16(),
                0,
                0,
                0,
@@ -111,7 +112,7 @@ std::vector<ControlSpec> BuildTable() {
                0,
                0,
                10,
-               app::NumberField::Unsigned32,
+               base::NumberField::Unsigned32,
                Field<&MC::SNEdit>,
                nullptr});
   t.push_back({"GainEdit",
@@ -121,7 +122,7 @@ std::vector<ControlSpec> BuildTable() {
                0,
                0,
                4,
-               app::NumberField::Unsigned32,
+               base::NumberField::Unsigned32,
                Field<&MC::GainEdit>,
                nullptr});
   t.push_back({"AddrEdit",
@@ -131,7 +132,7 @@ std::vector<ControlSpec> BuildTable() {
                0,
                0,
                10,
-               app::NumberField::Signed32,
+               base::NumberField::Signed32,
                Field<&MC::AddrEdit>,
                nullptr});
   check("SNOrderChk", "serial number stored big-endian", Field<&MC::SNOrderChk>);
@@ -189,7 +190,7 @@ std::vector<ControlSpec> BuildTable() {
                0,
                0,
                {},
-               Field<&data::ViewControls::RadioGrpSumDP>,
+               Field<&session::ViewControls::RadioGrpSumDP>,
                data::RadioGrpSumDPClick});
 
   // Read-size dialog, shown by `read` for serial flash: the answer waits for the dialog.
@@ -201,7 +202,7 @@ std::vector<ControlSpec> BuildTable() {
                   1,
                   0,
                   {},
-                  DialogField<&Controls::RdSetForm, &app::RdSetControls::RadioBtnRCP>,
+                  DialogField<&Controls::RdSetForm, &session::RdSetControls::RadioBtnRCP>,
                   nullptr};
   t.push_back(rcp);
   ControlSpec rfil{"RadioBtnRFIL",
@@ -212,7 +213,7 @@ std::vector<ControlSpec> BuildTable() {
                    1,
                    0,
                    {},
-                   DialogField<&Controls::RdSetForm, &app::RdSetControls::RadioBtnRFIL>,
+                   DialogField<&Controls::RdSetForm, &session::RdSetControls::RadioBtnRFIL>,
                    nullptr};
   rfil.ReadFileSize = true;
   t.push_back(rfil);
@@ -331,14 +332,14 @@ std::optional<ControlValue> ParseControlValue(const ControlSpec& control, std::s
             std::to_string(control.Min) + " to " + std::to_string(control.Max);
       return std::nullopt;
     case K::Number: {
-      const bool number = control.Field ? app::ParseNumberField(text, *control.Field).has_value()
-                                        : app::ParseNumberText(text).has_value();
+      const bool number = control.Field ? base::ParseNumberField(text, *control.Field).has_value()
+                                        : base::ParseNumberText(text).has_value();
       if (!number) {
         why = "'" + std::string(text) +
               "' is not a number the box takes (decimal, or hexadecimal after $, x or 0x" +
-              (control.Field == app::NumberField::Unsigned32 ? ", at most 32 bits)"
-               : control.Field == app::NumberField::Signed32 ? ", 32 bits signed)"
-                                                             : ")");
+              (control.Field == base::NumberField::Unsigned32 ? ", at most 32 bits)"
+               : control.Field == base::NumberField::Signed32 ? ", 32 bits signed)"
+                                                              : ")");
         return std::nullopt;
       }
       [[fallthrough]];
@@ -359,9 +360,9 @@ std::optional<ControlValue> ParseControlValue(const ControlSpec& control, std::s
   return std::nullopt;
 }
 
-std::string WhyUnavailable(app::Session& s, const ControlSpec& control) {
+std::string WhyUnavailable(session::Session& s, const ControlSpec& control) {
   if (control.Kind == K::ReadSize) return {};
-  const app::Control* c = control.State(s.Ctl);
+  const session::Control* c = control.State(s.Ctl);
   if (!c->Visible) {
     return "the window hides it now (it depends on the chosen chip's family; choose the chip "
            "first)";
@@ -372,9 +373,9 @@ std::string WhyUnavailable(app::Session& s, const ControlSpec& control) {
   return {};
 }
 
-void ApplyControl(app::Session& s, DialogAnswers& answers, const ControlSpec& control,
+void ApplyControl(session::Session& s, DialogAnswers& answers, const ControlSpec& control,
                   const ControlValue& value) {
-  app::Control* c = control.State(s.Ctl);
+  session::Control* c = control.State(s.Ctl);
   bool changed = false;
   auto take = [&changed](auto& field, const auto& v) {
     changed = !(field == v);
@@ -382,20 +383,20 @@ void ApplyControl(app::Session& s, DialogAnswers& answers, const ControlSpec& co
   };
   switch (control.Kind) {
     case K::Check:
-      take(static_cast<app::CheckBox*>(c)->Checked, value.Number != 0);
+      take(static_cast<session::CheckBox*>(c)->Checked, value.Number != 0);
       break;
     case K::Radio:
-      take(static_cast<app::RadioGroup*>(c)->ItemIndex, value.Number);
+      take(static_cast<session::RadioGroup*>(c)->ItemIndex, value.Number);
       break;
     case K::Combo:
-      take(static_cast<app::ComboBox*>(c)->ItemIndex, value.Number);
+      take(static_cast<session::ComboBox*>(c)->ItemIndex, value.Number);
       break;
     case K::Spin:
-      take(static_cast<app::SpinEdit*>(c)->Value, value.Number);
+      take(static_cast<session::SpinEdit*>(c)->Value, value.Number);
       break;
     case K::Number:
     case K::Text:
-      take(static_cast<app::TextBox*>(c)->Text, value.Text);
+      take(static_cast<session::TextBox*>(c)->Text, value.Text);
       break;
     case K::ReadSize:
       // The dialog sets its radios afresh each time it shows; the choice is made then.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/number_text.h"
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::cli {
 
@@ -32,10 +32,10 @@ struct ControlSpec {
   int Max = 0;
   size_t MaxLength = 0;  // Number and Text: the box's length; 0 for no limit
   // Number: the field the command reads it into; none for any number.
-  std::optional<app::NumberField> Field;
-  app::Control* (*State)(app::Controls&) = nullptr;
+  std::optional<base::NumberField> Field;
+  session::Control* (*State)(session::Controls&) = nullptr;
   // Runs after the field changed, as the window's binder runs it.
-  void (*Changed)(app::Session&) = nullptr;
+  void (*Changed)(session::Session&) = nullptr;
   bool ReadFileSize = false;  // ReadSize: this radio stands for the loaded file's size
 };
 
@@ -55,7 +55,7 @@ std::optional<ControlValue> ParseControlValue(const ControlSpec& control, std::s
 
 // Why the operator could not change the control now (hidden or disabled in the window);
 // empty when it can.
-std::string WhyUnavailable(app::Session& s, const ControlSpec& control);
+std::string WhyUnavailable(session::Session& s, const ControlSpec& control);
 
 // Answers for the dialogs that commands open, given before the command runs.
 struct DialogAnswers {
@@ -64,7 +64,7 @@ struct DialogAnswers {
 
 // Writes the value into the control, or keeps it as the dialog's answer; the window's
 // handler runs when the control changed.
-void ApplyControl(app::Session& s, DialogAnswers& answers, const ControlSpec& control,
+void ApplyControl(session::Session& s, DialogAnswers& answers, const ControlSpec& control,
                   const ControlValue& value);
 
 }  // namespace nx::cli

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   qt::QtPlatform platform(ports, ports.empty());
   qt::QtSerialPort comm1, comm2;
   cli::ConsoleUi ui(out);
-  auto session = std::make_unique<app::Session>(ui, platform, comm1, comm2);
+  auto session = std::make_unique<session::Session>(ui, platform, comm1, comm2);
   auto& s = *session;
   ui.SetSession(s);
   // Only runs that reach a chip leave rows: converting files leaves no database behind.

@@ -28,13 +28,13 @@ std::string Clock(double seconds) {
 
 }  // namespace
 
-bool ChannelOccupied(const app::Session& s, int n) {
+bool ChannelOccupied(const session::Session& s, int n) {
   const auto& ch = s.Ch[n];
   return ch.Busy != 0 || ch.RawPush != 0 || (n == 0 && s.RawRead != 0);
 }
 
-std::string ProgressMeter::Line(const app::Session& s, int n, int64_t now_ms) {
-  const app::Gauge& gauge =
+std::string ProgressMeter::Line(const session::Session& s, int n, int64_t now_ms) {
+  const session::Gauge& gauge =
       s.Ch[n].Gauge ? *s.Ch[n].Gauge : (n == 0 ? s.Ctl.GaugeBar1 : s.Ctl.GaugeBar2);
   const int max = std::max(gauge.Max, 1);
   const int pos = std::clamp(gauge.Position, 0, max);
@@ -64,7 +64,7 @@ void Printer::Erase() {
   drawn_ = 0;
 }
 
-void Printer::Log(const app::InfoLog& log) {
+void Printer::Log(const session::InfoLog& log) {
   if (log.Clears() != clears_) {
     clears_ = log.Clears();
     printed_ = 0;
@@ -98,11 +98,11 @@ void Printer::Out(std::string_view text) {
   std::fflush(out_);
 }
 
-void Printer::Progress(const app::Session& s, int64_t now_ms, bool now) {
+void Printer::Progress(const session::Session& s, int64_t now_ms, bool now) {
   if (!tty_) return;
   if (!now && now_ms - last_draw_ms_ < kRedrawMs) return;
-  std::array<std::string, app::kChannels> lines;
-  for (int n = 0; n < app::kChannels; ++n) {
+  std::array<std::string, session::kChannels> lines;
+  for (int n = 0; n < session::kChannels; ++n) {
     if (ChannelOccupied(s, n)) {
       lines[n] = meter_.Line(s, n, now_ms);
     } else {

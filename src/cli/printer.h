@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::cli {
 
@@ -17,7 +17,7 @@ namespace nx::cli {
 // the time left. `now_ms` is a steady clock.
 class ProgressMeter {
  public:
-  std::string Line(const app::Session& s, int n, int64_t now_ms);
+  std::string Line(const session::Session& s, int n, int64_t now_ms);
   void Forget(int n) { start_[n] = {}; }
 
  private:
@@ -27,19 +27,19 @@ class ProgressMeter {
     int Position = 0;
     int Max = 0;
   };
-  std::array<Start, app::kChannels> start_{};
+  std::array<Start, session::kChannels> start_{};
 };
 
 // A channel whose operation has not ended: awaiting a reply, pushing raw bursts or
 // receiving channel 1's raw chip stream.
-bool ChannelOccupied(const app::Session& s, int n);
+bool ChannelOccupied(const session::Session& s, int n);
 
 class Printer {
  public:
   Printer(std::FILE* out, std::FILE* err, bool terminal) : out_(out), err_(err), tty_(terminal) {}
 
   // Prints the log lines added since the last call; all of them again after a clear.
-  void Log(const app::InfoLog& log);
+  void Log(const session::InfoLog& log);
   void Box(bool error, std::string_view text);
   // "nxcli: " and the text, on standard error.
   void Reason(std::string_view text);
@@ -47,7 +47,7 @@ class Printer {
   void Out(std::string_view text);
   // Redraws the progress lines of the busy channels (terminal only, at most every 100 ms
   // unless `now`).
-  void Progress(const app::Session& s, int64_t now_ms, bool now = false);
+  void Progress(const session::Session& s, int64_t now_ms, bool now = false);
   void EndProgress();
 
  private:
@@ -60,7 +60,7 @@ class Printer {
   uint64_t clears_ = 0;
   int drawn_ = 0;
   int64_t last_draw_ms_ = -1000;
-  std::array<std::string, app::kChannels> lines_;
+  std::array<std::string, session::kChannels> lines_;
   ProgressMeter meter_;
 };
 

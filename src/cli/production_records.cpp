@@ -5,12 +5,12 @@
 #include <QSysInfo>
 #include <iostream>
 
-#include "base/log_lines.h"
-#include "base/production_record.h"
 #include "cli/step_runner.h"
 #include "records/record_query.h"
 #include "records/record_settings.h"
 #include "records/record_texts.h"
+#include "session/log_lines.h"
+#include "session/production_record.h"
 
 namespace nx::cli {
 
@@ -41,7 +41,7 @@ int RunRecords(const RecordsQuery& query, const records::RecordTarget& target) {
   return status;
 }
 
-RecordKeeping::RecordKeeping(app::Session& s, const records::RecordTarget& target,
+RecordKeeping::RecordKeeping(session::Session& s, const records::RecordTarget& target,
                              const std::string& note, Printer& out)
     : s_(s), out_(out) {
   records::WriterOptions o;
@@ -50,25 +50,25 @@ RecordKeeping::RecordKeeping(app::Session& s, const records::RecordTarget& targe
   // Told on the event loop's thread, between the program's own lines.
   QObject::connect(writer_.get(), &records::RecordWriter::Message, QCoreApplication::instance(),
                    [this](const QString& text) {
-                     app::AddInfoLine(s_, text.toStdString());
+                     session::AddInfoLine(s_, text.toStdString());
                      out_.Log(s_.Log);
                    });
   s.Rec.Station = QSysInfo::machineHostName().toStdString();
   s.Rec.Sink = writer_.get();
   writer_->Start();
-  if (!note.empty()) app::AddInfoLine(s, note);
+  if (!note.empty()) session::AddInfoLine(s, note);
 }
 
 void RecordKeeping::Finish() {
   if (finished_) return;
   finished_ = true;
-  app::CloseOpenRecords(s_);
+  session::CloseOpenRecords(s_);
   s_.Rec.Sink = nullptr;
   writer_->Stop();
   // What the writer told on its last pass is still queued for this thread.
   QCoreApplication::sendPostedEvents(QCoreApplication::instance());
   if (const int64_t waiting = writer_->Waiting(); waiting > 0) {
-    app::AddInfoLine(s_, records::text::Waiting(waiting).toStdString());
+    session::AddInfoLine(s_, records::text::Waiting(waiting).toStdString());
   }
   out_.Log(s_.Log);
 }

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "base/session.h"
 #include "cli/args.h"
 #include "cli/printer.h"
 #include "records/connection.h"
 #include "records/record_writer.h"
+#include "session/session.h"
 
 namespace nx::cli {
 
@@ -28,7 +28,7 @@ int RunRecords(const RecordsQuery& query, const records::RecordTarget& target);
 // wait for the line's database are counted in the log.
 class RecordKeeping {
  public:
-  RecordKeeping(app::Session& s, const records::RecordTarget& target, const std::string& note,
+  RecordKeeping(session::Session& s, const records::RecordTarget& target, const std::string& note,
                 Printer& out);
   ~RecordKeeping() { Finish(); }
   // Ends the keeping before the run's log is saved, so that its last lines go in too.
@@ -37,7 +37,7 @@ class RecordKeeping {
   RecordKeeping& operator=(const RecordKeeping&) = delete;
 
  private:
-  app::Session& s_;
+  session::Session& s_;
   Printer& out_;
   std::unique_ptr<records::RecordWriter> writer_;
   bool finished_ = false;

@@ -6,10 +6,9 @@
 #include <fstream>
 
 #include "app/commands.h"
-#include "app/serial_numbers.h"
+#include "app/fixed_serial.h"
 #include "app/startup.h"
 #include "base/file_io.h"
-#include "base/port_refusal.h"
 #include "chips/chip_menu.h"
 #include "chips/chip_selection.h"
 #include "data/data_file.h"
@@ -17,6 +16,7 @@
 #include "data/save_file.h"
 #include "link/channel_ops.h"
 #include "link/firmware_upgrade.h"
+#include "seams/port_refusal.h"
 
 namespace nx::cli {
 
@@ -39,7 +39,7 @@ std::string LineText(const std::string& line, int n) {
 
 // Why a file named on the command line could not be read, when the system says.
 std::string Unreadable(const std::string& path) {
-  if (std::string error; !app::MayOpen(path, error)) return error.substr(path.size() + 2);
+  if (std::string error; !base::MayOpen(path, error)) return error.substr(path.size() + 2);
   std::ifstream f(path, std::ios::binary);
   if (f) return {};
   return std::strerror(errno);
@@ -52,11 +52,11 @@ std::string Listed(const std::vector<std::string>& items) {
 }
 
 // Why a port would not open, and how to mend it where that is known.
-std::string Refusal(const link::PortRefusal& r) {
+std::string Refusal(const seams::PortRefusal& r) {
   switch (r.Kind) {
-    case link::RefusalKind::NoPermission:
+    case seams::RefusalKind::NoPermission:
       if (r.Group.empty()) {
-        return "no permission (the port's mode is " + link::ModeText(r.Mode) + ")";
+        return "no permission (the port's mode is " + seams::ModeText(r.Mode) + ")";
       }
       if (r.InGroupAlready) {
         return "no permission: you are in group " + r.Group +
@@ -64,22 +64,22 @@ std::string Refusal(const link::PortRefusal& r) {
       }
       return "no permission: the port belongs to group " + r.Group + "; run 'sudo usermod -aG " +
              r.Group + " $USER', then log in again";
-    case link::RefusalKind::Busy: {
+    case seams::RefusalKind::Busy: {
       std::vector<std::string> names;
       for (const auto& h : r.Holders) {
         names.push_back(h.Name + " (pid " + std::to_string(h.Pid) + ")");
       }
       return "busy: another program holds it" + (names.empty() ? "" : ": " + Listed(names));
     }
-    case link::RefusalKind::Gone:
+    case seams::RefusalKind::Gone:
       return "gone: the port is no longer there (" + r.SystemText + ")";
-    case link::RefusalKind::Other:
+    case seams::RefusalKind::Other:
       break;
   }
   return r.SystemText;
 }
 
-std::vector<std::string> Paths(const std::vector<link::CandidatePort>& ports) {
+std::vector<std::string> Paths(const std::vector<seams::CandidatePort>& ports) {
   std::vector<std::string> paths;
   for (const auto& p : ports) paths.push_back(p.Path);
   return paths;
@@ -87,7 +87,7 @@ std::vector<std::string> Paths(const std::vector<link::CandidatePort>& ports) {
 
 }  // namespace
 
-StepRunner::StepRunner(app::Session& s, ConsoleUi& ui, Printer& out, std::vector<Step> steps,
+StepRunner::StepRunner(session::Session& s, ConsoleUi& ui, Printer& out, std::vector<Step> steps,
                        std::function<int64_t()> now_ms)
     : s_(s), ui_(ui), out_(out), steps_(std::move(steps)), now_ms_(std::move(now_ms)) {}
 
@@ -111,14 +111,14 @@ bool StepRunner::WaitOver() const {
     case Wait::None:
       return false;
     case Wait::Search:
-      for (int n = 0; n < app::kChannels; ++n) {
+      for (int n = 0; n < session::kChannels; ++n) {
         if (ChannelOccupied(s_, n)) return false;
         const bool unanswered = s_.Ports[n]->IsOpen() && s_.Ch[n].Connected == 0;
         if (unanswered && now_ms < deadline_ms_) return false;
       }
       return true;
     case Wait::Operation:
-      for (int n = 0; n < app::kChannels; ++n) {
+      for (int n = 0; n < session::kChannels; ++n) {
         if (ChannelOccupied(s_, n)) return false;
       }
       return true;
@@ -156,7 +156,7 @@ void StepRunner::EndSearch() {
   const auto& unopened = s_.UnopenedPorts;
   for (const auto& p : unopened) out_.Reason("cannot open " + p.Path + ": " + Refusal(*p.Refusal));
   bool any = false;
-  for (int n = 0; n < app::kChannels; ++n) {
+  for (int n = 0; n < session::kChannels; ++n) {
     if (s_.Ch[n].Connected == 1) {
       any = true;
     } else if (s_.Ports[n]->IsOpen() && n < static_cast<int>(ports.size())) {
@@ -337,11 +337,11 @@ bool StepRunner::StartOperation(const Step& step) {
   }
   out_.Log(s_.Log);
   bool any = false;
-  for (int n = 0; n < app::kChannels; ++n) {
+  for (int n = 0; n < session::kChannels; ++n) {
     started_[n] = ChannelOccupied(s_, n);
     any = any || started_[n];
   }
-  raw_read_ = step.Kind == K::Read && s_.Ch[0].CurCmd == link::kCmdBulkRead;
+  raw_read_ = step.Kind == K::Read && s_.Ch[0].CurCmd == session::kCmdBulkRead;
   if (!any) {
     const bool told = ui_.InfoBoxes() + ui_.ErrorBoxes() > boxes_before;
     Fail(step.Word + ": not started on any programmer" +
@@ -375,7 +375,7 @@ std::string StepRunner::ChannelReason(int n) const {
 void StepRunner::EndOperation() {
   const Step& step = *current_;
   bool told = false;
-  for (int n = 0; n < app::kChannels; ++n) {
+  for (int n = 0; n < session::kChannels; ++n) {
     if (!started_[n]) continue;
     const bool red = link::GaugeOf(s_, n).Red;
     const bool short_read = n == 0 && raw_read_ && s_.RawCount < s_.ReadLen;
@@ -436,7 +436,7 @@ void StepRunner::ListPorts() {
   bool any_found = false;
   for (size_t i = 0; i < ports.size(); ++i) {
     text += ports[i] + "\t";
-    if (i >= static_cast<size_t>(app::kChannels)) {
+    if (i >= static_cast<size_t>(session::kChannels)) {
       text += "not used (two channels)\n";
       continue;
     }

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "base/session.h"
 #include "cli/args.h"
 #include "cli/console_ui.h"
 #include "cli/printer.h"
+#include "session/session.h"
 
 namespace nx::cli {
 
@@ -28,7 +28,7 @@ inline constexpr int64_t kSearchWaitMs = 1000;
 class StepRunner {
  public:
   // `now_ms` reads a steady clock.
-  StepRunner(app::Session& s, ConsoleUi& ui, Printer& out, std::vector<Step> steps,
+  StepRunner(session::Session& s, ConsoleUi& ui, Printer& out, std::vector<Step> steps,
              std::function<int64_t()> now_ms);
 
   // Start-up and the device search; the first steps run once the search has been answered.
@@ -64,7 +64,7 @@ class StepRunner {
   std::string ChannelReason(int n) const;
   void Fail(const std::string& reason, int status = kExitFailed);
 
-  app::Session& s_;
+  session::Session& s_;
   ConsoleUi& ui_;
   Printer& out_;
   std::vector<Step> steps_;
@@ -74,7 +74,7 @@ class StepRunner {
 
   Wait wait_ = Wait::None;
   int64_t deadline_ms_ = 0;
-  std::array<bool, app::kChannels> started_{};
+  std::array<bool, session::kChannels> started_{};
   bool raw_read_ = false;
   size_t step_first_line_ = 0;
   int step_error_boxes_ = 0;

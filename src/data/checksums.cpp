@@ -1,11 +1,11 @@
 #include "data/checksums.h"
 
-#include "base/log_lines.h"
+#include "base/text_format.h"
 #include "data/chip_range.h"
 #include "data/data_texts.h"
 #include "data/hex_viewer.h"
 #include "data/range_sums.h"
-#include "data/text_format.h"
+#include "session/log_lines.h"
 
 namespace nx::data {
 
@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t kCheckValueStartLimit = 0xFFFFFF;
 
-RangeSums SumsOf(const app::Session& s, uint32_t first, uint32_t last) {
+RangeSums SumsOf(const session::Session& s, uint32_t first, uint32_t last) {
   RangeSums sums;
   if (!EmptyRange(first, last)) sums = BufferSums(s.Data.DataBuf, first, last);
   // The check value of a range that starts beyond 16 MiB is 0, as the frame codec has it.
@@ -22,7 +22,7 @@ RangeSums SumsOf(const app::Session& s, uint32_t first, uint32_t last) {
 }
 
 // Stores the sums of [first, last] in the session.
-void ComputeSums(app::Session& s, uint32_t first, uint32_t last) {
+void ComputeSums(session::Session& s, uint32_t first, uint32_t last) {
   auto& d = s.Data;
   const RangeSums sums = SumsOf(s, first, last);
   d.ChipCrc16 = sums.Crc16;
@@ -32,37 +32,37 @@ void ComputeSums(app::Session& s, uint32_t first, uint32_t last) {
 
 }  // namespace
 
-void UpdateChecksums(app::Session& s, uint32_t first, uint32_t last) {
+void UpdateChecksums(session::Session& s, uint32_t first, uint32_t last) {
   ComputeSums(s, first, last);
   const auto& d = s.Data;
-  s.Ctl.StatusPanels[0] = Format(text::kAccPanel, d.ChipAcc16);
-  s.Ctl.StatusPanels[1] = Format(text::kCrcPanel, d.ChipCrc16);
-  app::AddInfoLine(s, Format(text::kChipAcc32, d.ChipAcc32));
-  app::AddInfoLine(s, Format(text::kChipAccCrc, d.ChipAcc16, d.ChipCrc16));
-  app::AddDirectLine(s, "");
+  s.Ctl.StatusPanels[0] = base::Format(text::kAccPanel, d.ChipAcc16);
+  s.Ctl.StatusPanels[1] = base::Format(text::kCrcPanel, d.ChipCrc16);
+  session::AddInfoLine(s, base::Format(text::kChipAcc32, d.ChipAcc32));
+  session::AddInfoLine(s, base::Format(text::kChipAccCrc, d.ChipAcc16, d.ChipCrc16));
+  session::AddDirectLine(s, "");
 }
 
-void UpdateChecksums(app::Session& s) {
+void UpdateChecksums(session::Session& s) {
   UpdateChecksums(s, 0, s.Data.ChipEndAdr - s.Data.ChipStartAdr);
 }
 
-RangeSums ChipRangeSums(const app::Session& s) {
+RangeSums ChipRangeSums(const session::Session& s) {
   return SumsOf(s, 0, s.Data.ChipEndAdr - s.Data.ChipStartAdr);
 }
 
-void ShowReadSummary(app::Session& s) {
+void ShowReadSummary(session::Session& s) {
   auto& d = s.Data;
-  app::AddDirectLine(s, " ");
+  session::AddDirectLine(s, " ");
   const uint32_t length = s.DataLoaded ? d.FileDataLen : s.ReadLen;
   const uint32_t end = length - 1;
-  app::AddInfoLine(s, Format(text::kReadEnd, end));
+  session::AddInfoLine(s, base::Format(text::kReadEnd, end));
   ComputeSums(s, 0, end);
-  app::AddInfoLine(s, Format(text::kReadAcc32, d.ChipAcc32));
-  app::AddDirectLine(s, "");
+  session::AddInfoLine(s, base::Format(text::kReadAcc32, d.ChipAcc32));
+  session::AddDirectLine(s, "");
   if (HasHexGrid(s.Chip.ChipFamily)) FillHexViewer(s, d.ChipStartAdr, d.ChipEndAdr);
 }
 
-void RadioGrpSumDPClick(app::Session& s) {
+void RadioGrpSumDPClick(session::Session& s) {
   s.Data.ShowFileSum = s.Ctl.RadioGrpSumDP.ItemIndex != 0 ? 1 : 0;
 }
 

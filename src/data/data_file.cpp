@@ -4,13 +4,13 @@
 #include <filesystem>
 
 #include "base/file_io.h"
-#include "base/log_lines.h"
+#include "base/text_format.h"
 #include "data/data_summary.h"
 #include "data/data_texts.h"
 #include "data/line_reader.h"
 #include "data/range_sums.h"
 #include "data/record_loaders.h"
-#include "data/text_format.h"
+#include "session/log_lines.h"
 
 namespace nx::data {
 
@@ -24,12 +24,12 @@ bool IsSRecordExtension(const std::string& ext) {
   return ext.size() >= 2 && ext[1] == 'S';
 }
 
-using TextLoader = bool (*)(const std::string&, DataBuffer&, LoadState&, std::string&);
+using TextLoader = bool (*)(const std::string&, base::DataBuffer&, LoadState&, std::string&);
 
 std::string RefusalReason(uint8_t code, char mark) {
   switch (code) {
     case kRecordNoMark:
-      return Format(text::kRefusedNoMark, mark);
+      return base::Format(text::kRefusedNoMark, mark);
     case kRecordBadExtended:
       return text::kRefusedBadExtended;
     case kRecordBadSum:
@@ -50,12 +50,12 @@ std::string RefusalReason(uint8_t code, char mark) {
 }
 
 // In the box and in the log, so that the log of a run shows why nothing was programmed.
-void RefuseLoad(app::Session& s, const std::string& message) {
+void RefuseLoad(session::Session& s, const std::string& message) {
   s.ui.ErrorBox(message);
-  app::AddInfoLine(s, message, app::LineKind::Failure);
+  session::AddInfoLine(s, message, session::LineKind::Failure);
 }
 
-bool LoadText(app::Session& s, const std::string& path, TextLoader loader, char mark, bool txt,
+bool LoadText(session::Session& s, const std::string& path, TextLoader loader, char mark, bool txt,
               LeftOut* left_out) {
   LoadState st;
   st.Limit = s.Chip.ChipFullSize;
@@ -67,12 +67,13 @@ bool LoadText(app::Session& s, const std::string& path, TextLoader loader, char 
     return false;
   }
   if (st.Refusal != kRecordOk) {
-    RefuseLoad(s, Format(text::kLoadRefused, path.c_str(), static_cast<unsigned long long>(st.Line),
-                         RefusalReason(st.Refusal, mark).c_str()));
+    RefuseLoad(
+        s, base::Format(text::kLoadRefused, path.c_str(), static_cast<unsigned long long>(st.Line),
+                        RefusalReason(st.Refusal, mark).c_str()));
     return false;
   }
   if (st.Stored == 0) {
-    RefuseLoad(s, Format(text::kLoadEmpty, path.c_str()));
+    RefuseLoad(s, base::Format(text::kLoadEmpty, path.c_str()));
     return false;
   }
   s.Data.FileStartAdr = st.Start;
@@ -94,17 +95,17 @@ std::string UpperExtension(const std::string& path) {
   return ext;
 }
 
-void ResetChipRange(app::Session& s) {
+void ResetChipRange(session::Session& s) {
   auto& chip = s.Chip;
   chip.ChipSizeKB = chip.ChipSize >= 1024 ? chip.ChipFullSize >> 10 : 0;
   s.Data.ChipStartAdr = 0;
   s.Data.ChipEndAdr = chip.ChipFullSize - 1;
 }
 
-bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end, LeftOut* left_out) {
+bool LoadBinFile(session::Session& s, const std::string& path, uint32_t& end, LeftOut* left_out) {
   FileSource file;
   std::string error;
-  if (!app::MayOpen(path, error)) {
+  if (!base::MayOpen(path, error)) {
     s.ui.ErrorBox(error);
     return false;
   }
@@ -114,7 +115,7 @@ bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end, LeftOu
   }
   const int64_t size = std::max<int64_t>(file.Length(), 0);
   if (size == 0) {
-    RefuseLoad(s, Format(text::kLoadEmpty, path.c_str()));
+    RefuseLoad(s, base::Format(text::kLoadEmpty, path.c_str()));
     return false;
   }
   // end + 1 is ChipFullSize, 0 when no chip is chosen.
@@ -143,7 +144,7 @@ bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end, LeftOu
   return true;
 }
 
-bool LoadDataFile(app::Session& s, const std::string& path, LeftOut* left_out) {
+bool LoadDataFile(session::Session& s, const std::string& path, LeftOut* left_out) {
   auto& d = s.Data;
   d.FileStartAdr = 0;
   d.FileEndAdr = s.Chip.ChipFullSize - 1;
@@ -157,32 +158,32 @@ bool LoadDataFile(app::Session& s, const std::string& path, LeftOut* left_out) {
   return LoadBinFile(s, path, d.FileEndAdr, left_out);
 }
 
-void FileOpenBtnClick(app::Session& s) {
-  app::FileFilter filter{text::kOpenFilter, "", "", text::kOpenFilterIndex};
+void FileOpenBtnClick(session::Session& s) {
+  seams::FileFilter filter{text::kOpenFilter, "", "", text::kOpenFilterIndex};
   const auto path = s.ui.OpenFile(filter);
   if (!path) return;
   auto& d = s.Data;
-  d.DataBuf.FillAll(DataBuffer::kErased);
+  d.DataBuf.FillAll(base::DataBuffer::kErased);
   s.DataLoaded = 1;
   s.Ctl.ProductEditX.Text = *path;
   d.DataFileName = std::filesystem::path(*path).filename().string();
   s.Rec.DataSource = d.DataFileName;
-  app::AddInfoLine(s, Format(text::kLoadObjectFile, path->c_str()));
+  session::AddInfoLine(s, base::Format(text::kLoadObjectFile, path->c_str()));
   LeftOut left;
   if (!LoadDataFile(s, *path, &left)) {
     // What the buffer holds now is not the file: nothing may be programmed from it.
-    app::DropLoadedData(s);
+    session::DropLoadedData(s);
     return;
   }
   d.FileDataLen = d.FileEndAdr + 1;
-  app::AddDirectLine(s, " ");
-  app::AddInfoLine(s, Format(text::kFileStart, d.FileStartAdr));
-  app::AddInfoLine(s, Format(text::kFileEnd, d.FileEndAdr));
-  app::AddInfoLine(s, Format(text::kFileAccSum, d.FileAccSum));
+  session::AddDirectLine(s, " ");
+  session::AddInfoLine(s, base::Format(text::kFileStart, d.FileStartAdr));
+  session::AddInfoLine(s, base::Format(text::kFileEnd, d.FileEndAdr));
+  session::AddInfoLine(s, base::Format(text::kFileAccSum, d.FileAccSum));
   if (left.Bytes > 0) {
-    app::AddInfoLine(
-        s, Format(text::kBeyondChip, static_cast<unsigned long long>(left.Bytes), left.From),
-        app::LineKind::Warning);
+    session::AddInfoLine(
+        s, base::Format(text::kBeyondChip, static_cast<unsigned long long>(left.Bytes), left.From),
+        session::LineKind::Warning);
   }
   if (s.Chip.ChipFamily == kDataFlashFamily) {
     RepackDataFlash(s);

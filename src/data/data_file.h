@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::data {
 
 // SpdBtnOpen and "&Load Data File".
-void FileOpenBtnClick(app::Session& s);
+void FileOpenBtnClick(session::Session& s);
 
 // Bytes of a file at or above the chip's size, which the chip range leaves out.
 struct LeftOut {
@@ -21,14 +21,14 @@ struct LeftOut {
 // Resets the file range and runs the loader the extension selects. False when the file
 // could not be opened or read, holds no data, or a line of it could not be read: the
 // message is shown and the load ends there.
-bool LoadDataFile(app::Session& s, const std::string& path, LeftOut* left_out = nullptr);
+bool LoadDataFile(session::Session& s, const std::string& path, LeftOut* left_out = nullptr);
 
-void ResetChipRange(app::Session& s);
+void ResetChipRange(session::Session& s);
 
 // Stores the file at address 0, at most end + 1 bytes; `end` becomes the last address
 // stored when the file is shorter. False, after its message, when the file cannot be read
 // or is empty.
-bool LoadBinFile(app::Session& s, const std::string& path, uint32_t& end,
+bool LoadBinFile(session::Session& s, const std::string& path, uint32_t& end,
                  LeftOut* left_out = nullptr);
 
 // ".HEX" for "dir/name.hex": from the last dot of the name, upper case; empty for none.

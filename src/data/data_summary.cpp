@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "base/log_lines.h"
+#include "base/text_format.h"
 #include "data/checksums.h"
 #include "data/chip_range.h"
 #include "data/data_texts.h"
 #include "data/hex_viewer.h"
-#include "data/text_format.h"
+#include "session/log_lines.h"
 
 namespace nx::data {
 
@@ -24,7 +24,7 @@ constexpr uint32_t kSpareScratch = 0x300000;
 
 }  // namespace
 
-void TrimToActualData(app::Session& s) {
+void TrimToActualData(session::Session& s) {
   auto& d = s.Data;
   d.ChipEndAdr = s.Chip.ChipFullSize - 1;
   const int64_t e = SignedAdr(d.ChipEndAdr);
@@ -38,33 +38,33 @@ void TrimToActualData(app::Session& s) {
   s.Chip.ChipSize = d.ChipEndAdr + 1;
   s.Chip.ChipSizeKB = static_cast<uint32_t>((uint64_t{s.Chip.ChipSize} + 1023) / 1024);
 
-  app::AddDirectLine(s, "");
-  app::AddInfoLine(s, Format(text::kActualStart, d.ChipStartAdr));
-  app::AddInfoLine(s, Format(text::kActualEnd, d.ChipEndAdr));
-  app::AddInfoLine(s, Format(text::kActualSize, s.Chip.ChipSize));
-  app::AddDirectLine(s, "");
+  session::AddDirectLine(s, "");
+  session::AddInfoLine(s, base::Format(text::kActualStart, d.ChipStartAdr));
+  session::AddInfoLine(s, base::Format(text::kActualEnd, d.ChipEndAdr));
+  session::AddInfoLine(s, base::Format(text::kActualSize, s.Chip.ChipSize));
+  session::AddDirectLine(s, "");
 }
 
-void ShowDataSummary(app::Session& s) {
+void ShowDataSummary(session::Session& s) {
   auto& d = s.Data;
-  app::AddDirectLine(s, " ");
-  app::AddInfoLine(s, Format(text::kChipStart, d.ChipStartAdr));
-  app::AddInfoLine(s, Format(text::kChipEnd, d.ChipEndAdr));
+  session::AddDirectLine(s, " ");
+  session::AddInfoLine(s, base::Format(text::kChipStart, d.ChipStartAdr));
+  session::AddInfoLine(s, base::Format(text::kChipEnd, d.ChipEndAdr));
   if (!s.Ctl.ChkBoxCPES.Checked && s.Chip.ChipFamily < kSpiFlashFamilyEnd) TrimToActualData(s);
   UpdateChecksums(s, 0, d.ChipEndAdr - d.ChipStartAdr);
   if (HasHexGrid(s.Chip.ChipFamily)) FillHexViewer(s, d.ChipStartAdr, d.ChipEndAdr);
   s.ui.BusyCursor(false);
 }
 
-void RepackDataFlash(app::Session& s) {
+void RepackDataFlash(session::Session& s) {
   auto& d = s.Data;
-  app::AddDirectLine(s, " ");
+  session::AddDirectLine(s, " ");
   s.ui.BusyCursor(true);
-  app::AddInfoLine(s, Format(text::kFileStart, d.FileStartAdr));
-  app::AddInfoLine(s, Format(text::kFileEnd, d.FileEndAdr));
-  app::AddInfoLine(s, Format(text::kChipStart, d.ChipStartAdr));
-  app::AddInfoLine(s, Format(text::kChipEnd, d.ChipEndAdr));
-  app::AddDirectLine(s, " ");
+  session::AddInfoLine(s, base::Format(text::kFileStart, d.FileStartAdr));
+  session::AddInfoLine(s, base::Format(text::kFileEnd, d.FileEndAdr));
+  session::AddInfoLine(s, base::Format(text::kChipStart, d.ChipStartAdr));
+  session::AddInfoLine(s, base::Format(text::kChipEnd, d.ChipEndAdr));
+  session::AddDirectLine(s, " ");
 
   // The whole image lies well inside the buffer, so one span covers every move.
   const auto image = d.DataBuf.Span(0, kSpareScratch + kPages * kPageSpare);

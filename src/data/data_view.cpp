@@ -9,11 +9,11 @@
 
 namespace nx::data {
 
-void ViewDataBuffer1Click(app::Session& s) {
-  if (s.ChipSelected) s.ui.ShowModal(app::Dialog::DataView);
+void ViewDataBuffer1Click(session::Session& s) {
+  if (s.ChipSelected) s.ui.ShowModal(seams::Dialog::DataView);
 }
 
-std::vector<std::string> DataViewForm::ScreenLines(const DataBuffer& buf, uint32_t offset) {
+std::vector<std::string> DataViewForm::ScreenLines(const base::DataBuffer& buf, uint32_t offset) {
   std::vector<std::string> lines;
   lines.reserve(33);
   lines.emplace_back(text::kDataViewHeader);
@@ -61,9 +61,9 @@ void DataViewForm::BitBtnPagDwClick() {
 
 void DataViewForm::BitBtnGoClick() {
   const std::string& typed = s_.Ctl.EditAddr.Text;
-  const auto value = app::ParseNumberText(typed);
+  const auto value = base::ParseNumberText(typed);
   if (!value) {
-    s_.ui.ErrorBox(app::NotAnIntegerMessage(typed));
+    s_.ui.ErrorBox(base::NotAnIntegerMessage(typed));
     return;
   }
   // A negative address shows from 0: the view never starts below the buffer.

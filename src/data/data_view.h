@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "base/data_buffer.h"
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::data {
 
 // "View Data Buffer": opens the window once a chip has been chosen.
-void ViewDataBuffer1Click(app::Session& s);
+void ViewDataBuffer1Click(session::Session& s);
 
 enum class ViewKey { PageUp, PageDown, Up, Down, Home, End, Other };
 
@@ -20,7 +20,7 @@ class DataViewForm {
  public:
   static constexpr uint32_t kScreen = 512;
 
-  explicit DataViewForm(app::Session& s) : s_(s) {}
+  explicit DataViewForm(session::Session& s) : s_(s) {}
 
   void FormShow();
   void RefreshDataView();
@@ -31,13 +31,13 @@ class DataViewForm {
   bool FormKeyDown(ViewKey key);
 
   // The header line and 32 lines of 16 bytes from `offset`.
-  static std::vector<std::string> ScreenLines(const DataBuffer& buf, uint32_t offset);
+  static std::vector<std::string> ScreenLines(const base::DataBuffer& buf, uint32_t offset);
 
  private:
   // The start of the last full screen before the chip range ends; 0 when it is shorter.
   uint32_t LastScreen() const;
 
-  app::Session& s_;
+  session::Session& s_;
 };
 
 }  // namespace nx::data

@@ -25,9 +25,9 @@ uint32_t Sum(std::span<const uint8_t> f, size_t at, size_t count) {
 
 bool SignatureMatches(std::span<const uint8_t> f) {
   for (size_t i = 0; i < 8; ++i) {
-    const uint8_t stored = f[kFwSignatureAt + i];
-    const char c = static_cast<char>(stored == 0 ? 0 : stored ^ FwSigMask);
-    if (c != kFwSignature[i]) return false;
+    const uint8_t stored = f[base::kFwSignatureAt + i];
+    const char c = static_cast<char>(stored == 0 ? 0 : stored ^ base::FwSigMask);
+    if (c != base::kFwSignature[i]) return false;
   }
   return true;
 }
@@ -38,50 +38,50 @@ constexpr size_t RoundUp16(size_t n) {
 
 }  // namespace
 
-uint8_t CheckFirmwareImage(FirmwareState& fw, std::span<const uint8_t> file) {
+uint8_t CheckFirmwareImage(session::FirmwareState& fw, std::span<const uint8_t> file) {
   // Shorter than the fixed parts, or longer than the memory that holds it: no image.
-  if (file.size() < kFwOverhead || file.size() > kFwImageSize) return 0;
+  if (file.size() < base::kFwOverhead || file.size() > base::kFwImageSize) return 0;
   if (!SignatureMatches(file)) return 0;
 
-  const uint16_t mask = Word(file, kFwHeaderWordsAt);
-  const uint16_t end = Word(file, kFwHeaderWordsAt + 2) ^ mask;
-  const uint16_t length = Word(file, kFwHeaderWordsAt + 8) ^ mask;
+  const uint16_t mask = Word(file, base::kFwHeaderWordsAt);
+  const uint16_t end = Word(file, base::kFwHeaderWordsAt + 2) ^ mask;
+  const uint16_t length = Word(file, base::kFwHeaderWordsAt + 8) ^ mask;
   const size_t payload = RoundUp16(length);
   // The payload, trailer and sum must lie inside the file; the firmware must end above
   // its first address.
-  if (kFwOverhead + payload > file.size() || end <= kFwBase) return 0;
+  if (base::kFwOverhead + payload > file.size() || end <= base::kFwBase) return 0;
 
-  uint32_t sum = Sum(file, kFwSignatureAt, 8);
-  sum += Sum(file, kFwVersionAt, kFwVersionLen);
-  sum += Sum(file, kFwHeaderWordsAt, 10);
-  sum += Sum(file, kFwMaskedTextAt, kFwMaskedTextLen);
-  sum += Sum(file, kFwKeyAreaAt, kFwKeyAreaLen);
-  sum += Sum(file, kFwPayloadAt, payload);
-  const size_t trailer = kFwPayloadAt + payload;
-  sum += Sum(file, trailer, kFwTrailerLen);
-  const size_t at = trailer + kFwTrailerLen;
+  uint32_t sum = Sum(file, base::kFwSignatureAt, 8);
+  sum += Sum(file, base::kFwVersionAt, base::kFwVersionLen);
+  sum += Sum(file, base::kFwHeaderWordsAt, 10);
+  sum += Sum(file, base::kFwMaskedTextAt, base::kFwMaskedTextLen);
+  sum += Sum(file, base::kFwKeyAreaAt, base::kFwKeyAreaLen);
+  sum += Sum(file, base::kFwPayloadAt, payload);
+  const size_t trailer = base::kFwPayloadAt + payload;
+  sum += Sum(file, trailer, base::kFwTrailerLen);
+  const size_t at = trailer + base::kFwTrailerLen;
   const uint32_t stored = file[at] | (file[at + 1] << 8) | (file[at + 2] << 16) |
                           (static_cast<uint32_t>(file[at + 3]) << 24);
   if (stored != sum) return 0;
 
-  std::array<uint8_t, kFwKeyStreamLen> keys{};
-  std::copy_n(file.begin() + kFwKeyAreaAt, kFwKeyAreaLen, keys.begin());
+  std::array<uint8_t, base::kFwKeyStreamLen> keys{};
+  std::copy_n(file.begin() + base::kFwKeyAreaAt, base::kFwKeyAreaLen, keys.begin());
   fw.FwImage.fill(0);
   std::copy(file.begin(), file.end(), fw.FwImage.begin());
   // Written behind the read position, so the payload unmasks in place.
   for (size_t t = 0; t < payload; ++t) {
-    fw.FwImage[t] = static_cast<uint8_t>(file[kFwPayloadAt + t] ^ keys[FwKeyIndex(t)]);
+    fw.FwImage[t] = static_cast<uint8_t>(file[base::kFwPayloadAt + t] ^ keys[base::FwKeyIndex(t)]);
   }
   fw.FwVersion.fill(0);
-  std::copy_n(file.begin() + kFwVersionAt, kFwVersionLen, fw.FwVersion.begin());
-  fw.FwBase = kFwBase;
+  std::copy_n(file.begin() + base::kFwVersionAt, base::kFwVersionLen, fw.FwVersion.begin());
+  fw.FwBase = base::kFwBase;
   fw.FwEnd = end;
   fw.FwLength = length;
   return 1;
 }
 
-void LoadFirmwareImage(app::Session& s, const std::string& path) {
-  if (std::string error; !app::MayOpen(path, error)) {
+void LoadFirmwareImage(session::Session& s, const std::string& path) {
+  if (std::string error; !base::MayOpen(path, error)) {
     s.ui.ErrorBox(error);
     return;
   }
@@ -91,7 +91,7 @@ void LoadFirmwareImage(app::Session& s, const std::string& path) {
     return;
   }
   // One byte more than fits tells a file that is too long.
-  std::vector<uint8_t> file(kFwImageSize + 1);
+  std::vector<uint8_t> file(base::kFwImageSize + 1);
   in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()));
   if (in.bad()) {
     s.ui.ErrorBox(path + ": " + std::strerror(errno));
@@ -101,7 +101,7 @@ void LoadFirmwareImage(app::Session& s, const std::string& path) {
   s.FirmwareLoaded = CheckFirmwareImage(s.Fw, file);
 }
 
-uint8_t VersionIsOlder(const app::Session& s, std::string_view text) {
+uint8_t VersionIsOlder(const session::Session& s, std::string_view text) {
   // Without an image there is nothing to upgrade to: the programmer is taken as it is.
   if (s.FirmwareLoaded == 0) return 0;
   // The text ends at its end or at a zero byte, whichever comes first.

@@ -14,8 +14,8 @@ constexpr std::string_view kHexEndLine = ":00000001FF";
 
 // Runs `parse` over the lines until a record ends the load.
 template <class Parse>
-bool LoadRecordFile(const std::string& path, DataBuffer& buf, LoadState& st, std::string& error,
-                    Parse parse) {
+bool LoadRecordFile(const std::string& path, base::DataBuffer& buf, LoadState& st,
+                    std::string& error, Parse parse) {
   FileSource file;
   if (!file.Open(path, error)) return false;
   return ForEachFileLine(
@@ -37,20 +37,20 @@ bool Judge(uint8_t result, LoadState& st) {
 
 }  // namespace
 
-bool HexFileLine(const TextLine& line, DataBuffer& buf, LoadState& st) {
+bool HexFileLine(const TextLine& line, base::DataBuffer& buf, LoadState& st) {
   ++st.Line;
   if (line.length == kHexEndLine.size() && line.text == kHexEndLine) return false;
   if (IsBlank(line)) return true;
   return Judge(ParseHexRecord(line.text, buf, st), st);
 }
 
-bool SRecordFileLine(const TextLine& line, DataBuffer& buf, LoadState& st) {
+bool SRecordFileLine(const TextLine& line, base::DataBuffer& buf, LoadState& st) {
   ++st.Line;
   if (IsBlank(line)) return true;
   return Judge(ParseSRecord(line.text, buf, st), st);
 }
 
-uint8_t ParseHexRecord(std::string_view line, DataBuffer& buf, LoadState& st) {
+uint8_t ParseHexRecord(std::string_view line, base::DataBuffer& buf, LoadState& st) {
   if (line.empty() || line[0] != ':') return kRecordNoMark;
   // A line too short for what its record needs is never read past its end.
   if (line.size() < 9) return kRecordShort;
@@ -101,7 +101,7 @@ uint8_t ParseHexRecord(std::string_view line, DataBuffer& buf, LoadState& st) {
   return (sum8 & 0xFF) == 0 ? kRecordOk : kRecordBadSum;
 }
 
-uint8_t ParseSRecord(std::string_view line, DataBuffer& buf, LoadState& st) {
+uint8_t ParseSRecord(std::string_view line, base::DataBuffer& buf, LoadState& st) {
   if (line.empty() || line[0] != 'S') return kRecordNoMark;
   if (line.size() < 2) return kRecordShort;
   size_t address_len = 0;
@@ -148,19 +148,21 @@ uint8_t ParseSRecord(std::string_view line, DataBuffer& buf, LoadState& st) {
   return (sum8 & 0xFF) == 0xFF ? kRecordOk : kRecordBadSum;
 }
 
-bool LoadIntelHex(const std::string& path, DataBuffer& buf, LoadState& st, std::string& error) {
+bool LoadIntelHex(const std::string& path, base::DataBuffer& buf, LoadState& st,
+                  std::string& error) {
   return LoadRecordFile(path, buf, st, error, HexFileLine);
 }
 
-bool LoadSRecordFile(const std::string& path, DataBuffer& buf, LoadState& st, std::string& error) {
+bool LoadSRecordFile(const std::string& path, base::DataBuffer& buf, LoadState& st,
+                     std::string& error) {
   return LoadRecordFile(path, buf, st, error, SRecordFileLine);
 }
 
-void LoadIntelHexText(std::string_view text, DataBuffer& buf, LoadState& st) {
+void LoadIntelHexText(std::string_view text, base::DataBuffer& buf, LoadState& st) {
   ForEachLine(text, [&](const TextLine& line) { return HexFileLine(line, buf, st); });
 }
 
-void LoadSRecordText(std::string_view text, DataBuffer& buf, LoadState& st) {
+void LoadSRecordText(std::string_view text, base::DataBuffer& buf, LoadState& st) {
   ForEachLine(text, [&](const TextLine& line) { return SRecordFileLine(line, buf, st); });
 }
 

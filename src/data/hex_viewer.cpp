@@ -16,7 +16,7 @@ std::string HexGridLayout::HeaderText(int col) {
   return text;
 }
 
-std::string HexGridLayout::CellText(const DataBuffer& buf, uint64_t row, int col) const {
+std::string HexGridLayout::CellText(const base::DataBuffer& buf, uint64_t row, int col) const {
   const uint64_t adr = RowAddress(row);
   char text[24];
   if (col == 0) {
@@ -39,7 +39,7 @@ bool HasHexGrid(uint8_t family) {
   return family >= 160 || family == 32;
 }
 
-void FillHexViewer(app::Session& s, uint32_t first, uint32_t last) {
+void FillHexViewer(session::Session& s, uint32_t first, uint32_t last) {
   s.Ctl.TabSheetFlash.TabVisible = true;
   auto& grid = s.Ctl.HexViewer;
   grid.First = first;

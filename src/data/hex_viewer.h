@@ -5,12 +5,12 @@
 #include <string>
 
 #include "base/data_buffer.h"
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::data {
 
 // The grid shows [first, last] and its tab is made visible.
-void FillHexViewer(app::Session& s, uint32_t first, uint32_t last);
+void FillHexViewer(session::Session& s, uint32_t first, uint32_t last);
 
 // Families whose loads and reads end in the grid: DataFlash and every EEPROM.
 bool HasHexGrid(uint8_t family);
@@ -31,7 +31,7 @@ class HexGridLayout {
   // The header above column `col`: "  0" ... "  f" over the bytes, empty elsewhere.
   static std::string HeaderText(int col);
   // The last row shows 16 bytes even where the range ends inside it.
-  std::string CellText(const DataBuffer& buf, uint64_t row, int col) const;
+  std::string CellText(const base::DataBuffer& buf, uint64_t row, int col) const;
   static char CharView(uint8_t b) { return (b < 0x20 || b >= 0x80) ? '.' : static_cast<char>(b); }
 
  private:

@@ -70,7 +70,7 @@ FileSource::~FileSource() {
 
 bool FileSource::Open(const std::string& path, std::string& error) {
   path_ = path;
-  if (!app::MayOpen(path, error)) return false;
+  if (!base::MayOpen(path, error)) return false;
   fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) {
     error = Reason(path, errno);

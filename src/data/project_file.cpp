@@ -8,17 +8,17 @@
 #include <cstring>
 #include <filesystem>
 
-#include "base/app_hooks.h"
 #include "base/file_io.h"
-#include "base/log_lines.h"
 #include "base/text_codec.h"
+#include "base/text_format.h"
 #include "chips/chip_catalogue.h"
 #include "chips/chip_change.h"
 #include "chips/chip_options.h"
 #include "data/chip_range.h"
 #include "data/data_summary.h"
 #include "data/data_texts.h"
-#include "data/text_format.h"
+#include "session/log_lines.h"
+#include "session/panels.h"
 
 namespace nx::data {
 
@@ -49,11 +49,11 @@ struct PairSpan {
   uint64_t Count = 0;
   bool InsideBuffer() const {
     return Count == 0 ||
-           (First >= 0 && static_cast<uint64_t>(First) + 2 * Count <= DataBuffer::kSize);
+           (First >= 0 && static_cast<uint64_t>(First) + 2 * Count <= base::DataBuffer::kSize);
   }
 };
 
-PairSpan PairsOf(const DataState& d) {
+PairSpan PairsOf(const session::DataState& d) {
   return {2 * SignedAdr(d.ChipStartAdr), PrjPairCount(d.ChipStartAdr, d.ChipEndAdr)};
 }
 
@@ -72,13 +72,13 @@ void XorPairs(const uint8_t* src, uint8_t* dst, size_t n, uint8_t key1, uint8_t 
   for (; i < n; ++i) dst[i] = src[i] ^ ((i & 1) ? key2 : key1);
 }
 
-uint8_t RandomByte(app::Platform& p) {
+uint8_t RandomByte(seams::Platform& p) {
   uint8_t b = 0;
   p.RandomBytes({&b, 1});
   return static_cast<uint8_t>(b % 255);
 }
 
-void WriteFiller(PrjSink& out, app::Platform& p, size_t n) {
+void WriteFiller(PrjSink& out, seams::Platform& p, size_t n) {
   const size_t at = out.size();
   out.resize(at + n);
   std::span<uint8_t> fill(out.data() + at, n);
@@ -86,16 +86,16 @@ void WriteFiller(PrjSink& out, app::Platform& p, size_t n) {
   for (auto& b : fill) b = static_cast<uint8_t>(b % 255);
 }
 
-uint8_t Key(app::Platform& p, uint8_t for_zero) {
+uint8_t Key(seams::Platform& p, uint8_t for_zero) {
   const uint8_t k = RandomByte(p);
   return k == 0 ? for_zero : k;
 }
 
 void WriteText(PrjSink& out, const std::string& utf8) {
-  WritePrjString(out, app::ToGbk(utf8));
+  WritePrjString(out, base::ToGbk(utf8));
 }
 
-uint8_t Checked(const app::CheckBox& box) {
+uint8_t Checked(const session::CheckBox& box) {
   return box.Checked ? 1 : 0;
 }
 
@@ -128,13 +128,13 @@ bool DWord(PrjSource& in, T& field) {
 bool Text(PrjSource& in, std::string& utf8) {
   std::string raw;
   if (!ReadPrjString(in, raw)) return false;
-  utf8 = app::FromGbk(raw);
+  utf8 = base::FromGbk(raw);
   return true;
 }
 
 // A check box whose state changes runs its click handling, as an operator's click would.
-bool Box(PrjSource& in, app::Session& s, app::CheckBox& box,
-         void (*click)(app::Session&) = nullptr) {
+bool Box(PrjSource& in, session::Session& s, session::CheckBox& box,
+         void (*click)(session::Session&) = nullptr) {
   uint8_t v;
   if (!in.ReadByte(v)) return false;
   const bool on = v != 0;
@@ -145,7 +145,7 @@ bool Box(PrjSource& in, app::Session& s, app::CheckBox& box,
   return true;
 }
 
-bool Spin(PrjSource& in, app::SpinEdit& spin, int lo, int hi, bool dword) {
+bool Spin(PrjSource& in, session::SpinEdit& spin, int lo, int hi, bool dword) {
   uint32_t v;
   if (dword) {
     if (!in.ReadDWord(v)) return false;
@@ -166,7 +166,7 @@ bool Item(PrjSource& in, int items, int& item) {
 }
 
 // A project names its chip but not its full size; the catalogue knows it.
-void TakeFullSizeFromCatalogue(app::Session& s) {
+void TakeFullSizeFromCatalogue(session::Session& s) {
   if (const auto* entry = chips::FindChipEntry(s.Ctl.MCUNameEdit.Text)) {
     s.Chip.ChipFullSize = entry->ChipSize;
   } else if (s.Chip.ChipFullSize == 0) {
@@ -210,7 +210,7 @@ PrjSource::~PrjSource() {
 bool PrjSource::Open(const std::string& path) {
   Close();
   path_ = path;
-  if (!app::MayOpen(path, error_)) return false;
+  if (!base::MayOpen(path, error_)) return false;
   file_ = std::fopen(path.c_str(), "rb");
   if (!file_) {
     error_ = path + ": " + std::strerror(errno);
@@ -238,7 +238,7 @@ bool PrjSource::Fill() {
   if (file_ && std::ferror(file_)) {
     error_ = path_ + ": " + std::strerror(errno);
   } else {
-    error_ = Format(text::kPrjTruncated, path_.c_str());
+    error_ = base::Format(text::kPrjTruncated, path_.c_str());
   }
   return false;
 }
@@ -303,7 +303,7 @@ bool ReadPrjString(PrjSource& in, std::string& text) {
 namespace {
 
 // Every field up to the two keys; the keys are drawn here.
-void BuildProjectHead(app::Session& s, PrjSink& out, uint8_t& key1, uint8_t& key2) {
+void BuildProjectHead(session::Session& s, PrjSink& out, uint8_t& key1, uint8_t& key2) {
   const auto& c = s.Ctl;
   const auto& chip = s.Chip;
   const auto& d = s.Data;
@@ -388,7 +388,7 @@ uint64_t DataBytes(const PairSpan& pairs) {
 
 }  // namespace
 
-void BuildProjectFile(app::Session& s, PrjSink& out) {
+void BuildProjectFile(session::Session& s, PrjSink& out) {
   uint8_t key1, key2;
   BuildProjectHead(s, out, key1, key2);
   const PairSpan pairs = PairsOf(s.Data);
@@ -401,11 +401,12 @@ void BuildProjectFile(app::Session& s, PrjSink& out) {
   WriteFiller(out, s.platform, kEndFiller);
 }
 
-bool WriteProjectFile(app::Session& s, const std::string& path, std::string& error) {
+bool WriteProjectFile(session::Session& s, const std::string& path, std::string& error) {
   const PairSpan pairs = PairsOf(s.Data);
   if (!pairs.InsideBuffer()) {
-    error = Format(text::kPrjOutsideBuffer, static_cast<long long>(pairs.First),
-                   static_cast<long long>(pairs.First + 2 * static_cast<int64_t>(pairs.Count) - 1));
+    error = base::Format(
+        text::kPrjOutsideBuffer, static_cast<long long>(pairs.First),
+        static_cast<long long>(pairs.First + 2 * static_cast<int64_t>(pairs.Count) - 1));
     return false;
   }
   // The head, the data in chunks, the end filler: a 128 MiB range is never copied whole.
@@ -416,7 +417,7 @@ bool WriteProjectFile(app::Session& s, const std::string& path, std::string& err
   const auto data = s.Data.DataBuf.View(static_cast<uint64_t>(pairs.First), DataBytes(pairs));
   int part = 0;
   size_t done = 0;
-  return app::WriteFileAtomically(
+  return base::WriteFileAtomically(
       path,
       [&](std::span<const uint8_t>& piece) {
         if (part == 0) {
@@ -442,7 +443,7 @@ bool WriteProjectFile(app::Session& s, const std::string& path, std::string& err
       error);
 }
 
-void ReadProjectFile(app::Session& s, const std::string& path) {
+void ReadProjectFile(session::Session& s, const std::string& path) {
   auto& c = s.Ctl;
   auto& chip = s.Chip;
   auto& d = s.Data;
@@ -452,10 +453,10 @@ void ReadProjectFile(app::Session& s, const std::string& path) {
 
   uint8_t h1, h2;
   if (!in.ReadByte(h1) || !in.ReadByte(h2)) return io_error();
-  if (h1 != kHead1 || h2 != kHead2) return app::AddDirectLine(s, text::kPrjBadHeader);
+  if (h1 != kHead1 || h2 != kHead2) return session::AddDirectLine(s, text::kPrjBadHeader);
   std::string signature;
   if (!ReadPrjString(in, signature)) return io_error();
-  if (signature != kPrjSignature) return app::AddDirectLine(s, text::kPrjBadSignature);
+  if (signature != kPrjSignature) return session::AddDirectLine(s, text::kPrjBadSignature);
 
   std::string chip_name, product;
   if (!(in.Skip(6) && Text(in, chip_name) && Text(in, product))) return io_error();
@@ -480,14 +481,14 @@ void ReadProjectFile(app::Session& s, const std::string& path) {
        DWord(in, d.ChipAcc32) && in.Skip(32) && Byte(in, s.SpareByte2) && Byte(in, s.SpareByte3) &&
        Byte(in, s.OpFlags) && Byte(in, chip.I2cAddrMode) && Byte(in, chip.DevAddress) &&
        in.Skip(1) && Byte(in, chip.IdByte1) && Byte(in, chip.IdByte2) &&
-       Box(in, s, c.CheckBoxAut, app::CheckBoxAutClick) &&
+       Box(in, s, c.CheckBoxAut, session::FollowAutoSwitch) &&
        Spin(in, c.SpinEditIn, kSpinInMin, kSpinInMax, false) &&
        Spin(in, c.SpinEditOut, kSpinOutMin, kSpinOutMax, false) && in.Skip(2) &&
        Item(in, kClockItems, c.RadioGroupSpd.ItemIndex) && Item(in, kVoltageItems, volt);
   if (!ok) return io_error();
   chips::SelectVoltage(s, volt);
-  if (!(in.Skip(kOptionsTail) && Box(in, s, c.CheckBoxSN, app::CheckBoxSNClick) && in.Skip(1) &&
-        Box(in, s, c.ChkBoxPCSN) && in.Skip(1) && Box(in, s, c.SNOrderChk) &&
+  if (!(in.Skip(kOptionsTail) && Box(in, s, c.CheckBoxSN, session::FollowSerialSwitch) &&
+        in.Skip(1) && Box(in, s, c.ChkBoxPCSN) && in.Skip(1) && Box(in, s, c.SNOrderChk) &&
         Box(in, s, c.ChkBoxStrSN) && Text(in, c.SNEdit.Text))) {
     return io_error();
   }
@@ -503,19 +504,20 @@ void ReadProjectFile(app::Session& s, const std::string& path) {
   if (!ReadPrjString(in, section)) return io_error();
   if (section != kPrjDataSection) {
     s.DataLoaded = 0;
-    return app::AddDirectLine(s, text::kPrjBadSection);
+    return session::AddDirectLine(s, text::kPrjBadSection);
   }
   uint8_t key1, key2;
   if (!in.ReadByte(key1) || !in.ReadByte(key2)) return io_error();
 
   const PairSpan pairs = PairsOf(d);
   if (!pairs.InsideBuffer()) {
-    return app::AddDirectLine(
-        s, Format(text::kPrjOutsideBuffer, static_cast<long long>(pairs.First),
-                  static_cast<long long>(pairs.First + 2 * static_cast<int64_t>(pairs.Count) - 1)));
+    return session::AddDirectLine(
+        s, base::Format(
+               text::kPrjOutsideBuffer, static_cast<long long>(pairs.First),
+               static_cast<long long>(pairs.First + 2 * static_cast<int64_t>(pairs.Count) - 1)));
   }
   // Bytes of an earlier file beyond the range would otherwise join the project's data.
-  d.DataBuf.FillAll(DataBuffer::kErased);
+  d.DataBuf.FillAll(base::DataBuffer::kErased);
   const auto first = static_cast<uint64_t>(pairs.First);
   const uint64_t total = 2 * pairs.Count;
   for (uint64_t done = 0; done < total;) {
@@ -532,7 +534,7 @@ void ReadProjectFile(app::Session& s, const std::string& path) {
   s.ChipSelected = 1;
 }
 
-void SaveToQuorixProjectClick(app::Session& s) {
+void SaveToQuorixProjectClick(session::Session& s) {
   const auto path = s.ui.SaveFile({text::kPrjSaveFilter, text::kPrjDefaultExt, "", 1});
   if (!path) return;
   std::string error;
@@ -540,15 +542,15 @@ void SaveToQuorixProjectClick(app::Session& s) {
     s.ui.ErrorBox(error);
     return;
   }
-  const std::string message = Format(text::kPrjSaved, path->c_str());
-  app::AddInfoLine(s, message);
+  const std::string message = base::Format(text::kPrjSaved, path->c_str());
+  session::AddInfoLine(s, message);
   s.ui.InfoBox(message);
 }
 
-void LoadFromQuorixProjectClick(app::Session& s) {
+void LoadFromQuorixProjectClick(session::Session& s) {
   const auto path = s.ui.OpenFile({text::kPrjOpenFilter, text::kPrjDefaultExt, "", 1});
   if (!path) return;
-  app::AddInfoLine(s, Format(text::kPrjLoad, path->c_str()));
+  session::AddInfoLine(s, base::Format(text::kPrjLoad, path->c_str()));
   s.ChipSelected = 0;
   s.DataLoaded = 0;
   ReadProjectFile(s, *path);

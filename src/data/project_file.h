@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::data {
 
@@ -72,14 +72,14 @@ class PrjSource {
 bool ReadPrjString(PrjSource& in, std::string& text);
 
 // The whole project into `out` (cleared first).
-void BuildProjectFile(app::Session& s, PrjSink& out);
+void BuildProjectFile(session::Session& s, PrjSink& out);
 // Writes the file whole or not at all; false with `error` set when it cannot be written.
-bool WriteProjectFile(app::Session& s, const std::string& path, std::string& error);
+bool WriteProjectFile(session::Session& s, const std::string& path, std::string& error);
 // Reads a project back into the session and its controls, as far as the file allows.
-void ReadProjectFile(app::Session& s, const std::string& path);
+void ReadProjectFile(session::Session& s, const std::string& path);
 
 // "Project" > "保存为Quorix工程文件" and "打开Quorix工程文件".
-void SaveToQuorixProjectClick(app::Session& s);
-void LoadFromQuorixProjectClick(app::Session& s);
+void SaveToQuorixProjectClick(session::Session& s);
+void LoadFromQuorixProjectClick(session::Session& s);
 
 }  // namespace nx::data

@@ -86,16 +86,16 @@ RangeSums SumRange(std::span<const uint8_t> bytes, uint16_t crc) {
   for (size_t at = 0; at < bytes.size(); at += kChunk) {
     const auto chunk = bytes.subspan(at, std::min(kChunk, bytes.size() - at));
     const uint64_t last = chunk.size() - 1;
-    crc = static_cast<uint16_t>(PowerApply(crc, chunk.size()) ^ link::FrameCheck16(chunk, 0, last));
-    acc += link::ByteSum32(chunk, 0, last);
+    crc = static_cast<uint16_t>(PowerApply(crc, chunk.size()) ^ base::FrameCheck16(chunk, 0, last));
+    acc += base::ByteSum32(chunk, 0, last);
   }
   return {crc, acc};
 }
 
-RangeSums BufferSums(const DataBuffer& buf, uint64_t first, uint64_t last) {
+RangeSums BufferSums(const base::DataBuffer& buf, uint64_t first, uint64_t last) {
   RangeSums r;
-  if (last < first || first >= DataBuffer::kSize) return r;
-  last = std::min<uint64_t>(last, DataBuffer::kSize - 1);
+  if (last < first || first >= base::DataBuffer::kSize) return r;
+  last = std::min<uint64_t>(last, base::DataBuffer::kSize - 1);
   // [first, lo) and [hi, last] are erased; only [lo, hi) needs reading.
   const uint64_t lo = std::clamp<uint64_t>(buf.TouchedFirst(), first, last + 1);
   const uint64_t hi = std::clamp<uint64_t>(buf.TouchedEnd(), lo, last + 1);
@@ -104,7 +104,7 @@ RangeSums BufferSums(const DataBuffer& buf, uint64_t first, uint64_t last) {
   crc = ContinueErased(mid.Crc16, last + 1 - hi);
   const uint64_t erased = (lo - first) + (last + 1 - hi);
   r.Crc16 = crc;
-  r.Acc32 = static_cast<uint32_t>(mid.Acc32 + erased * DataBuffer::kErased);
+  r.Acc32 = static_cast<uint32_t>(mid.Acc32 + erased * base::DataBuffer::kErased);
   return r;
 }
 

@@ -22,6 +22,6 @@ uint16_t ContinueErased(uint16_t crc, uint64_t count);
 
 // Both sums over the inclusive range [first, last] of the buffer, clipped to it; the
 // parts known to be erased cost nothing.
-RangeSums BufferSums(const DataBuffer& buf, uint64_t first, uint64_t last);
+RangeSums BufferSums(const base::DataBuffer& buf, uint64_t first, uint64_t last);
 
 }  // namespace nx::data

@@ -47,26 +47,28 @@ struct LoadState {
   uint32_t BeyondFrom = kNoStart;  // the lowest of them
 };
 
-uint8_t ParseHexRecord(std::string_view line, DataBuffer& buf, LoadState& st);
-uint8_t ParseSRecord(std::string_view line, DataBuffer& buf, LoadState& st);
+uint8_t ParseHexRecord(std::string_view line, base::DataBuffer& buf, LoadState& st);
+uint8_t ParseSRecord(std::string_view line, base::DataBuffer& buf, LoadState& st);
 // False when the line ends the load: 'q', or a byte beyond the buffer (Refusal then set).
-bool ParseTxtLine(std::string_view line, uint64_t length, DataBuffer& buf, LoadState& st);
+bool ParseTxtLine(std::string_view line, uint64_t length, base::DataBuffer& buf, LoadState& st);
 
 // One line of a file: false when it ends the load, an end record or a refused line (Refusal
 // and Line then tell which and why). Blank lines are passed over.
-bool HexFileLine(const TextLine& line, DataBuffer& buf, LoadState& st);
-bool SRecordFileLine(const TextLine& line, DataBuffer& buf, LoadState& st);
-bool TxtFileLine(const TextLine& line, DataBuffer& buf, LoadState& st);
+bool HexFileLine(const TextLine& line, base::DataBuffer& buf, LoadState& st);
+bool SRecordFileLine(const TextLine& line, base::DataBuffer& buf, LoadState& st);
+bool TxtFileLine(const TextLine& line, base::DataBuffer& buf, LoadState& st);
 
 // The loaders over a whole file; false with `error` set when it cannot be opened or read.
 // The range in `st` holds what was reached either way; a refused line sets st.Refusal.
-bool LoadIntelHex(const std::string& path, DataBuffer& buf, LoadState& st, std::string& error);
-bool LoadSRecordFile(const std::string& path, DataBuffer& buf, LoadState& st, std::string& error);
-bool LoadTxtFile(const std::string& path, DataBuffer& buf, LoadState& st, std::string& error);
+bool LoadIntelHex(const std::string& path, base::DataBuffer& buf, LoadState& st,
+                  std::string& error);
+bool LoadSRecordFile(const std::string& path, base::DataBuffer& buf, LoadState& st,
+                     std::string& error);
+bool LoadTxtFile(const std::string& path, base::DataBuffer& buf, LoadState& st, std::string& error);
 
 // The same over text in memory.
-void LoadIntelHexText(std::string_view text, DataBuffer& buf, LoadState& st);
-void LoadSRecordText(std::string_view text, DataBuffer& buf, LoadState& st);
-void LoadTxtText(std::string_view text, DataBuffer& buf, LoadState& st);
+void LoadIntelHexText(std::string_view text, base::DataBuffer& buf, LoadState& st);
+void LoadSRecordText(std::string_view text, base::DataBuffer& buf, LoadState& st);
+void LoadTxtText(std::string_view text, base::DataBuffer& buf, LoadState& st);
 
 }  // namespace nx::data

@@ -12,7 +12,7 @@ namespace nx::data::detail {
 
 // False (and nothing touched) when the record would reach beyond the buffer.
 inline bool FitsBuffer(uint32_t a, uint32_t count) {
-  return uint64_t{a} + count <= DataBuffer::kSize;
+  return uint64_t{a} + count <= base::DataBuffer::kSize;
 }
 
 // Counts `count` bytes stored at `a`, and those of them at or above the chip's end.
@@ -28,7 +28,7 @@ inline void NoteStored(LoadState& st, uint32_t a, uint64_t count) {
 // Widens the range to the record and stores its `count` bytes from the hex pairs at
 // `chars`; returns their sum. The caller has checked FitsBuffer and the line's length.
 // A record of no bytes leaves the range alone: it names no address that holds data.
-inline uint32_t StoreRecord(DataBuffer& buf, uint32_t a, uint32_t count, const char* chars,
+inline uint32_t StoreRecord(base::DataBuffer& buf, uint32_t a, uint32_t count, const char* chars,
                             LoadState& st) {
   if (count == 0) return 0;
   NoteStored(st, a, count);

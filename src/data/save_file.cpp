@@ -1,27 +1,27 @@
 #include "data/save_file.h"
 
 #include "base/file_io.h"
+#include "base/text_format.h"
 #include "data/chip_range.h"
 #include "data/data_texts.h"
-#include "data/text_format.h"
 
 namespace nx::data {
 
-bool WriteBinFile(const DataBuffer& buf, const std::string& path, uint32_t last,
+bool WriteBinFile(const base::DataBuffer& buf, const std::string& path, uint32_t last,
                   std::string& error) {
   std::span<const uint8_t> bytes;
   if (!EmptyRange(0, last)) {
     // A shorter file would pass for the whole range.
-    if (last >= DataBuffer::kSize) {
-      error = Format(text::kSaveBeyondBuffer, last, DataBuffer::kSize - 1);
+    if (last >= base::DataBuffer::kSize) {
+      error = base::Format(text::kSaveBeyondBuffer, last, base::DataBuffer::kSize - 1);
       return false;
     }
     bytes = buf.Range(0, last);
   }
-  return app::WriteFileAtomically(path, bytes, error);
+  return base::WriteFileAtomically(path, bytes, error);
 }
 
-void FileSaveBtnClick(app::Session& s) {
+void FileSaveBtnClick(session::Session& s) {
   if (!s.DataLoaded) {
     s.ui.InfoBox(text::kNothingToSave);
     return;
@@ -36,7 +36,7 @@ void FileSaveBtnClick(app::Session& s) {
     s.ui.ErrorBox(error);
     return;
   }
-  s.ui.InfoBox(Format(text::kSaved, path->c_str()));
+  s.ui.InfoBox(base::Format(text::kSaved, path->c_str()));
 }
 
 }  // namespace nx::data

@@ -5,17 +5,17 @@
 #include <string>
 
 #include "base/data_buffer.h"
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::data {
 
 // SpdBtnSave and "&Save Buffer To File".
-void FileSaveBtnClick(app::Session& s);
+void FileSaveBtnClick(session::Session& s);
 
 // Writes buf[0 .. last] to `path`, whole or not at all (an existing file is replaced only
 // by a complete one). A last that wraps below 0 writes an empty file. False with `error`
 // set when the file cannot be written or `last` lies beyond the buffer (nothing written).
-bool WriteBinFile(const DataBuffer& buf, const std::string& path, uint32_t last,
+bool WriteBinFile(const base::DataBuffer& buf, const std::string& path, uint32_t last,
                   std::string& error);
 
 }  // namespace nx::data

@@ -9,7 +9,7 @@
 
 namespace nx::data {
 
-bool ParseTxtLine(std::string_view line, uint64_t length, DataBuffer& buf, LoadState& st) {
+bool ParseTxtLine(std::string_view line, uint64_t length, base::DataBuffer& buf, LoadState& st) {
   // Lines are examined over their length counted in 8 bits.
   const size_t n = std::min<size_t>(static_cast<size_t>(length & 0xFF), line.size());
   if (n == 0) return true;
@@ -31,7 +31,8 @@ bool ParseTxtLine(std::string_view line, uint64_t length, DataBuffer& buf, LoadS
   // go straight into the buffer, otherwise through `spare` so that none lands beyond it.
   constexpr size_t kMaxBytes = 128;
   uint8_t spare[kMaxBytes];
-  const uint64_t room = DataBuffer::kSize - std::min<uint64_t>(st.Position, DataBuffer::kSize);
+  const uint64_t room =
+      base::DataBuffer::kSize - std::min<uint64_t>(st.Position, base::DataBuffer::kSize);
   uint8_t* out = room >= kMaxBytes ? buf.Span(st.Position, kMaxBytes).data() : spare;
   size_t count = 0;
   uint32_t sum = 0;
@@ -113,7 +114,7 @@ uint8_t CheckTxtLine(std::string_view line) {
 
 }  // namespace
 
-bool TxtFileLine(const TextLine& line, DataBuffer& buf, LoadState& st) {
+bool TxtFileLine(const TextLine& line, base::DataBuffer& buf, LoadState& st) {
   ++st.Line;
   // Lines have been read over their length counted in 8 bits: a longer one would lose bytes.
   const uint8_t check = line.length > kTxtLineMax ? kRecordLongLine : CheckTxtLine(line.text);
@@ -124,14 +125,15 @@ bool TxtFileLine(const TextLine& line, DataBuffer& buf, LoadState& st) {
   return ParseTxtLine(line.text, line.length, buf, st);
 }
 
-bool LoadTxtFile(const std::string& path, DataBuffer& buf, LoadState& st, std::string& error) {
+bool LoadTxtFile(const std::string& path, base::DataBuffer& buf, LoadState& st,
+                 std::string& error) {
   FileSource file;
   if (!file.Open(path, error)) return false;
   return ForEachFileLine(
       file, [&](const TextLine& line) { return TxtFileLine(line, buf, st); }, error);
 }
 
-void LoadTxtText(std::string_view text, DataBuffer& buf, LoadState& st) {
+void LoadTxtText(std::string_view text, base::DataBuffer& buf, LoadState& st) {
   ForEachLine(text, [&](const TextLine& line) { return TxtFileLine(line, buf, st); });
 }
 

@@ -17,7 +17,7 @@ namespace nx::gui {
 
 namespace {
 
-void ShowState(QWidget* w, const app::Control& c) {
+void ShowState(QWidget* w, const session::Control& c) {
   if (w->isHidden() == c.Visible) w->setVisible(c.Visible);
   if (w->isEnabled() != c.Enabled) w->setEnabled(c.Enabled);
 }
@@ -32,16 +32,16 @@ void Binder::Refresh() const {
   for (const auto& f : refreshers_) f();
 }
 
-void Binder::Bind(QWidget* w, app::Control& c) {
+void Binder::Bind(QWidget* w, session::Control& c) {
   refreshers_.push_back([w, &c] { ShowState(w, c); });
 }
 
-void Binder::Bind(QAbstractButton* w, app::Button& c, Handler on_click) {
+void Binder::Bind(QAbstractButton* w, session::Button& c, Handler on_click) {
   Bind(static_cast<QWidget*>(w), c);
   if (on_click) QObject::connect(w, &QAbstractButton::clicked, w, [on_click] { on_click(); });
 }
 
-void Binder::Bind(QAbstractButton* w, app::CheckBox& c, Handler on_click) {
+void Binder::Bind(QAbstractButton* w, session::CheckBox& c, Handler on_click) {
   refreshers_.push_back([w, &c] {
     ShowState(w, c);
     if (w->isChecked() != c.Checked) {
@@ -55,7 +55,7 @@ void Binder::Bind(QAbstractButton* w, app::CheckBox& c, Handler on_click) {
   });
 }
 
-void Binder::Bind(QLineEdit* w, app::TextBox& c, Handler on_change) {
+void Binder::Bind(QLineEdit* w, session::TextBox& c, Handler on_change) {
   refreshers_.push_back([w, &c] {
     ShowState(w, c);
     QString text = Q(c.Text);
@@ -70,7 +70,7 @@ void Binder::Bind(QLineEdit* w, app::TextBox& c, Handler on_change) {
   });
 }
 
-void Binder::Bind(QLabel* w, app::Label& c) {
+void Binder::Bind(QLabel* w, session::Label& c) {
   refreshers_.push_back([w, &c] {
     ShowState(w, c);
     QString text = Q(c.Caption);
@@ -78,7 +78,7 @@ void Binder::Bind(QLabel* w, app::Label& c) {
   });
 }
 
-void Binder::Bind(QWidget* box, QButtonGroup* group, app::RadioGroup& c, Handler on_click) {
+void Binder::Bind(QWidget* box, QButtonGroup* group, session::RadioGroup& c, Handler on_click) {
   refreshers_.push_back([box, group, &c] {
     ShowState(box, c);
     auto* b = group->button(c.ItemIndex);
@@ -93,7 +93,7 @@ void Binder::Bind(QWidget* box, QButtonGroup* group, app::RadioGroup& c, Handler
   });
 }
 
-void Binder::Bind(QComboBox* w, app::ComboBox& c, Handler on_change) {
+void Binder::Bind(QComboBox* w, session::ComboBox& c, Handler on_change) {
   refreshers_.push_back([w, &c] {
     ShowState(w, c);
     QSignalBlocker block(w);
@@ -115,7 +115,7 @@ void Binder::Bind(QComboBox* w, app::ComboBox& c, Handler on_change) {
   });
 }
 
-void Binder::Bind(QSpinBox* w, app::SpinEdit& c, Handler on_change) {
+void Binder::Bind(QSpinBox* w, session::SpinEdit& c, Handler on_change) {
   refreshers_.push_back([w, &c] {
     ShowState(w, c);
     if (w->value() != c.Value) {
@@ -129,7 +129,7 @@ void Binder::Bind(QSpinBox* w, app::SpinEdit& c, Handler on_change) {
   });
 }
 
-void Binder::Bind(QProgressBar* w, app::Gauge& c) {
+void Binder::Bind(QProgressBar* w, session::Gauge& c) {
   auto* paced = new PacedBar(w);
   refreshers_.push_back([w, &c, paced] {
     ShowState(w, c);
@@ -153,14 +153,14 @@ void Binder::Bind(QProgressBar* w, app::Gauge& c) {
   });
 }
 
-void Binder::Bind(QAction* w, app::MenuEntry& c) {
+void Binder::Bind(QAction* w, session::MenuEntry& c) {
   refreshers_.push_back([w, &c] {
     if (w->isVisible() != c.Visible) w->setVisible(c.Visible);
     if (w->isEnabled() != c.Enabled) w->setEnabled(c.Enabled);
   });
 }
 
-void Binder::Bind(QTabWidget* tabs, QWidget* page, app::TabSheet& c) {
+void Binder::Bind(QTabWidget* tabs, QWidget* page, session::TabSheet& c) {
   refreshers_.push_back([tabs, page, &c] {
     int index = tabs->indexOf(page);
     if (index >= 0 && tabs->isTabVisible(index) != c.TabVisible) {

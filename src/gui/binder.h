@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "base/widgets.h"
+#include "session/widgets.h"
 
 class QAbstractButton;
 class QAction;
@@ -28,18 +28,18 @@ class Binder {
   void Refresh() const;
   void Custom(std::function<void()> refresh) { refreshers_.push_back(std::move(refresh)); }
 
-  void Bind(QWidget* w, app::Control& c);
-  void Bind(QAbstractButton* w, app::Button& c, Handler on_click = {});
-  void Bind(QAbstractButton* w, app::CheckBox& c, Handler on_click = {});
-  void Bind(QLineEdit* w, app::TextBox& c, Handler on_change = {});
-  void Bind(QLabel* w, app::Label& c);
+  void Bind(QWidget* w, session::Control& c);
+  void Bind(QAbstractButton* w, session::Button& c, Handler on_click = {});
+  void Bind(QAbstractButton* w, session::CheckBox& c, Handler on_click = {});
+  void Bind(QLineEdit* w, session::TextBox& c, Handler on_change = {});
+  void Bind(QLabel* w, session::Label& c);
   // `box` is the group's frame, shown and hidden with it.
-  void Bind(QWidget* box, QButtonGroup* group, app::RadioGroup& c, Handler on_click = {});
-  void Bind(QComboBox* w, app::ComboBox& c, Handler on_change = {});
-  void Bind(QSpinBox* w, app::SpinEdit& c, Handler on_change = {});
-  void Bind(QProgressBar* w, app::Gauge& c);
-  void Bind(QAction* w, app::MenuEntry& c);
-  void Bind(QTabWidget* tabs, QWidget* page, app::TabSheet& c);
+  void Bind(QWidget* box, QButtonGroup* group, session::RadioGroup& c, Handler on_click = {});
+  void Bind(QComboBox* w, session::ComboBox& c, Handler on_change = {});
+  void Bind(QSpinBox* w, session::SpinEdit& c, Handler on_change = {});
+  void Bind(QProgressBar* w, session::Gauge& c);
+  void Bind(QAction* w, session::MenuEntry& c);
+  void Bind(QTabWidget* tabs, QWidget* page, session::TabSheet& c);
 
  private:
   std::vector<std::function<void()>> refreshers_;

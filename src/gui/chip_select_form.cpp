@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "base/chip_texts.h"
 #include "chips/chip_selection.h"
+#include "chips/chip_texts.h"
 
 namespace nx::gui {
 

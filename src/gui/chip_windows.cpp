@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "base/chip_texts.h"
 #include "chips/chip_options.h"
 #include "chips/chip_selection.h"
+#include "chips/chip_texts.h"
 #include "gui/chip_select_form.h"
 
 namespace nx::gui {
@@ -121,7 +121,7 @@ void ConnectVoltageGroup(ShellContext& ctx, TNXProgrammer& w) {
 }  // namespace
 
 void BuildChipWindows(ShellContext& ctx, TNXProgrammer& main_window) {
-  ctx.ui.RegisterDialog(app::Dialog::ChipSelect, new TChipSeltForm(ctx, &main_window));
+  ctx.ui.RegisterDialog(seams::Dialog::ChipSelect, new TChipSeltForm(ctx, &main_window));
   if (QWidget* page = main_window.Page("TabChipSet")) FillChipSetTab(ctx, page);
   if (auto* pages = main_window.findChild<QTabWidget*>("PageControl1")) {
     BindPageControl1(ctx, pages);

@@ -10,7 +10,7 @@
 
 #include "app/commands.h"
 #include "app/commands_production.h"
-#include "app/serial_numbers.h"
+#include "app/fixed_serial.h"
 #include "gui/address_write_form.h"
 #include "gui/config_sn_form.h"
 #include "gui/read_size_form.h"
@@ -20,7 +20,7 @@ namespace nx::gui {
 
 namespace {
 
-using Command = void (*)(app::Session&);
+using Command = void (*)(session::Session&);
 
 // Keys meant for the main window itself go to FormKeyPress. A key that a focused
 // control ignores (Return in a spin box, Space on a tab bar) also climbs up to the
@@ -100,9 +100,9 @@ void ConnectProductionTab(ShellContext& ctx, TNXProgrammer& w) {
 }  // namespace
 
 void BuildCommandWindows(ShellContext& ctx, TNXProgrammer& w) {
-  ctx.ui.RegisterDialog(app::Dialog::ReadSize, new TRdSetForm(ctx, &w));
-  ctx.ui.RegisterDialog(app::Dialog::AddressWrite, new TSetAdrForm(ctx, &w));
-  ctx.ui.RegisterDialog(app::Dialog::ConfigSN, new TConfigSNForm(ctx, &w));
+  ctx.ui.RegisterDialog(seams::Dialog::ReadSize, new TRdSetForm(ctx, &w));
+  ctx.ui.RegisterDialog(seams::Dialog::AddressWrite, new TSetAdrForm(ctx, &w));
+  ctx.ui.RegisterDialog(seams::Dialog::ConfigSN, new TConfigSNForm(ctx, &w));
 
   Connect(ctx, w, "SpdBtnDownLoad", "DownloadToProgrammer1", app::SpdBtnDownLoadClick);
   Connect(ctx, w, "SpdBtnAutoP", "AutoProgramming1", app::SpdBtnAutoPClick);

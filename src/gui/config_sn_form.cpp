@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/serial_numbers.h"
+#include "app/fixed_serial.h"
 #include "gui/fixed_dialog.h"
 
 namespace nx::gui {

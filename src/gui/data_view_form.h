@@ -3,9 +3,9 @@
 
 #include <QDialog>
 
-#include "base/session.h"
 #include "data/data_view.h"
 #include "gui/shell_context.h"
+#include "session/session.h"
 
 class QLineEdit;
 class QTextEdit;

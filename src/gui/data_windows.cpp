@@ -89,7 +89,7 @@ void BuildDataWindows(ShellContext& ctx, TNXProgrammer& w) {
   if (QWidget* page = w.Page("TabSheetRdData")) FillReadDataTab(ctx, page);
   if (QWidget* page = w.Page("TabSheetDP")) FillChecksumTab(ctx, page);
 
-  ctx.ui.RegisterDialog(app::Dialog::DataView, new TDataViewForm(ctx, &w));
+  ctx.ui.RegisterDialog(seams::Dialog::DataView, new TDataViewForm(ctx, &w));
 
   Connect(w, "SpdBtnOpen", {"Execute1"}, [&s] { data::FileOpenBtnClick(s); });
   Connect(w, "SpdBtnSave", {"SaveFile1"}, [&s] { data::FileSaveBtnClick(s); });

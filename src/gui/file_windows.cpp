@@ -9,8 +9,8 @@
 namespace nx::gui {
 
 void BuildFileWindows(ShellContext& ctx, TNXProgrammer& w) {
-  ctx.ui.RegisterDialog(app::Dialog::LogConfig, new TLogCfgForm(ctx, &w));
-  auto connect = [&ctx, &w](const char* action, void (*command)(app::Session&)) {
+  ctx.ui.RegisterDialog(seams::Dialog::LogConfig, new TLogCfgForm(ctx, &w));
+  auto connect = [&ctx, &w](const char* action, void (*command)(session::Session&)) {
     if (auto* a = w.Action(action)) {
       QObject::connect(a, &QAction::triggered, &w, [&ctx, command] {
         command(ctx.s);

@@ -13,7 +13,7 @@ namespace nx::gui {
 class HexGridModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  explicit HexGridModel(const data::DataBuffer& buf, QObject* parent = nullptr)
+  explicit HexGridModel(const base::DataBuffer& buf, QObject* parent = nullptr)
       : QAbstractTableModel(parent), buf_(buf) {}
 
   // Shows [first, last]; an empty range leaves only the header.
@@ -27,7 +27,7 @@ class HexGridModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  const data::DataBuffer& buf_;
+  const base::DataBuffer& buf_;
   data::HexGridLayout layout_{0, 0xFFFFFFFF};
 };
 

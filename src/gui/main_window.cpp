@@ -28,10 +28,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/log_menu.h"
 #include "app/startup.h"
-#include "base/log_lines.h"
 #include "gui/number_validator.h"
 #include "link/discovery.h"
+#include "session/log_lines.h"
 
 namespace nx::gui {
 
@@ -57,10 +58,10 @@ QWidget* AddPage(QTabWidget* tabs, const char* name, const char* caption) {
 }
 
 // Failures and warnings stand out of the blue lines; the text stays the log's own.
-QTextCharFormat KindFormat(app::LineKind kind) {
+QTextCharFormat KindFormat(session::LineKind kind) {
   QTextCharFormat format;
-  if (kind == app::LineKind::Failure) format.setForeground(kFailureColour);
-  if (kind == app::LineKind::Warning) format.setForeground(kWarningColour);
+  if (kind == session::LineKind::Failure) format.setForeground(kFailureColour);
+  if (kind == session::LineKind::Warning) format.setForeground(kWarningColour);
   return format;
 }
 
@@ -174,7 +175,7 @@ QWidget* TNXProgrammer::BuildToolbar() {
     const char* name;
     const char* caption;
     const char* hint;
-    app::Button* state;
+    session::Button* state;
   };
   const Tool tools[] = {
       {"SpdBtnExit", "退出", "Exit Application", &c.SpdBtnExit},
@@ -259,7 +260,7 @@ QWidget* TNXProgrammer::BuildChipGroup() {
   struct Step {
     const char* name;
     const char* caption;
-    app::CheckBox* state;
+    session::CheckBox* state;
   };
   for (const Step& st :
        {Step{"EnBlankChk", "查空", &c.EnBlankChk}, Step{"EnEraseChk", "擦除", &c.EnEraseChk},
@@ -327,10 +328,10 @@ void TNXProgrammer::BuildProductionTab(QWidget* page) {
     const char* name;
     const char* label;
     int max_len;
-    app::TextBox* state;
-    app::NumberField field;
+    session::TextBox* state;
+    base::NumberField field;
   };
-  using app::NumberField;
+  using base::NumberField;
   int r = 1;
   for (const Field& f :
        {Field{"SNEdit", "序列号初值：", 10, &c.SNEdit, NumberField::Unsigned32},
@@ -372,7 +373,7 @@ void TNXProgrammer::BuildProductionTab(QWidget* page) {
     const char* name;
     const char* label;
     int min, max;
-    app::SpinEdit* state;
+    session::SpinEdit* state;
   };
   for (const Spin& s : {Spin{"SpinEditIn", "稳定时间(ms)： ", 300, 1500, &c.SpinEditIn},
                         Spin{"SpinEditOut", "拿开时间(ms)：  ", 300, 2000, &c.SpinEditOut},

@@ -3,12 +3,12 @@
 namespace nx::gui {
 
 QValidator::State NumberValidator::validate(QString& input, int& /*pos*/) const {
-  switch (app::JudgeTypedNumber(input.toStdString(), field_)) {
-    case app::TypedNumber::Number:
+  switch (base::JudgeTypedNumber(input.toStdString(), field_)) {
+    case base::TypedNumber::Number:
       return Acceptable;
-    case app::TypedNumber::Start:
+    case base::TypedNumber::Start:
       return Intermediate;
-    case app::TypedNumber::Neither:
+    case base::TypedNumber::Neither:
       break;
   }
   return Invalid;

@@ -10,11 +10,11 @@ namespace nx::gui {
 
 class NumberValidator : public QValidator {
  public:
-  NumberValidator(app::NumberField field, QObject* parent) : QValidator(parent), field_(field) {}
+  NumberValidator(base::NumberField field, QObject* parent) : QValidator(parent), field_(field) {}
   State validate(QString& input, int& pos) const override;
 
  private:
-  app::NumberField field_;
+  base::NumberField field_;
 };
 
 }  // namespace nx::gui

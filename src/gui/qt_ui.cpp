@@ -99,7 +99,7 @@ void QtUi::ErrorBox(std::string_view text) {
   Box(text, true);
 }
 
-bool QtUi::ShowModal(app::Dialog which) {
+bool QtUi::ShowModal(seams::Dialog which) {
   if (quiet_) return false;
   auto it = dialogs_.find(which);
   if (it == dialogs_.end() || !it->second) return false;
@@ -117,7 +117,7 @@ bool QtUi::Ask(std::string_view text) {
   return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<std::string> QtUi::FileDialog(const app::FileFilter& filter, bool save) {
+std::optional<std::string> QtUi::FileDialog(const seams::FileFilter& filter, bool save) {
   const QString filters = QtFilter(filter.Filter);
   NameOnlyIcons icons;  // outlives the dialog, whose model asks it from a thread of its own
   QFileDialog dialog(main_window_, Q(filter.Title), QString(), filters);
@@ -135,11 +135,11 @@ std::optional<std::string> QtUi::FileDialog(const app::FileFilter& filter, bool 
   return dialog.selectedFiles().first().toStdString();
 }
 
-std::optional<std::string> QtUi::OpenFile(const app::FileFilter& filter) {
+std::optional<std::string> QtUi::OpenFile(const seams::FileFilter& filter) {
   return FileDialog(filter, false);
 }
 
-std::optional<std::string> QtUi::SaveFile(const app::FileFilter& filter) {
+std::optional<std::string> QtUi::SaveFile(const seams::FileFilter& filter) {
   return FileDialog(filter, true);
 }
 

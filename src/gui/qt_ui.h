@@ -9,14 +9,14 @@
 #include <functional>
 #include <map>
 
-#include "base/ui.h"
+#include "seams/ui.h"
 
 class QDialog;
 class QWidget;
 
 namespace nx::gui {
 
-class QtUi : public QObject, public app::Ui {
+class QtUi : public QObject, public seams::Ui {
   Q_OBJECT
  public:
   // Changes that arrive from the line are shown at most this often: a fast transfer
@@ -25,7 +25,7 @@ class QtUi : public QObject, public app::Ui {
 
   QtUi();
   void SetMainWindow(QWidget* w) { main_window_ = w; }
-  void RegisterDialog(app::Dialog which, QDialog* dialog) { dialogs_[which] = dialog; }
+  void RegisterDialog(seams::Dialog which, QDialog* dialog) { dialogs_[which] = dialog; }
   // Called once per batch of changes, after the core has said Changed().
   void SetRefresh(std::function<void()> refresh) { refresh_ = std::move(refresh); }
   // Refreshes at once instead of at the next turn of the event loop.
@@ -50,10 +50,10 @@ class QtUi : public QObject, public app::Ui {
 
   void InfoBox(std::string_view text) override;
   void ErrorBox(std::string_view text) override;
-  bool ShowModal(app::Dialog which) override;
+  bool ShowModal(seams::Dialog which) override;
   bool Ask(std::string_view text) override;
-  std::optional<std::string> OpenFile(const app::FileFilter& filter) override;
-  std::optional<std::string> SaveFile(const app::FileFilter& filter) override;
+  std::optional<std::string> OpenFile(const seams::FileFilter& filter) override;
+  std::optional<std::string> SaveFile(const seams::FileFilter& filter) override;
   void SetClipboard(std::string_view text) override;
   void BusyCursor(bool on) override;
   void CloseMainWindow() override;
@@ -61,10 +61,10 @@ class QtUi : public QObject, public app::Ui {
 
  private:
   void Box(std::string_view text, bool error);
-  std::optional<std::string> FileDialog(const app::FileFilter& filter, bool save);
+  std::optional<std::string> FileDialog(const seams::FileFilter& filter, bool save);
 
   QPointer<QWidget> main_window_;
-  std::map<app::Dialog, QDialog*> dialogs_;
+  std::map<seams::Dialog, QDialog*> dialogs_;
   std::function<void()> refresh_;
   QTimer refresh_timer_;
   QElapsedTimer refreshed_;

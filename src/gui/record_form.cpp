@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 #include "base/file_io.h"
-#include "base/log_lines.h"
 #include "records/record_query.h"
+#include "session/log_lines.h"
 
 namespace nx::gui {
 
@@ -162,7 +162,7 @@ bool TRecordForm::OpenDatabase() {
       source_ = QString::fromStdString(records::Redacted(*target_.line));
       return true;
     }
-    app::AddInfoLine(
+    session::AddInfoLine(
         ctx_.s, "生产记录：" + records::Redacted(*target_.line) + " " + error + "；显示本地记录");
   }
   if (!db_.OpenLocal(QString::fromStdString(target_.local_path), error)) {
@@ -251,7 +251,7 @@ void TRecordForm::Export() {
   if (!model_) return;
   const auto path = ctx_.ui.SaveFile({"CSV(*.csv)|*.csv", "csv", "导出生产记录", 1});
   if (!path) return;
-  if (std::string why; !app::MayOpen(*path, why)) {
+  if (std::string why; !base::MayOpen(*path, why)) {
     ctx_.ui.ErrorBox(why);
     return;
   }
@@ -267,10 +267,10 @@ void TRecordForm::Export() {
     ctx_.ui.ErrorBox((*path + ": " + error.toStdString()));
     return;
   }
-  app::AddInfoLine(ctx_.s, QString::fromUtf8("生产记录：%1 条记录已导出到 %2")
-                               .arg(rows)
-                               .arg(QString::fromStdString(*path))
-                               .toStdString());
+  session::AddInfoLine(ctx_.s, QString::fromUtf8("生产记录：%1 条记录已导出到 %2")
+                                   .arg(rows)
+                                   .arg(QString::fromStdString(*path))
+                                   .toStdString());
 }
 
 }  // namespace nx::gui

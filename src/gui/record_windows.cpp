@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QStatusBar>
 
-#include "base/log_lines.h"
 #include "gui/record_form.h"
 #include "records/record_texts.h"
+#include "session/log_lines.h"
 
 namespace nx::gui {
 
@@ -39,8 +39,9 @@ void BuildRecordWindows(ShellContext& ctx, TNXProgrammer& w, records::RecordWrit
     waiting->setText(records::text::Waiting(n));
     waiting->setVisible(n > 0);
   });
-  QObject::connect(&writer, &records::RecordWriter::Message, &w,
-                   [&ctx](const QString& text) { app::AddInfoLine(ctx.s, text.toStdString()); });
+  QObject::connect(&writer, &records::RecordWriter::Message, &w, [&ctx](const QString& text) {
+    session::AddInfoLine(ctx.s, text.toStdString());
+  });
 }
 
 }  // namespace nx::gui

@@ -8,8 +8,6 @@
 #include <filesystem>
 
 #include "app/startup.h"
-#include "base/log_lines.h"
-#include "base/production_record.h"
 #include "gui/about_form.h"
 #include "gui/chip_windows.h"
 #include "gui/command_windows.h"
@@ -19,12 +17,14 @@
 #include "link/discovery.h"
 #include "link/receive_path.h"
 #include "records/record_texts.h"
+#include "session/log_lines.h"
+#include "session/production_record.h"
 
 namespace nx::gui {
 
 Shell::Shell(const ShellOptions& options)
     : platform_(options.ports),
-      session_(std::make_unique<app::Session>(ui_, platform_, comm1_, comm2_)),
+      session_(std::make_unique<session::Session>(ui_, platform_, comm1_, comm2_)),
       ctx_{*session_, binder_, ui_} {
   comm1_.setObjectName("SPxComm1");
   comm2_.setObjectName("SPxComm2");
@@ -45,7 +45,7 @@ Shell::Shell(const ShellOptions& options)
   ui_.SetMainWindow(w);
   ui_.SetRefresh([this] { binder_.Refresh(); });
 
-  ui_.RegisterDialog(app::Dialog::About, new TAboutForm(w));
+  ui_.RegisterDialog(seams::Dialog::About, new TAboutForm(w));
 
   // Windows and pages of the subsystems (one line each).
   BuildChipWindows(ctx_, *w);
@@ -92,15 +92,15 @@ void Shell::BuildRecords(const ShellOptions& options) {
   if (!options.records_refusal.empty()) {
     // After the start-up lines, which the first showing of the window writes.
     QTimer::singleShot(0, main_window_.get(), [this, text = options.records_refusal] {
-      app::AddInfoLine(*session_,
-                       records::text::LocalOnly(QString::fromStdString(text)).toStdString());
+      session::AddInfoLine(*session_,
+                           records::text::LocalOnly(QString::fromStdString(text)).toStdString());
     });
   }
 }
 
 Shell::~Shell() {
   // Operations still running end as unfinished; the writer then stores what it holds.
-  app::CloseOpenRecords(*session_);
+  session::CloseOpenRecords(*session_);
   session_->Rec.Sink = nullptr;
   records_.reset();
 }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "base/session.h"
 #include "gui/binder.h"
 #include "gui/main_window.h"
 #include "gui/qt_ui.h"
@@ -14,6 +13,7 @@
 #include "qt/qt_serial_port.h"
 #include "qt/supervision_timers.h"
 #include "records/record_writer.h"
+#include "session/session.h"
 
 namespace nx::gui {
 
@@ -35,7 +35,7 @@ class Shell {
   explicit Shell(const ShellOptions& options);
   ~Shell();
   TNXProgrammer& MainWindow() { return *main_window_; }
-  app::Session& Session() { return *session_; }
+  session::Session& Session() { return *session_; }
   // Ends the run on a signal: open dialogs are cancelled, no box opens, and the main
   // window closes through its one close path.
   void CloseOnSignal(int signo);
@@ -46,7 +46,7 @@ class Shell {
   QtUi ui_;
   qt::QtPlatform platform_;
   qt::QtSerialPort comm1_, comm2_;
-  std::unique_ptr<app::Session> session_;
+  std::unique_ptr<session::Session> session_;
   Binder binder_;
   ShellContext ctx_;
   std::unique_ptr<TNXProgrammer> main_window_;

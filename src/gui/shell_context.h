@@ -1,14 +1,14 @@
 // What every window and tab of the shell is built with.
 #pragma once
 
-#include "base/session.h"
 #include "gui/binder.h"
 #include "gui/qt_ui.h"
+#include "session/session.h"
 
 namespace nx::gui {
 
 struct ShellContext {
-  app::Session& s;
+  session::Session& s;
   Binder& binder;
   QtUi& ui;
 };

@@ -2,18 +2,18 @@
 
 #include <cstdio>
 
-#include "base/log_lines.h"
-#include "base/production_record.h"
 #include "link/link_texts.h"
+#include "session/log_lines.h"
+#include "session/production_record.h"
 
 namespace nx::link {
 
-app::Gauge& GaugeOf(app::Session& s, int n) {
+session::Gauge& GaugeOf(session::Session& s, int n) {
   if (s.Ch[n].Gauge) return *s.Ch[n].Gauge;
   return n == 0 ? s.Ctl.GaugeBar1 : s.Ctl.GaugeBar2;
 }
 
-SerialPort* PortOf(app::Session& s, int n) {
+seams::SerialPort* PortOf(session::Session& s, int n) {
   return s.Ch[n].Comm ? s.Ch[n].Comm : s.Ports[n];
 }
 
@@ -53,7 +53,7 @@ std::string ResultCodeMessage(uint8_t code) {
   }
 }
 
-void StartChannelOp(app::Session& s, int n, int32_t timeout, int32_t size_kb) {
+void StartChannelOp(session::Session& s, int n, int32_t timeout, int32_t size_kb) {
   auto& ch = s.Ch[n];
   auto& gauge = GaugeOf(s, n);
   ch.CurAdr = 0;
@@ -71,21 +71,21 @@ void StartChannelOp(app::Session& s, int n, int32_t timeout, int32_t size_kb) {
   s.ui.Changed();
 }
 
-void ReportChannelResult(app::Session& s, int n, bool failed) {
+void ReportChannelResult(session::Session& s, int n, bool failed) {
   // The row is taken while CurCmd still names the step that ended.
-  app::EndRecord(s, n, failed, failed ? text::kOpFailed : text::kOpSucceeded);
+  session::EndRecord(s, n, failed, failed ? text::kOpFailed : text::kOpSucceeded);
   auto& ch = s.Ch[n];
   ch.Busy = 0;
   ch.GaugeTick = 0;
-  ch.CurCmd = kCmdIdle;
+  ch.CurCmd = session::kCmdIdle;
   auto& gauge = GaugeOf(s, n);
   gauge.Red = failed;
   gauge.Position = gauge.Max;
-  app::AddChannelLine(s, n, failed ? text::kOpFailed : text::kOpSucceeded,
-                      failed ? app::LineKind::Failure : app::LineKind::Info);
+  session::AddChannelLine(s, n, failed ? text::kOpFailed : text::kOpSucceeded,
+                          failed ? session::LineKind::Failure : session::LineKind::Info);
 }
 
-void AbandonRawTransfer(app::Session& s, int n) {
+void AbandonRawTransfer(session::Session& s, int n) {
   auto& ch = s.Ch[n];
   const bool running = ch.RawPush != 0 || (n == 0 && s.RawRead != 0);
   ch.RawPush = 0;
@@ -97,15 +97,15 @@ void AbandonRawTransfer(app::Session& s, int n) {
   if (running) ReportChannelResult(s, n, true);
 }
 
-void ReportErrorCode(app::Session& s, int n, uint8_t code) {
+void ReportErrorCode(session::Session& s, int n, uint8_t code) {
   const std::string message = ResultCodeMessage(code);
   // The box returns at once (no nested event loop), so the line follows immediately.
   s.ui.ErrorBox(message);
-  app::AddChannelLine(s, n, message, app::LineKind::Failure);
+  session::AddChannelLine(s, n, message, session::LineKind::Failure);
 }
 
-void ReportChannelError(app::Session& s, int n, uint8_t code) {
-  app::NoteResult(s, n, code, ResultCodeMessage(code));
+void ReportChannelError(session::Session& s, int n, uint8_t code) {
+  session::NoteResult(s, n, code, ResultCodeMessage(code));
   ReportChannelResult(s, n, true);
   ReportErrorCode(s, n, code);
 }

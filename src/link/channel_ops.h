@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::link {
 
@@ -19,23 +19,23 @@ constexpr bool IsSuccess(uint8_t code) {
   return code == kResultOk || code == kResultOkToo;
 }
 
-app::Gauge& GaugeOf(app::Session& s, int n);
-SerialPort* PortOf(app::Session& s, int n);
+session::Gauge& GaugeOf(session::Session& s, int n);
+seams::SerialPort* PortOf(session::Session& s, int n);
 
 // The message of a device result code, as the error box and the channel line show it.
 std::string ResultCodeMessage(uint8_t code);
 
 // Arms channel n (0 or 1): time-out in Timer1 ticks, size in KB (0: the chip size,
 // and the gauge counts ticks instead).
-void StartChannelOp(app::Session& s, int n, int32_t timeout, int32_t size_kb);
+void StartChannelOp(session::Session& s, int n, int32_t timeout, int32_t size_kb);
 // Ends the channel's operation: idle, gauge full, blue or red, and the result line.
-void ReportChannelResult(app::Session& s, int n, bool failed);
+void ReportChannelResult(session::Session& s, int n, bool failed);
 // Ends a raw push of channel n, or channel 1's raw read, as failed: the port is gone
 // or a burst was dropped, so what reached the chip is unknown. Nothing when none runs.
-void AbandonRawTransfer(app::Session& s, int n);
+void AbandonRawTransfer(session::Session& s, int n);
 // The error box with the code's message, then the same text on the channel line.
-void ReportErrorCode(app::Session& s, int n, uint8_t code);
+void ReportErrorCode(session::Session& s, int n, uint8_t code);
 // The operation failed with a device result code: ReportChannelResult, then ReportErrorCode.
-void ReportChannelError(app::Session& s, int n, uint8_t code);
+void ReportChannelError(session::Session& s, int n, uint8_t code);
 
 }  // namespace nx::link

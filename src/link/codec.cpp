@@ -270,7 +270,7 @@ uint8_t CheckReply(std::span<const uint8_t> packet) {
   if (len < 8) return kReplyCheckWrong;
   const uint16_t payload = static_cast<uint16_t>(packet[6] | (packet[7] << 8));
   const uint16_t carried = static_cast<uint16_t>(packet[len - 2] | (packet[len - 1] << 8));
-  if (carried != FrameCheck16(packet, 0, len - 3)) return kReplyCheckWrong;
+  if (carried != base::FrameCheck16(packet, 0, len - 3)) return kReplyCheckWrong;
   if (payload > 2) return 0;
   // A result-code reply too short to hold the code before its check value cannot be
   // taken for success.

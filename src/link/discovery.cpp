@@ -6,15 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "base/log_lines.h"
-#include "base/production_record.h"
+#include "base/text_format.h"
 #include "data/firmware.h"
-#include "data/text_format.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"
 #include "link/firmware_upgrade.h"
 #include "link/link_texts.h"
 #include "link/reply_routes.h"
+#include "session/log_lines.h"
+#include "session/production_record.h"
 
 namespace nx::link {
 
@@ -23,39 +23,39 @@ namespace {
 constexpr std::array<uint8_t, 10> kHelloFrame = {0xC0, 0xA3, 0xA5, 0x35, 0xC0,
                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-void ClearPortList(app::Session& s) {
+void ClearPortList(session::Session& s) {
   s.Ctl.ComboBoxCOM.Items.clear();
   s.Ctl.ComboBoxCOM.ItemIndex = -1;
 }
 
-std::string Holders(const std::vector<PortHolder>& holders) {
+std::string Holders(const std::vector<seams::PortHolder>& holders) {
   std::string out;
   for (size_t i = 0; i < holders.size(); ++i) {
     if (i) out += "、";
-    out += data::Format(text::kPortHolder, holders[i].Name.c_str(),
+    out += base::Format(text::kPortHolder, holders[i].Name.c_str(),
                         std::to_string(holders[i].Pid).c_str());
   }
   return out;
 }
 
 // The log's line for a port that would not open.
-std::string RefusalLine(const CandidatePort& port) {
-  const PortRefusal& r = *port.Refusal;
-  const std::string head = data::Format(text::kPortRefused, port.Path.c_str());
+std::string RefusalLine(const seams::CandidatePort& port) {
+  const seams::PortRefusal& r = *port.Refusal;
+  const std::string head = base::Format(text::kPortRefused, port.Path.c_str());
   switch (r.Kind) {
-    case RefusalKind::NoPermission:
+    case seams::RefusalKind::NoPermission:
       if (r.Group.empty()) {
-        return head + data::Format(text::kPortNoPermissionMode, ModeText(r.Mode).c_str());
+        return head + base::Format(text::kPortNoPermissionMode, seams::ModeText(r.Mode).c_str());
       }
       if (r.InGroupAlready)
-        return head + data::Format(text::kPortNoPermissionLogin, r.Group.c_str());
-      return head + data::Format(text::kPortNoPermissionJoin, r.Group.c_str(), r.Group.c_str());
-    case RefusalKind::Busy:
+        return head + base::Format(text::kPortNoPermissionLogin, r.Group.c_str());
+      return head + base::Format(text::kPortNoPermissionJoin, r.Group.c_str(), r.Group.c_str());
+    case seams::RefusalKind::Busy:
       if (r.Holders.empty()) return head + text::kPortBusy;
-      return head + data::Format(text::kPortBusyBy, Holders(r.Holders).c_str());
-    case RefusalKind::Gone:
+      return head + base::Format(text::kPortBusyBy, Holders(r.Holders).c_str());
+    case seams::RefusalKind::Gone:
       return head + text::kPortGone;
-    case RefusalKind::Other:
+    case seams::RefusalKind::Other:
       break;
   }
   return head + r.SystemText;
@@ -63,7 +63,7 @@ std::string RefusalLine(const CandidatePort& port) {
 
 // True when `texts` are the last lines of the log already: start-up lists the ports twice
 // in a row, and the second listing has nothing new to tell.
-bool LastInLog(const app::InfoLog& log, const std::vector<std::string>& texts) {
+bool LastInLog(const session::InfoLog& log, const std::vector<std::string>& texts) {
   const auto& lines = log.Lines();
   if (texts.size() > lines.size()) return false;
   const size_t from = lines.size() - texts.size();
@@ -75,7 +75,7 @@ bool LastInLog(const app::InfoLog& log, const std::vector<std::string>& texts) {
 
 }  // namespace
 
-void ListSerialPorts(app::Session& s) {
+void ListSerialPorts(session::Session& s) {
   auto& combo = s.Ctl.ComboBoxCOM;
   ClearPortList(s);
   s.UnopenedPorts.clear();
@@ -91,15 +91,15 @@ void ListSerialPorts(app::Session& s) {
   std::vector<std::string> told;
   for (const auto& port : s.UnopenedPorts) told.push_back(RefusalLine(port));
   if (!LastInLog(s.Log, told)) {
-    for (const auto& line : told) app::AddInfoLine(s, line, app::LineKind::Warning);
+    for (const auto& line : told) session::AddInfoLine(s, line, session::LineKind::Warning);
   }
   s.ui.Changed();
 }
 
-void BitBtnFreshClick(app::Session& s) {
+void BitBtnFreshClick(session::Session& s) {
   ClearPortList(s);
   s.ConnectedCount = 0;
-  for (int n = 0; n < app::kChannels; ++n) {
+  for (int n = 0; n < session::kChannels; ++n) {
     AbandonRawTransfer(s, n);
     if (s.Ports[n]->IsOpen()) s.Ports[n]->Close();
     s.Ch[n].Connected = 0;
@@ -108,10 +108,10 @@ void BitBtnFreshClick(app::Session& s) {
   ListSerialPorts(s);
 }
 
-void BitBtnFindCOMClick(app::Session& s) {
+void BitBtnFindCOMClick(session::Session& s) {
   s.ConnectedCount = 0;
   ClearPortList(s);
-  for (int n = 0; n < app::kChannels; ++n) {
+  for (int n = 0; n < session::kChannels; ++n) {
     auto& ch = s.Ch[n];
     // The answer to the hello frame must not be taken for raw chip data; a cut push is
     // logged as failed before the bars start afresh.
@@ -126,15 +126,15 @@ void BitBtnFindCOMClick(app::Session& s) {
   ListSerialPorts(s);
 
   const auto& ports = s.Ctl.ComboBoxCOM.Items;
-  for (int n = 0; n < app::kChannels && n < static_cast<int>(ports.size()); ++n) {
+  for (int n = 0; n < session::kChannels && n < static_cast<int>(ports.size()); ++n) {
     s.Ch[n].TimeOut = 500;
     s.Ch[n].Connected = 0;
     s.Ctl.InfoPanel.Caption = "Searching Devices............";
     const std::string name = ports[n];
     s.Rec.Ch[n].Port = name;
     s.Rec.Ch[n].Programmer.clear();
-    app::AddInfoLine(s,
-                     "Checking Device " + std::to_string(n + 1) + " In " + name + "............");
+    session::AddInfoLine(
+        s, "Checking Device " + std::to_string(n + 1) + " In " + name + "............");
     std::string reason;
     if (!s.Ports[n]->Open(name, reason)) {
       // The search ends at the port that failed; the other channel is not tried.
@@ -146,11 +146,11 @@ void BitBtnFindCOMClick(app::Session& s) {
   }
 }
 
-void SendHelloFrame(app::Session& s, int n) {
+void SendHelloFrame(session::Session& s, int n) {
   s.Ports[n]->Write(kHelloFrame);
 }
 
-void HandleIdentFrame(app::Session& s, int n, uint16_t frame_len) {
+void HandleIdentFrame(session::Session& s, int n, uint16_t frame_len) {
   auto& ch = s.Ch[n];
   uint16_t count = std::min<uint16_t>(frame_len, static_cast<uint16_t>(ch.FrameBuf.size()));
   uint16_t len = 0;
@@ -166,15 +166,16 @@ void HandleIdentFrame(app::Session& s, int n, uint16_t frame_len) {
     ch.Connected = 1;
     ++s.ConnectedCount;
     s.Rec.Ch[n].Programmer = text;
-    ch.CurCmd = kCmdIdle;
+    ch.CurCmd = session::kCmdIdle;
     ch.TimeOut = 500;
     ch.Gauge->Enabled = true;
     if (n == 0) s.Ctl.InfoPanel.Caption = text;
-    app::AddChannelLine(s, n, "找到设备 ：" + text + "!");
+    session::AddChannelLine(s, n, "找到设备 ：" + text + "!");
     if (!ch.LostPort.empty()) {
       // Found again where it was lost; on another port it is another unit.
       if (ch.LostPort == s.Rec.Ch[n].Port) {
-        app::AddChannelLine(s, n, data::Format(text::kUnitFoundAgain, n + 1, ch.LostPort.c_str()));
+        session::AddChannelLine(s, n,
+                                base::Format(text::kUnitFoundAgain, n + 1, ch.LostPort.c_str()));
       }
       ch.LostPort.clear();
       GaugeOf(s, n).Text.clear();
@@ -188,28 +189,28 @@ void HandleIdentFrame(app::Session& s, int n, uint16_t frame_len) {
     return;
   }
   ch.Connected = 0;
-  app::AddChannelLine(s, n, "未找到设备!", app::LineKind::Warning);
+  session::AddChannelLine(s, n, "未找到设备!", session::LineKind::Warning);
 }
 
-void ReceiveError(app::Session& s, int n) {
+void ReceiveError(session::Session& s, int n) {
   s.Ch[n].Busy = 0;
 }
-void SPxComm1ReceiveError(app::Session& s) {
+void SPxComm1ReceiveError(session::Session& s) {
   ReceiveError(s, 0);
 }
-void SPxComm2ReceiveError(app::Session& s) {
+void SPxComm2ReceiveError(session::Session& s) {
   ReceiveError(s, 1);
 }
 
-void RequestHangup(app::Session& s, int n) {
+void RequestHangup(session::Session& s, int n) {
   auto& ch = s.Ch[n];
   if (ch.Connected == 1 || s.Ports[n]->IsOpen()) {
     // The unit is named, and what it was doing ends now: no reply can come any more.
     ch.LostPort = s.Rec.Ch[n].Port;
-    const std::string line = data::Format(text::kUnitLost, n + 1, ch.LostPort.c_str());
-    app::AddChannelLine(s, n, line, app::LineKind::Failure);
-    GaugeOf(s, n).Text = data::Format(text::kUnitLostBar, n + 1);
-    app::NoteResult(s, n, std::nullopt, line);
+    const std::string line = base::Format(text::kUnitLost, n + 1, ch.LostPort.c_str());
+    session::AddChannelLine(s, n, line, session::LineKind::Failure);
+    GaugeOf(s, n).Text = base::Format(text::kUnitLostBar, n + 1);
+    session::NoteResult(s, n, std::nullopt, line);
   }
   AbandonRawTransfer(s, n);
   if (ch.Busy == 1) ReportChannelResult(s, n, true);
@@ -220,17 +221,17 @@ void RequestHangup(app::Session& s, int n) {
   auto& combo = s.Ctl.ComboBoxCOM;
   if (!combo.Items.empty()) combo.Items.erase(combo.Items.begin());
   if (combo.ItemIndex >= static_cast<int>(combo.Items.size())) combo.ItemIndex = -1;
-  if (combo.Items.empty()) combo.Text = app::kPortPrompt;
+  if (combo.Items.empty()) combo.Text = session::kPortPrompt;
   s.ui.Changed();
 }
-void SPxComm1RequestHangup(app::Session& s) {
+void SPxComm1RequestHangup(session::Session& s) {
   RequestHangup(s, 0);
 }
-void SPxComm2RequestHangup(app::Session& s) {
+void SPxComm2RequestHangup(session::Session& s) {
   RequestHangup(s, 1);
 }
 
-void ComboBoxCOMChange(app::Session& s) {
+void ComboBoxCOMChange(session::Session& s) {
   s.RememberedPort = s.Ctl.ComboBoxCOM.Text;
 }
 

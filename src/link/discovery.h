@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::link {
 
@@ -12,18 +12,18 @@ inline constexpr const char* kModelText = "VarnixNX-Plus";
 inline constexpr const char* kOlderModelText = "VarnixNX";
 
 // Refills the port list with the usable candidate ports.
-void ListSerialPorts(app::Session& s);
-void BitBtnFreshClick(app::Session& s);
-void BitBtnFindCOMClick(app::Session& s);
+void ListSerialPorts(session::Session& s);
+void BitBtnFreshClick(session::Session& s);
+void BitBtnFindCOMClick(session::Session& s);
 // The fixed unstuffed hello frame: C0 A3 A5 35 C0 FF FF FF FF FF.
-void SendHelloFrame(app::Session& s, int n);
+void SendHelloFrame(session::Session& s, int n);
 
-void SPxComm1ReceiveError(app::Session& s);
-void SPxComm2ReceiveError(app::Session& s);
-void SPxComm1RequestHangup(app::Session& s);
-void SPxComm2RequestHangup(app::Session& s);
-void ReceiveError(app::Session& s, int n);
-void RequestHangup(app::Session& s, int n);
-void ComboBoxCOMChange(app::Session& s);
+void SPxComm1ReceiveError(session::Session& s);
+void SPxComm2ReceiveError(session::Session& s);
+void SPxComm1RequestHangup(session::Session& s);
+void SPxComm2RequestHangup(session::Session& s);
+void ReceiveError(session::Session& s, int n);
+void RequestHangup(session::Session& s, int n);
+void ComboBoxCOMChange(session::Session& s);
 
 }  // namespace nx::link

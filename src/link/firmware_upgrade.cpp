@@ -5,14 +5,14 @@
 #include <span>
 #include <system_error>
 
-#include "base/app_hooks.h"
-#include "base/log_lines.h"
-#include "data/text_format.h"
+#include "base/firmware_keys.h"
+#include "base/text_format.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"
 #include "link/link_texts.h"
 #include "link/packets.h"
 #include "link/reply_routes.h"
+#include "session/log_lines.h"
 
 namespace nx::link {
 
@@ -20,13 +20,13 @@ namespace {
 
 constexpr size_t kGroups = kFirmwareBlockLen / 4;
 
-bool PortOpen(app::Session& s, int n) {
-  SerialPort* port = PortOf(s, n);
+bool PortOpen(session::Session& s, int n) {
+  seams::SerialPort* port = PortOf(s, n);
   return port && port->IsOpen();
 }
 
 // The channels that identified themselves, whichever they are, and only while idle.
-bool Upgradable(app::Session& s, int n) {
+bool Upgradable(session::Session& s, int n) {
   const auto& ch = s.Ch[n];
   if (s.FirmwareLoaded != 1 || ch.Connected != 1 || ch.Busy != 0 || ch.RawPush != 0) return false;
   return PortOpen(s, n) && !(n == 0 && s.RawRead != 0);
@@ -38,28 +38,28 @@ std::string UnitVersion(const std::string& ident) {
   return at == std::string::npos ? ident : ident.substr(at + 1);
 }
 
-std::string UpgradeQuestion(app::Session& s) {
+std::string UpgradeQuestion(session::Session& s) {
   std::string question = text::kFirmwareAsk;
-  for (int n = 0; n < app::kChannels; ++n) {
+  for (int n = 0; n < session::kChannels; ++n) {
     if (!Upgradable(s, n)) continue;
     const std::string version = UnitVersion(s.Rec.Ch[n].Programmer);
-    question += "\n" + data::Format(text::kFirmwareAskUnit, n + 1, version.c_str());
+    question += "\n" + base::Format(text::kFirmwareAskUnit, n + 1, version.c_str());
   }
   const auto& v = s.Fw.FwVersion;
   const std::string image(v.data(), std::find(v.begin(), v.end(), '\0') - v.begin());
-  question += "\n" + data::Format(text::kFirmwareAskImage, image.c_str());
+  question += "\n" + base::Format(text::kFirmwareAskImage, image.c_str());
   return question;
 }
 
 }  // namespace
 
-void StartFirmwareUpgrade(app::Session& s, int n) {
+void StartFirmwareUpgrade(session::Session& s, int n) {
   if (s.FirmwareLoaded == 0) return;
   // A channel is never marked connected without an open port to upgrade through.
   if (!PortOpen(s, n)) return;
   auto& ch = s.Ch[n];
   ch.Connected = 1;
-  ch.CurCmd = kCmdFirmwareBlock;
+  ch.CurCmd = session::kCmdFirmwareBlock;
   ch.GaugeTick = 0;
   ch.Busy = 1;
   ch.TimeOut = 500;
@@ -70,17 +70,17 @@ void StartFirmwareUpgrade(app::Session& s, int n) {
   gauge.Position = 2;
   gauge.Max = static_cast<int>(ch.EndAdr);
   gauge.Red = false;
-  app::AddInfoLine(s, text::kFirmwareUpgradeStart[n]);
+  session::AddInfoLine(s, text::kFirmwareUpgradeStart[n]);
   SendFirmwareBlock(s, n, static_cast<uint16_t>(ch.CurAdr));
   s.ui.Changed();
 }
 
-void SendFirmwareBlock(app::Session& s, int n, uint16_t address) {
+void SendFirmwareBlock(session::Session& s, int n, uint16_t address) {
   auto& ch = s.Ch[n];
   const auto& image = s.Fw.FwImage;
   const uint16_t offset = static_cast<uint16_t>(address - s.Fw.FwBase);
   const auto block = static_cast<uint8_t>(offset / 1024);
-  const auto [k0, k1] = data::FwBlockKeyPair(block);
+  const auto [k0, k1] = base::FwBlockKeyPair(block);
   auto& p = ch.PktBuf;
   p[0] = kPktFirmwareBlock;
   p[1] = static_cast<uint8_t>(address);
@@ -101,15 +101,15 @@ void SendFirmwareBlock(app::Session& s, int n, uint16_t address) {
     q[3] = k1;  // the group's fourth byte is not sent
   }
   const size_t body = kHeaderLen + kFirmwareBlockLen;
-  const uint16_t check = FrameCheck16(std::span<const uint8_t>(p.data(), body), 0, body - 1);
+  const uint16_t check = base::FrameCheck16(std::span<const uint8_t>(p.data(), body), 0, body - 1);
   p[body] = static_cast<uint8_t>(check);
   p[body + 1] = static_cast<uint8_t>(check >> 8);
   const size_t framed = SlipEncode(std::span<const uint8_t>(p.data(), body + 2), ch.TxBuf);
-  SerialPort* port = PortOf(s, n);
+  seams::SerialPort* port = PortOf(s, n);
   if (port && framed) port->Write(std::span<const uint8_t>(ch.TxBuf.data(), framed));
 }
 
-void ContinueFirmwareUpgrade(app::Session& s, int n) {
+void ContinueFirmwareUpgrade(session::Session& s, int n) {
   auto& ch = s.Ch[n];
   GaugeOf(s, n).Position += 1;
   ch.CurAdr += 1024;
@@ -117,26 +117,26 @@ void ContinueFirmwareUpgrade(app::Session& s, int n) {
     SendFirmwareBlock(s, n, static_cast<uint16_t>(ch.CurAdr));
   } else {
     SendResetPacket(s, n, kPktReset);
-    app::AddInfoLine(s, text::kFirmwareUpgradeDone[n]);
+    session::AddInfoLine(s, text::kFirmwareUpgradeDone[n]);
     ReportChannelResult(s, n, false);
   }
   s.ui.Changed();
 }
 
-void DoFirmwareUpgrade1Click(app::Session& s) {
+void DoFirmwareUpgrade1Click(session::Session& s) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (!fs::exists(fs::path(s.WorkDir) / app::kFirmwareFileName, ec)) {
+  if (!fs::exists(fs::path(s.WorkDir) / base::kFirmwareFileName, ec)) {
     s.FirmwareLoaded = 0;
     s.ui.InfoBox(text::kFirmwareFileMissing);
     return;
   }
   bool any = false;
-  for (int n = 0; n < app::kChannels; ++n) any = any || Upgradable(s, n);
+  for (int n = 0; n < session::kChannels; ++n) any = any || Upgradable(s, n);
   if (any && !s.ui.Ask(UpgradeQuestion(s))) return;
   // The question ran the event loop: the channels are taken as they are now.
   bool started = false;
-  for (int n = 0; n < app::kChannels; ++n) {
+  for (int n = 0; n < session::kChannels; ++n) {
     if (!Upgradable(s, n)) continue;
     s.Ch[n].RxCount = 0;
     StartFirmwareUpgrade(s, n);

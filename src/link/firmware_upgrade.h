@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::link {
 
@@ -11,9 +11,9 @@ inline constexpr uint8_t kPktFirmwareBlock = 0xB7;
 inline constexpr uint16_t kFirmwareBlockLen = 0x0800;
 
 // Does nothing while no image is loaded or the channel's port is closed.
-void StartFirmwareUpgrade(app::Session& s, int n);
-void SendFirmwareBlock(app::Session& s, int n, uint16_t address);
+void StartFirmwareUpgrade(session::Session& s, int n);
+void SendFirmwareBlock(session::Session& s, int n, uint16_t address);
 // The menu command: an upgrade on every channel that is identified and idle.
-void DoFirmwareUpgrade1Click(app::Session& s);
+void DoFirmwareUpgrade1Click(session::Session& s);
 
 }  // namespace nx::link

@@ -3,6 +3,14 @@
 
 namespace nx::link::text {
 
+// A serial number that cannot be placed into the data.
+inline constexpr const char* kSnOff = "序列号未写入：序列号地址为 -1（序列号功能未开启）。";
+inline constexpr const char* kSnOutside =
+    "序列号未写入：地址 0x%08x 至 0x%08x 超出芯片范围 0x%08x 至 0x%08x。";
+
+// Channel 1's raw read received the chip's last byte.
+inline constexpr const char* kRawReadComplete = "目标芯片数据已读出。";
+
 // A candidate port that would not open: the head with its path, then why.
 inline constexpr const char* kPortRefused = "无法打开串口 %s：";
 inline constexpr const char* kPortNoPermissionJoin =

@@ -2,12 +2,12 @@
 #include <cstdio>
 #include <string>
 
-#include "base/app_hooks.h"
-#include "base/log_lines.h"
-#include "base/production_record.h"
 #include "link/channel_ops.h"
 #include "link/link_texts.h"
 #include "link/reply_routes.h"
+#include "session/log_lines.h"
+#include "session/panels.h"
+#include "session/production_record.h"
 
 namespace nx::link {
 
@@ -15,19 +15,19 @@ namespace {
 
 constexpr size_t kReportLen = 8;
 
-void SetBar(app::Gauge& g, int position, int max) {
+void SetBar(session::Gauge& g, int position, int max) {
   g.Position = position;
   g.Max = max;
 }
 
-void FinalResult(app::Session& s, int n, uint8_t result) {
+void FinalResult(session::Session& s, int n, uint8_t result) {
   auto& gauge = GaugeOf(s, n);
   std::string line = text::kReportCompleted[n];
   if (result == 0x06) {
     line += text::kReportPassed[n];
     s.ChannelOk[n] += 1;
     s.OkTotal += 1;
-    app::ShowOffLineOkTotal(s);
+    session::ShowOkTotal(s);
   } else {
     s.ChannelNg[n] += 1;
     s.NgTotal += 1;
@@ -35,21 +35,22 @@ void FinalResult(app::Session& s, int n, uint8_t result) {
     char failed[48];
     std::snprintf(failed, sizeof failed, text::kReportFailedFormat, result);
     line += failed;
-    app::ShowOffLineNgTotal(s);
+    session::ShowNgTotal(s);
   }
-  app::AddChannelLine(s, n, line, result == 0x06 ? app::LineKind::Info : app::LineKind::Failure);
-  app::RecordOfflineResult(s, n, result, line);
+  session::AddChannelLine(s, n, line,
+                          result == 0x06 ? session::LineKind::Info : session::LineKind::Failure);
+  session::RecordOfflineResult(s, n, result, line);
   gauge.Position = gauge.Max;
   char counts[64];
   std::snprintf(counts, sizeof counts, text::kReportCountsFormat[n], s.ChannelOk[n],
                 s.ChannelNg[n]);
-  app::AddChannelLine(s, n, counts);
+  session::AddChannelLine(s, n, counts);
 }
 
 }  // namespace
 
 // Touches neither Busy, CurCmd nor TimeOut: an operation running on the channel goes on.
-void HandleOfflineReport(app::Session& s, int n) {
+void HandleOfflineReport(session::Session& s, int n) {
   const auto& ch = s.Ch[n];
   if (ch.PktLen < kReportLen) return;
   const uint8_t* r = ch.PktBuf.data();
@@ -67,49 +68,49 @@ void HandleOfflineReport(app::Session& s, int n) {
   switch (stage) {
     case 0x10:
       state.ReportTotal = v;
-      app::RecordOfflineStart(s, n);
-      app::AddChannelLine(s, n, text::kReportInitial[n]);
+      session::RecordOfflineStart(s, n);
+      session::AddChannelLine(s, n, text::kReportInitial[n]);
       SetBar(gauge, 5, 100);
       gauge.Red = false;
       break;
     case 0x20:
-      app::AddChannelLine(s, n, text::kReportBlankCheck[n]);
+      session::AddChannelLine(s, n, text::kReportBlankCheck[n]);
       SetBar(gauge, 50, 100);
       break;
     case 0x30:
-      app::AddChannelLine(s, n, text::kReportErase[n]);
+      session::AddChannelLine(s, n, text::kReportErase[n]);
       SetBar(gauge, 50, 100);
       break;
     case 0x40:
-      if (p == 0) app::AddChannelLine(s, n, text::kReportProgram[n]);
+      if (p == 0) session::AddChannelLine(s, n, text::kReportProgram[n]);
       SetBar(gauge, p + 2, t);
       gauge.Red = false;
       break;
     case 0x48:
-      if (state.ReportPos == 0) app::AddChannelLine(s, n, text::kReportProgram[n]);
+      if (state.ReportPos == 0) session::AddChannelLine(s, n, text::kReportProgram[n]);
       SetBar(gauge, 50, 100);
       gauge.Red = false;
       break;
     case 0x50:
-      if (p == 0) app::AddChannelLine(s, n, text::kReportEepProgram[n]);
+      if (p == 0) session::AddChannelLine(s, n, text::kReportEepProgram[n]);
       SetBar(gauge, p + 2, t);
       break;
     case 0x70:
-      app::AddChannelLine(s, n, text::kReportVerify[n]);
+      session::AddChannelLine(s, n, text::kReportVerify[n]);
       SetBar(gauge, 80, 100);
       break;
     case 0x78:
       state.ReportPos = v;
-      if (v == 0) app::AddChannelLine(s, n, text::kReportVerify[n]);
+      if (v == 0) session::AddChannelLine(s, n, text::kReportVerify[n]);
       // The position wraps as a 32-bit count would, never trapping.
       SetBar(gauge, static_cast<int>(static_cast<uint32_t>(v) + 1u), state.ReportTotal);
       break;
     case 0x80:
-      app::AddChannelLine(s, n, text::kReportEepVerify[n]);
+      session::AddChannelLine(s, n, text::kReportEepVerify[n]);
       SetBar(gauge, 50, 100);
       break;
     case 0xA0:
-      app::AddChannelLine(s, n, text::kReportConfig[n]);
+      session::AddChannelLine(s, n, text::kReportConfig[n]);
       SetBar(gauge, 50, 100);
       break;
     case 0xF0:

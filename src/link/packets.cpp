@@ -8,6 +8,7 @@
 #include "base/text_codec.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"
+#include "link/serial_numbers.h"
 
 namespace nx::link {
 
@@ -24,26 +25,26 @@ void Put32(uint8_t* p, uint32_t v) {
 }
 
 // Filler bytes carry no value; each lies in 0..254.
-void FillRandom(app::Session& s, uint8_t* p, size_t count) {
+void FillRandom(session::Session& s, uint8_t* p, size_t count) {
   s.platform.RandomBytes(std::span<uint8_t>(p, count));
   for (size_t i = 0; i < count; ++i) p[i] = static_cast<uint8_t>(p[i] % 255);
 }
 
-uint16_t RandomWord(app::Session& s) {
+uint16_t RandomWord(session::Session& s) {
   std::array<uint8_t, 2> b{};
   s.platform.RandomBytes(b);
   return static_cast<uint16_t>((b[0] | (b[1] << 8)) % 0xFFFF);
 }
 
 // Copies `count` bytes of the data buffer from `adr`; what lies beyond it reads as erased.
-void CopyData(const app::Session& s, uint8_t* dst, uint64_t adr, size_t count) {
+void CopyData(const session::Session& s, uint8_t* dst, uint64_t adr, size_t count) {
   auto src = s.Data.DataBuf.View(adr, count);
   std::memcpy(dst, src.data(), src.size());
-  std::memset(dst + src.size(), data::DataBuffer::kErased, count - src.size());
+  std::memset(dst + src.size(), base::DataBuffer::kErased, count - src.size());
 }
 
 // The channel's own serial-number bytes over a copy of [adr, adr + count) of the buffer.
-void PutOwnSerial(const app::Session& s, int n, uint8_t* dst, uint64_t adr, size_t count) {
+void PutOwnSerial(const session::Session& s, int n, uint8_t* dst, uint64_t adr, size_t count) {
   if (!HoldsOwnSerial(s, n)) return;
   const auto& sn = s.Ch[n].Serial;
   for (size_t i = 0; i < sn.Bytes.size(); ++i) {
@@ -53,7 +54,7 @@ void PutOwnSerial(const app::Session& s, int n, uint8_t* dst, uint64_t adr, size
 }
 
 // Writes the header and clears the payload and check value; returns the payload.
-uint8_t* Begin(app::Session& s, int n, uint8_t code, uint16_t index, uint8_t flag, size_t len) {
+uint8_t* Begin(session::Session& s, int n, uint8_t code, uint16_t index, uint8_t flag, size_t len) {
   auto& p = s.Ch[n].PktBuf;
   std::memset(p.data(), 0, kHeaderLen + len + 2);
   p[0] = code;
@@ -65,18 +66,18 @@ uint8_t* Begin(app::Session& s, int n, uint8_t code, uint16_t index, uint8_t fla
   return p.data() + kHeaderLen;
 }
 
-void Finish(app::Session& s, int n, size_t len) {
+void Finish(session::Session& s, int n, size_t len) {
   auto& ch = s.Ch[n];
   const size_t body = kHeaderLen + len;
   const uint16_t check =
-      FrameCheck16(std::span<const uint8_t>(ch.PktBuf.data(), body), 0, body - 1);
+      base::FrameCheck16(std::span<const uint8_t>(ch.PktBuf.data(), body), 0, body - 1);
   Put16(&ch.PktBuf[body], check);
   const size_t framed = SlipEncode(std::span<const uint8_t>(ch.PktBuf.data(), body + 2), ch.TxBuf);
-  SerialPort* port = PortOf(s, n);
+  seams::SerialPort* port = PortOf(s, n);
   if (port && framed) port->Write(std::span<const uint8_t>(ch.TxBuf.data(), framed));
 }
 
-void WritePrefix(app::Session& s, uint8_t* p) {
+void WritePrefix(session::Session& s, uint8_t* p) {
   const auto& c = s.Chip;
   p[0] = 0;
   p[1] = c.ChipOptions;
@@ -110,22 +111,17 @@ void WritePrefix(app::Session& s, uint8_t* p) {
 }
 
 // True when the port took the burst.
-bool SendBurst(app::Session& s, int n, uint64_t adr, bool own_serial) {
+bool SendBurst(session::Session& s, int n, uint64_t adr, bool own_serial) {
   auto& ch = s.Ch[n];
   CopyData(s, ch.BurstBuf.data(), adr, ch.BurstBuf.size());
   if (own_serial) PutOwnSerial(s, n, ch.BurstBuf.data(), adr, ch.BurstBuf.size());
-  SerialPort* port = PortOf(s, n);
+  seams::SerialPort* port = PortOf(s, n);
   return port && port->IsOpen() && port->Write(ch.BurstBuf) == 1;
 }
 
 }  // namespace
 
-bool HoldsOwnSerial(const app::Session& s, int n) {
-  const auto& sn = s.Ch[n].Serial;
-  return sn.On != 0 && sn.BufCrc16 == s.Data.ChipCrc16 && sn.BufAcc32 == s.Data.ChipAcc32;
-}
-
-void FillConfigPrefix(app::Session& s, int n) {
+void FillConfigPrefix(session::Session& s, int n) {
   uint8_t* p = s.Ch[n].PktBuf.data() + kHeaderLen;
   WritePrefix(s, p);
   if (HoldsOwnSerial(s, n)) {
@@ -136,7 +132,7 @@ void FillConfigPrefix(app::Session& s, int n) {
   }
 }
 
-void PutPacketText(app::Session& s, int n, std::string_view text, size_t offset, size_t width) {
+void PutPacketText(session::Session& s, int n, std::string_view text, size_t offset, size_t width) {
   auto& p = s.Ch[n].PktBuf;
   if (offset >= p.size()) return;
   width = std::min(width, p.size() - offset);
@@ -152,12 +148,12 @@ void PutPacketText(app::Session& s, int n, std::string_view text, size_t offset,
   std::memset(&p[offset + count], 0, width - count);
 }
 
-void SendMemoryRead(app::Session& s, uint8_t code, uint16_t index) {
+void SendMemoryRead(session::Session& s, uint8_t code, uint16_t index) {
   Begin(s, 0, code, index, kFlagConfig, 2);
   Finish(s, 0, 2);
 }
 
-void SendDownloadConfig(app::Session& s, int n, uint8_t code, uint16_t index) {
+void SendDownloadConfig(session::Session& s, int n, uint8_t code, uint16_t index) {
   uint8_t* q = Begin(s, n, code, index, kFlagConfig, kDownloadBlockLen);
   std::memcpy(q, "QKVN", 4);
   WritePrefix(s, q + 4);
@@ -178,22 +174,22 @@ void SendDownloadConfig(app::Session& s, int n, uint8_t code, uint16_t index) {
   Put16(q + 76, s.RemoveTime);
   Put32(q + 78, s.Data.ShowFileSum == 1 ? s.Data.FileAccSum : s.Data.ChipAcc32);
   // The programmer shows these names in the 8-bit code page.
-  PutPacketText(s, n, app::ToGbk(s.Chip.ChipName), kHeaderLen + 84, 16);
-  PutPacketText(s, n, app::ToGbk(s.Data.DataFileName), kHeaderLen + 100, 48);
+  PutPacketText(s, n, base::ToGbk(s.Chip.ChipName), kHeaderLen + 84, 16);
+  PutPacketText(s, n, base::ToGbk(s.Data.DataFileName), kHeaderLen + 100, 48);
   FillRandom(s, q + 148, 101);
   const std::span<const uint8_t> block(q, kDownloadBlockLen);
-  Put16(q + 256, FrameCheck16(block, 0, 255));
-  Put16(q + 258, static_cast<uint16_t>(0x10000 - NegSum16(block, 0, 257)));
+  Put16(q + 256, base::FrameCheck16(block, 0, 255));
+  Put16(q + 258, static_cast<uint16_t>(0x10000 - base::NegSum16(block, 0, 257)));
   Finish(s, n, kDownloadBlockLen);
 }
 
-void SendDataBlock(app::Session& s, int n, uint8_t code, uint16_t kb, uint32_t offset) {
+void SendDataBlock(session::Session& s, int n, uint8_t code, uint16_t kb, uint32_t offset) {
   uint8_t* q = Begin(s, n, code, kb, kFlagPlain, kBlockBytes);
   CopyData(s, q, uint64_t{kb} * 1024 + offset, kBlockBytes);
   Finish(s, n, kBlockBytes);
 }
 
-void SendBulkStart(app::Session& s, int n, uint8_t code) {
+void SendBulkStart(session::Session& s, int n, uint8_t code) {
   uint8_t* q = Begin(s, n, code, 0, kFlagPlain, kBulkStartLen);
   uint32_t blocks = (s.Chip.ChipSizeKB + 63) / 64;
   if (s.BurstHalf == 1) blocks *= 2;
@@ -202,20 +198,20 @@ void SendBulkStart(app::Session& s, int n, uint8_t code) {
   Finish(s, n, kBulkStartLen);
 }
 
-void SendResetPacket(app::Session& s, int n, uint8_t code) {
+void SendResetPacket(session::Session& s, int n, uint8_t code) {
   uint8_t* q = Begin(s, n, code, 0, 0, 2);
   static constexpr uint8_t kTag[] = {0x52, 0x45, 0x53, 0x54, 0xA8};  // "REST", 0xA8
   std::memcpy(q - kHeaderLen + 1, kTag, sizeof kTag);
   Finish(s, n, 2);
 }
 
-void SendChipCommand(app::Session& s, int n, uint8_t code, uint16_t index) {
+void SendChipCommand(session::Session& s, int n, uint8_t code, uint16_t index) {
   Begin(s, n, code, index, kFlagPlain, kPrefixLen);
   FillConfigPrefix(s, n);
   Finish(s, n, kPrefixLen);
 }
 
-void SendAddressWrite(app::Session& s) {
+void SendAddressWrite(session::Session& s) {
   const size_t count = std::min<size_t>(s.AdrWriteLength, kMaxAddressWriteBytes);
   const size_t len = kPrefixLen + 4 + count;
   uint8_t* q = Begin(s, 0, kPktChipCommand, kSubAddressWrite, kFlagPlain, len);
@@ -226,7 +222,7 @@ void SendAddressWrite(app::Session& s) {
   Finish(s, 0, len);
 }
 
-void SendProgramBlock(app::Session& s, int n, uint8_t code, uint16_t kb, uint32_t offset) {
+void SendProgramBlock(session::Session& s, int n, uint8_t code, uint16_t kb, uint32_t offset) {
   const size_t len = kPrefixLen + BlockPayloadLen(s.Chip.ChipFamily);
   uint8_t* q = Begin(s, n, code, kb, kFlagPlain, len);
   FillConfigPrefix(s, n);
@@ -246,26 +242,26 @@ void SendProgramBlock(app::Session& s, int n, uint8_t code, uint16_t kb, uint32_
   Finish(s, n, len);
 }
 
-void SendBulkRangeStart(app::Session& s, int n, uint8_t code) {
+void SendBulkRangeStart(session::Session& s, int n, uint8_t code) {
   uint8_t* q = Begin(s, n, code, 0, kFlagConfig, kBulkRangeLen);
   FillConfigPrefix(s, n);
   Put32(q + 48, s.Chip.ChipSizeKB * 1024);
   Finish(s, n, kBulkRangeLen);
 }
 
-void SendRawBurst64K(app::Session& s, int n) {
+void SendRawBurst64K(session::Session& s, int n) {
   auto& ch = s.Ch[n];
   const uint64_t adr = uint64_t{ch.CurAdr} * 1024;
   ch.BurstSum = 0;
   SendBurst(s, n, adr, false);
-  ch.BurstSum += ByteSum32(ch.BurstBuf, 0, ch.BurstBuf.size() - 1);
+  ch.BurstSum += base::ByteSum32(ch.BurstBuf, 0, ch.BurstBuf.size() - 1);
   if (s.BurstHalf != 1) {
     SendBurst(s, n, adr + ch.BurstBuf.size(), false);
-    ch.BurstSum += ByteSum32(ch.BurstBuf, 0, ch.BurstBuf.size() - 1);
+    ch.BurstSum += base::ByteSum32(ch.BurstBuf, 0, ch.BurstBuf.size() - 1);
   }
 }
 
-bool SendRawBurst32K(app::Session& s, int n) {
+bool SendRawBurst32K(session::Session& s, int n) {
   auto& ch = s.Ch[n];
   const bool taken = SendBurst(s, n, uint64_t{ch.CurAdr} * 1024, true);
   ch.CurAdr += 32;

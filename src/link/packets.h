@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::link {
 
@@ -50,7 +50,7 @@ inline constexpr uint16_t kBulkStartWordHalf = 0x4308;
 // The address-write data that fit one packet (header, 52 leading bytes, check value)
 // whose framed form, every byte escaped, still fits TxBuf: no longer than a program block.
 inline constexpr size_t kMaxAddressWriteBytes =
-    (ChannelState::kTxSize - 7) / 2 - kHeaderLen - kPrefixLen - 4 - 2;
+    (session::ChannelState::kTxSize - 7) / 2 - kHeaderLen - kPrefixLen - 4 - 2;
 
 // Packet layout of one program block (0x95) or read block (0x9B reply).
 constexpr size_t BlockPayloadLen(uint8_t family) {
@@ -59,32 +59,29 @@ constexpr size_t BlockPayloadLen(uint8_t family) {
 
 // The KB that block operations (read, program) walk. A DataFlash keeps its spare bytes
 // above kSpareArea in the buffer, outside its page area, so its blocks end there.
-inline uint32_t BlockSpanKB(const chips::ChipDescriptor& chip) {
+inline uint32_t BlockSpanKB(const session::ChipDescriptor& chip) {
   if (chip.ChipFamily == 32) return std::min<uint32_t>(chip.ChipSizeKB, kSpareArea / 1024);
   return chip.ChipSizeKB;
 }
 
 // The prefix carries the chip sums of what this channel's chip is to hold: its own when
 // it holds a serial number of its own.
-void FillConfigPrefix(app::Session& s, int n);
-// The channel's chip holds a serial number of its own, handed out for the data the buffer
-// still holds.
-bool HoldsOwnSerial(const app::Session& s, int n);
+void FillConfigPrefix(session::Session& s, int n);
 // Writes `text` at packet offset `offset`, zero-padded to `width`; an empty text is "?".
-void PutPacketText(app::Session& s, int n, std::string_view text, size_t offset, size_t width);
+void PutPacketText(session::Session& s, int n, std::string_view text, size_t offset, size_t width);
 
-void SendMemoryRead(app::Session& s, uint8_t code, uint16_t index);  // channel 1
-void SendDownloadConfig(app::Session& s, int n, uint8_t code, uint16_t index);
-void SendDataBlock(app::Session& s, int n, uint8_t code, uint16_t kb, uint32_t offset);
-void SendBulkStart(app::Session& s, int n, uint8_t code);
-void SendResetPacket(app::Session& s, int n, uint8_t code);
-void SendChipCommand(app::Session& s, int n, uint8_t code, uint16_t index);
-void SendAddressWrite(app::Session& s);  // channel 1
-void SendProgramBlock(app::Session& s, int n, uint8_t code, uint16_t kb, uint32_t offset);
-void SendBulkRangeStart(app::Session& s, int n, uint8_t code);
+void SendMemoryRead(session::Session& s, uint8_t code, uint16_t index);  // channel 1
+void SendDownloadConfig(session::Session& s, int n, uint8_t code, uint16_t index);
+void SendDataBlock(session::Session& s, int n, uint8_t code, uint16_t kb, uint32_t offset);
+void SendBulkStart(session::Session& s, int n, uint8_t code);
+void SendResetPacket(session::Session& s, int n, uint8_t code);
+void SendChipCommand(session::Session& s, int n, uint8_t code, uint16_t index);
+void SendAddressWrite(session::Session& s);  // channel 1
+void SendProgramBlock(session::Session& s, int n, uint8_t code, uint16_t kb, uint32_t offset);
+void SendBulkRangeStart(session::Session& s, int n, uint8_t code);
 // Two 32 KB bursts from CurAdr, their byte sum in BurstSum; CurAdr stays.
-void SendRawBurst64K(app::Session& s, int n);
+void SendRawBurst64K(session::Session& s, int n);
 // One 32 KB burst from CurAdr; CurAdr += 32. False when the port is closed or dropped it.
-bool SendRawBurst32K(app::Session& s, int n);
+bool SendRawBurst32K(session::Session& s, int n);
 
 }  // namespace nx::link

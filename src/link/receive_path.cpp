@@ -1,13 +1,17 @@
 #include "link/receive_path.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
-#include "base/app_hooks.h"
+#include "data/checksums.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"
+#include "link/link_texts.h"
 #include "link/reply_handlers.h"
 #include "link/reply_routes.h"
+#include "session/log_lines.h"
+#include "session/production_record.h"
 
 namespace nx::link {
 
@@ -17,27 +21,46 @@ inline constexpr uint8_t kReportMark = 0xFD;
 
 // Raw bytes go straight into the data buffer; only their progress waits while another
 // event is handled, so nothing ends a read inside it.
-void StoreRaw(app::Session& s, std::span<const uint8_t> chunk) {
+void StoreRaw(session::Session& s, std::span<const uint8_t> chunk) {
   s.RawTimeOut = kRawReadTimeout;
   s.Data.DataBuf.Write(s.RawCount, chunk);
   s.RawCount += static_cast<uint32_t>(chunk.size());
 }
 
-void RawReceive(app::Session& s, std::span<const uint8_t> chunk) {
+// The read box and channel 1's bar follow the count; the last byte ends the read.
+void RawReadProgress(session::Session& s) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08x", s.RawCount);
+  s.Ctl.EditRD.Text = text;
+  if (s.RawCount < uint64_t{s.Chip.ChipSizeKB} * 1024) {
+    GaugeOf(s, 0).Position = static_cast<int>(s.RawCount / 1024);
+    s.ui.Changed();
+    return;
+  }
+  s.RawTimeOut = 0;
+  s.RawRead = 0;
+  s.DataLoaded = 1;
+  GaugeOf(s, 0).Position = GaugeOf(s, 0).Max;
+  session::AddChannelLine(s, 0, text::kRawReadComplete);
+  session::EndRawReadRecord(s, false, text::kRawReadComplete);
+  data::ShowReadSummary(s);
+}
+
+void RawReceive(session::Session& s, std::span<const uint8_t> chunk) {
   StoreRaw(s, chunk);
-  app::RawReadProgress(s);
+  RawReadProgress(s);
 }
 
 // Whether the bytes kept in RxBuf hold the start of a frame.
-bool FramePending(const ChannelState& ch) {
+bool FramePending(const session::ChannelState& ch) {
   const auto* end = ch.RxBuf.data() + ch.RxCount;
   return std::find(ch.RxBuf.data(), end, kFrameEnd) != end;
 }
 
 // Appends to RxBuf; when it is full the oldest bytes give way (a frame that never
 // closes), so RxBuf stays bounded and the newest frames still decode.
-void AppendDroppingOldest(ChannelState& ch, std::span<const uint8_t> chunk) {
-  constexpr size_t kCap = ChannelState::kRxSize;
+void AppendDroppingOldest(session::ChannelState& ch, std::span<const uint8_t> chunk) {
+  constexpr size_t kCap = session::ChannelState::kRxSize;
   if (chunk.size() >= kCap) {
     chunk = chunk.subspan(chunk.size() - kCap);
     ch.RxCount = 0;
@@ -54,7 +77,7 @@ void AppendDroppingOldest(ChannelState& ch, std::span<const uint8_t> chunk) {
 
 // Handles every complete frame in RxBuf and keeps the bytes of an unfinished one.
 // True when all it found were complete off-line reports.
-bool ExtractAll(app::Session& s, int n) {
+bool ExtractAll(session::Session& s, int n) {
   auto& ch = s.Ch[n];
   uint16_t pos = 0;
   uint16_t start = 0;
@@ -91,7 +114,7 @@ bool ExtractAll(app::Session& s, int n) {
   return any && reports_only && !FramePending(ch);
 }
 
-void ReceiveFramed(app::Session& s, int n, std::span<const uint8_t> chunk) {
+void ReceiveFramed(session::Session& s, int n, std::span<const uint8_t> chunk) {
   auto& ch = s.Ch[n];
   const int32_t armed = ch.TimeOut;
   ch.TimeOut = kReceiveTimeout;
@@ -99,8 +122,8 @@ void ReceiveFramed(app::Session& s, int n, std::span<const uint8_t> chunk) {
   // Taken in pieces that fit, each followed by the frames it completes; only a full
   // buffer that holds no complete frame gives way.
   while (!chunk.empty()) {
-    const size_t room = ChannelState::kRxSize - ch.RxCount;
-    const size_t piece = std::min(chunk.size(), room > 0 ? room : ChannelState::kRxSize);
+    const size_t room = session::ChannelState::kRxSize - ch.RxCount;
+    const size_t piece = std::min(chunk.size(), room > 0 ? room : session::ChannelState::kRxSize);
     AppendDroppingOldest(ch, chunk.first(piece));
     chunk = chunk.subspan(piece);
     reports_only &= ExtractAll(s, n);
@@ -114,7 +137,7 @@ void ReceiveFramed(app::Session& s, int n, std::span<const uint8_t> chunk) {
   if (reports_only && armed > 0) ch.TimeOut = armed;
 }
 
-void Receive(app::Session& s, int n, std::span<const uint8_t> chunk) {
+void Receive(session::Session& s, int n, std::span<const uint8_t> chunk) {
   if (n == 0 && s.RawRead == 1) {
     RawReceive(s, chunk);
   } else {
@@ -123,7 +146,7 @@ void Receive(app::Session& s, int n, std::span<const uint8_t> chunk) {
 }
 
 // Bytes that arrive inside another event wait; no handler runs for them now.
-void Defer(app::Session& s, int n, std::span<const uint8_t> chunk) {
+void Defer(session::Session& s, int n, std::span<const uint8_t> chunk) {
   if (n == 0 && s.RawRead == 1) {
     StoreRaw(s, chunk);
     s.RawDeferred = 1;
@@ -136,7 +159,7 @@ void Defer(app::Session& s, int n, std::span<const uint8_t> chunk) {
 
 }  // namespace
 
-EventScope::EventScope(app::Session& s) : s_(s) {
+EventScope::EventScope(session::Session& s) : s_(s) {
   ++s_.EventDepth;
 }
 
@@ -146,9 +169,9 @@ EventScope::~EventScope() {
       again = false;
       if (s_.RawDeferred) {
         s_.RawDeferred = 0;
-        if (s_.RawRead == 1) app::RawReadProgress(s_);
+        if (s_.RawRead == 1) RawReadProgress(s_);
       }
-      for (int n = 0; n < app::kChannels; ++n) {
+      for (int n = 0; n < session::kChannels; ++n) {
         auto& ch = s_.Ch[n];
         if (!ch.Deferred) continue;
         ch.Deferred = 0;
@@ -169,8 +192,8 @@ EventScope::~EventScope() {
   --s_.EventDepth;
 }
 
-void ReceiveData(app::Session& s, int n, std::span<const uint8_t> chunk) {
-  if (n < 0 || n >= app::kChannels || chunk.empty()) return;
+void ReceiveData(session::Session& s, int n, std::span<const uint8_t> chunk) {
+  if (n < 0 || n >= session::kChannels || chunk.empty()) return;
   if (s.EventDepth > 0) {
     Defer(s, n, chunk);
     return;
@@ -179,15 +202,15 @@ void ReceiveData(app::Session& s, int n, std::span<const uint8_t> chunk) {
   Receive(s, n, chunk);
 }
 
-void SPxComm1ReceiveData(app::Session& s, std::span<const uint8_t> chunk) {
+void SPxComm1ReceiveData(session::Session& s, std::span<const uint8_t> chunk) {
   ReceiveData(s, 0, chunk);
 }
 
-void SPxComm2ReceiveData(app::Session& s, std::span<const uint8_t> chunk) {
+void SPxComm2ReceiveData(session::Session& s, std::span<const uint8_t> chunk) {
   ReceiveData(s, 1, chunk);
 }
 
-bool ExtractFrame(app::Session& s, int n, uint16_t& pos, uint16_t& frame_len) {
+bool ExtractFrame(session::Session& s, int n, uint16_t& pos, uint16_t& frame_len) {
   auto& ch = s.Ch[n];
   const uint16_t end = ch.RxCount;
   frame_len = 0;
@@ -214,7 +237,7 @@ bool ExtractFrame(app::Session& s, int n, uint16_t& pos, uint16_t& frame_len) {
   return false;
 }
 
-void HandleReplyFrame(app::Session& s, int n, uint16_t frame_len) {
+void HandleReplyFrame(session::Session& s, int n, uint16_t frame_len) {
   auto& ch = s.Ch[n];
   uint16_t count = std::min<uint16_t>(frame_len, static_cast<uint16_t>(ch.FrameBuf.size()));
   uint16_t decoded = 0;
@@ -226,9 +249,9 @@ void HandleReplyFrame(app::Session& s, int n, uint16_t frame_len) {
   }
   const uint8_t r = CheckReply(std::span<const uint8_t>(ch.PktBuf.data(), decoded));
   if (!IsSuccess(r)) {
-    if (ch.CurCmd == kCmdBlankCheck) {
+    if (ch.CurCmd == session::kCmdBlankCheck) {
       BlankCheckDone(s, n, r);
-    } else if (ch.CurCmd != kCmdIdle) {
+    } else if (ch.CurCmd != session::kCmdIdle) {
       ReportChannelError(s, n, r);
     }
     return;

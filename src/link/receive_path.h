@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::link {
 
@@ -14,29 +14,29 @@ inline constexpr int32_t kRawReadTimeout = 100;
 inline constexpr int32_t kRawReadFirstPause = 50;
 
 // The OnReceiveData events of the two ports.
-void SPxComm1ReceiveData(app::Session& s, std::span<const uint8_t> chunk);
-void SPxComm2ReceiveData(app::Session& s, std::span<const uint8_t> chunk);
-void ReceiveData(app::Session& s, int n, std::span<const uint8_t> chunk);
+void SPxComm1ReceiveData(session::Session& s, std::span<const uint8_t> chunk);
+void SPxComm2ReceiveData(session::Session& s, std::span<const uint8_t> chunk);
+void ReceiveData(session::Session& s, int n, std::span<const uint8_t> chunk);
 
 // Cuts the next frame, delimiters included, out of RxBuf[pos .. RxCount) into FrameBuf.
 // False when no frame is complete yet. A frame too long for FrameBuf is consumed and
 // reported with frame_len 0.
-bool ExtractFrame(app::Session& s, int n, uint16_t& pos, uint16_t& frame_len);
+bool ExtractFrame(session::Session& s, int n, uint16_t& pos, uint16_t& frame_len);
 // Decodes and checks the frame in FrameBuf and hands it to the handler of CurCmd.
-void HandleReplyFrame(app::Session& s, int n, uint16_t frame_len);
+void HandleReplyFrame(session::Session& s, int n, uint16_t frame_len);
 
 // Held while a receive event or a timer tick is handled. A receive event that arrives
 // inside another (a shell that ran a nested event loop) only queues its bytes; they are
 // handled when the outermost event ends, so no handler ever runs inside another.
 class EventScope {
  public:
-  explicit EventScope(app::Session& s);
+  explicit EventScope(session::Session& s);
   ~EventScope();
   EventScope(const EventScope&) = delete;
   EventScope& operator=(const EventScope&) = delete;
 
  private:
-  app::Session& s_;
+  session::Session& s_;
 };
 
 }  // namespace nx::link

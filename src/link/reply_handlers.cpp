@@ -6,33 +6,28 @@
 #include <span>
 #include <string>
 
-#include "base/app_hooks.h"
-#include "base/log_lines.h"
-#include "base/production_record.h"
+#include "base/text_format.h"
 #include "data/data_summary.h"
 #include "link/channel_ops.h"
 #include "link/link_texts.h"
 #include "link/packets.h"
 #include "link/receive_path.h"
 #include "link/reply_routes.h"
+#include "link/serial_numbers.h"
+#include "session/log_lines.h"
+#include "session/panels.h"
+#include "session/production_record.h"
 
 namespace nx::link {
 
 namespace {
 
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, format, args...);
-  return buf;
-}
-
-const uint8_t* Payload(app::Session& s, int n) {
+const uint8_t* Payload(session::Session& s, int n) {
   return s.Ch[n].PktBuf.data() + kHeaderLen;
 }
 
 // The payload bytes the reply really carries: its length field, bounded by what arrived.
-size_t PayloadLen(const ChannelState& ch) {
+size_t PayloadLen(const session::ChannelState& ch) {
   if (ch.PktLen < kHeaderLen + 2) return 0;
   const size_t declared = ch.PktBuf[6] | (ch.PktBuf[7] << 8);
   return std::min<size_t>(declared, ch.PktLen - kHeaderLen - 2);
@@ -40,7 +35,7 @@ size_t PayloadLen(const ChannelState& ch) {
 
 // A reply too short for the data it must carry ends the operation rather than letting
 // stale buffer bytes pass for chip data.
-bool Carries(app::Session& s, int n, size_t need, uint8_t code) {
+bool Carries(session::Session& s, int n, size_t need, uint8_t code) {
   if (PayloadLen(s.Ch[n]) >= need) return true;
   ReportChannelError(s, n, code);
   return false;
@@ -50,60 +45,60 @@ uint32_t Get32(const uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-void SetGauge(app::Session& s, int n, int position) {
+void SetGauge(session::Session& s, int n, int position) {
   GaugeOf(s, n).Position = position;
   s.ui.Changed();
 }
 
-void FillGauge(app::Session& s, int n) {
+void FillGauge(session::Session& s, int n) {
   auto& gauge = GaugeOf(s, n);
   SetGauge(s, n, gauge.Max);
 }
 
-void StartVerification(app::Session& s, int n) {
-  app::CarryStepBytes(s, n);
-  s.Ch[n].CurCmd = kCmdVerify;
-  app::AddChannelLine(s, n, text::kProgramDoneVerifyNext);
+void StartVerification(session::Session& s, int n) {
+  session::CarryStepBytes(s, n);
+  s.Ch[n].CurCmd = session::kCmdVerify;
+  session::AddChannelLine(s, n, text::kProgramDoneVerifyNext);
   StartChannelOp(s, n, static_cast<int32_t>(s.Chip.ChipSizeKB / 3 + 500), 0);
   SendChipCommand(s, n, kPktChipCommand, kSubVerify);
 }
 
 }  // namespace
 
-void DispatchReply(app::Session& s, int n, uint8_t r) {
+void DispatchReply(session::Session& s, int n, uint8_t r) {
   const bool first = n == 0;
   switch (s.Ch[n].CurCmd) {
-    case kCmdDownloadConfig:
+    case session::kCmdDownloadConfig:
       return DownloadConfigDone(s, n);
-    case kCmdDownloadBlock:
+    case session::kCmdDownloadBlock:
       return DownloadBlockDone(s, n);
-    case kCmdBulkDownload:
+    case session::kCmdBulkDownload:
       return BulkDownloadStep(s, n);
-    case kCmdBlankCheck:
+    case session::kCmdBlankCheck:
       return BlankCheckDone(s, n, r);
-    case kCmdErase:
+    case session::kCmdErase:
       return EraseDone(s, n);
-    case kCmdProgramBlock:
+    case session::kCmdProgramBlock:
       return ProgramBlockDone(s, n);
-    case kCmdBulkProgram:
+    case session::kCmdBulkProgram:
       return BulkProgramStarted(s, n);
-    case kCmdVerify:
+    case session::kCmdVerify:
       return VerifyDone(s, n);
-    case kCmdFirmwareBlock:
+    case session::kCmdFirmwareBlock:
       return ContinueFirmwareUpgrade(s, n);
-    case kCmdReadBlock:
+    case session::kCmdReadBlock:
       if (first) ReadBlockDone(s);
       return;
-    case kCmdBulkRead:
+    case session::kCmdBulkRead:
       if (first) BulkReadStarted(s);
       return;
-    case kCmdStoredImage:
+    case session::kCmdStoredImage:
       if (first) StoredImageBlock(s);
       return;
-    case kCmdAddressWrite:
+    case session::kCmdAddressWrite:
       if (first) AddressWriteDone(s);
       return;
-    case kCmdChipId:
+    case session::kCmdChipId:
       if (first) ChipIdDone(s);
       return;
     default:
@@ -111,7 +106,7 @@ void DispatchReply(app::Session& s, int n, uint8_t r) {
   }
 }
 
-void DownloadConfigDone(app::Session& s, int n) {
+void DownloadConfigDone(session::Session& s, int n) {
   auto& ch = s.Ch[n];
   auto& gauge = GaugeOf(s, n);
   ch.CurAdr = 0;
@@ -119,19 +114,19 @@ void DownloadConfigDone(app::Session& s, int n) {
   gauge.Max = static_cast<int>(s.Chip.ChipSizeKB + 1);
   SetGauge(s, n, 4);
   if (s.BulkDownload == 1) {
-    ch.CurCmd = kCmdBulkDownload;
+    ch.CurCmd = session::kCmdBulkDownload;
     ch.TimeOut = 1000;
     ch.BulkStart = 1;
     SendBulkStart(s, n, kPktBulkStart);
   } else {
-    ch.CurCmd = kCmdDownloadBlock;
+    ch.CurCmd = session::kCmdDownloadBlock;
     ch.TimeOut = 500;
     ch.BulkStart = 0;
     SendDataBlock(s, n, kPktDataBlock, static_cast<uint16_t>(ch.CurAdr), 0);
   }
 }
 
-void DownloadBlockDone(app::Session& s, int n) {
+void DownloadBlockDone(session::Session& s, int n) {
   auto& ch = s.Ch[n];
   SetGauge(s, n, static_cast<int>(ch.CurAdr + 8));
   ch.CurAdr += 4;
@@ -143,13 +138,13 @@ void DownloadBlockDone(app::Session& s, int n) {
   SendResetPacket(s, n, kPktReset);
 }
 
-void BulkDownloadStep(app::Session& s, int n) {
+void BulkDownloadStep(session::Session& s, int n) {
   auto& ch = s.Ch[n];
   const uint32_t step = s.BurstHalf == 1 ? 32 : 64;
   SetGauge(s, n, static_cast<int>(ch.CurAdr + step));
   if (ch.BulkStart == 1) {
     ch.BulkStart = 0;
-    app::AddChannelLine(s, n, text::kBulkTransmitStart);
+    session::AddChannelLine(s, n, text::kBulkTransmitStart);
     SendRawBurst64K(s, n);
     return;
   }
@@ -168,40 +163,40 @@ void BulkDownloadStep(app::Session& s, int n) {
   SendResetPacket(s, n, kPktReset);
 }
 
-void BlankCheckDone(app::Session& s, int n, uint8_t r) {
+void BlankCheckDone(session::Session& s, int n, uint8_t r) {
   if (IsSuccess(r)) {
-    app::AddChannelLine(s, n, text::kChipBlank);
-    app::NoteResult(s, n, r, text::kChipBlank);
+    session::AddChannelLine(s, n, text::kChipBlank);
+    session::NoteResult(s, n, r, text::kChipBlank);
     ReportChannelResult(s, n, false);
   } else if (r == kResultNotBlank) {
-    app::AddChannelLine(s, n, text::kChipNotBlank);
-    app::NoteResult(s, n, r, text::kChipNotBlank);
+    session::AddChannelLine(s, n, text::kChipNotBlank);
+    session::NoteResult(s, n, r, text::kChipNotBlank);
     ReportChannelResult(s, n, false);
   } else {
     ReportChannelError(s, n, r);
   }
 }
 
-void EraseDone(app::Session& s, int n) {
+void EraseDone(session::Session& s, int n) {
   auto& ch = s.Ch[n];
   FillGauge(s, n);
   if (ch.AutoSeq == 0) {
     ReportChannelResult(s, n, false);
     return;
   }
-  app::AddChannelLine(s, n, text::kEraseDoneProgramNext);
+  session::AddChannelLine(s, n, text::kEraseDoneProgramNext);
   if (s.Chip.LargeFlash) {
     StartChannelOp(s, n, 500, static_cast<int32_t>(s.Chip.ChipSizeKB));
-    ch.CurCmd = kCmdBulkProgram;
+    ch.CurCmd = session::kCmdBulkProgram;
     SendBulkRangeStart(s, n, kPktBulkProgram);
   } else {
     StartChannelOp(s, n, 500, static_cast<int32_t>(BlockSpanKB(s.Chip)));
-    ch.CurCmd = kCmdProgramBlock;
+    ch.CurCmd = session::kCmdProgramBlock;
     SendProgramBlock(s, n, kPktProgramBlock, static_cast<uint16_t>(ch.CurAdr), 0);
   }
 }
 
-void ProgramBlockDone(app::Session& s, int n) {
+void ProgramBlockDone(session::Session& s, int n) {
   auto& ch = s.Ch[n];
   SetGauge(s, n, static_cast<int>(ch.CurAdr + (n == 0 ? 5 : 4)));
   ch.CurAdr += 4;
@@ -214,16 +209,16 @@ void ProgramBlockDone(app::Session& s, int n) {
   }
 }
 
-void BulkProgramStarted(app::Session& s, int n) {
+void BulkProgramStarted(session::Session& s, int n) {
   auto& ch = s.Ch[n];
   ch.CurAdr = 0;
   ch.RawPush = 1;
   ch.TimeOut = 0;
   ch.Busy = 0;
-  ch.CurCmd = kCmdIdle;
+  ch.CurCmd = session::kCmdIdle;
 }
 
-void EndRawPush(app::Session& s, int n) {
+void EndRawPush(session::Session& s, int n) {
   auto& ch = s.Ch[n];
   ch.RawPush = 0;
   if (ch.AutoSeq == 0) {
@@ -233,18 +228,18 @@ void EndRawPush(app::Session& s, int n) {
   }
 }
 
-void VerifyDone(app::Session& s, int n) {
+void VerifyDone(session::Session& s, int n) {
   FillGauge(s, n);
-  if (s.Ctl.ChkBoxPCSN.Checked) app::AdvanceSerialNumber(s, n);
+  AdvanceSerialNumber(s, n);
   if (s.Ch[n].AutoSeq == 1) {
     s.OkTotal += 1;
-    app::ShowOkTotal(s);
+    session::ShowOkTotal(s);
     SendResetPacket(s, n, kPktVerifiedReset);
   }
   ReportChannelResult(s, n, false);
 }
 
-void ReadBlockDone(app::Session& s) {
+void ReadBlockDone(session::Session& s) {
   auto& ch = s.Ch[0];
   const uint8_t family = s.Chip.ChipFamily;
   if (!Carries(s, 0, BlockPayloadLen(family), kResultPacketError)) return;
@@ -270,17 +265,17 @@ void ReadBlockDone(app::Session& s) {
   // Taken before anything else may reuse PktBuf.
   const std::array<uint8_t, 4> protection{p[512], p[514], p[516], p[518]};
   s.DataLoaded = 1;
-  app::AddChannelLine(s, 0, text::kChipReadDone);
+  session::AddChannelLine(s, 0, text::kChipReadDone);
   ReportChannelResult(s, 0, false);
   data::ShowDataSummary(s);
   if (family == 208) {
     std::string line = text::kProtectionStatus;
-    for (uint8_t b : protection) line += Format("0x%02x ", b);
-    app::AddChannelLine(s, 0, line);
+    for (uint8_t b : protection) line += base::Format("0x%02x ", b);
+    session::AddChannelLine(s, 0, line);
   }
 }
 
-void BulkReadStarted(app::Session& s) {
+void BulkReadStarted(session::Session& s) {
   auto& ch = s.Ch[0];
   s.RawCount = 0;
   ch.CurAdr = 0;
@@ -289,12 +284,12 @@ void BulkReadStarted(app::Session& s) {
   s.RawRead = 1;
   ch.Busy = 0;
   ch.GaugeTick = 0;
-  ch.CurCmd = kCmdIdle;
+  ch.CurCmd = session::kCmdIdle;
   GaugeOf(s, 0).Max = static_cast<int>((s.ReadLen + 1023) / 1024);
   s.ui.Changed();
 }
 
-void StoredImageBlock(app::Session& s) {
+void StoredImageBlock(session::Session& s) {
   auto& ch = s.Ch[0];
   if (!Carries(s, 0, kBlockBytes, kResultPacketError)) return;
   s.Data.DataBuf.Write(uint64_t{ch.CurAdr} * 1024,
@@ -304,34 +299,35 @@ void StoredImageBlock(app::Session& s) {
   // The programmer sends the following blocks by itself.
   if (ch.CurAdr < ch.EndAdr) return;
   s.DataLoaded = 1;
-  s.Rec.DataSource = app::kSourceStoredImage;
-  app::AddChannelLine(s, 0, text::kStoredImageReadDone);
+  s.Rec.DataSource = session::kSourceStoredImage;
+  session::AddChannelLine(s, 0, text::kStoredImageReadDone);
   ReportChannelResult(s, 0, false);
   data::ShowDataSummary(s);
 }
 
-void ChipIdDone(app::Session& s) {
+void ChipIdDone(session::Session& s) {
   const bool eeprom = s.Chip.ChipFamily == 176;
   if (!Carries(s, 0, eeprom ? 130 : 6, kResultPacketError)) return;
   const uint8_t* p = Payload(s, 0);
   if (eeprom) {
-    app::AddChannelLine(s, 0, Format(text::kEepromStatusFormat, p[0]));
-    app::AddChannelLine(s, 0, text::kEepromIdHeading);
+    session::AddChannelLine(s, 0, base::Format(text::kEepromStatusFormat, p[0]));
+    session::AddChannelLine(s, 0, text::kEepromIdHeading);
     for (int line = 0; line < 8; ++line) {
       std::string text;
-      for (int i = 0; i < 16; ++i) text += Format("%02x ", p[2 + 16 * line + i]);
-      app::AddChannelLine(s, 0, text);
+      for (int i = 0; i < 16; ++i) text += base::Format("%02x ", p[2 + 16 * line + i]);
+      session::AddChannelLine(s, 0, text);
     }
   } else {
-    app::AddChannelLine(s, 0,
-                        std::string(text::kChipIdPrefix) +
-                            Format(text::kChipIdFormat, p[1], p[0], p[4]) + Format("0x%02x", p[5]));
+    session::AddChannelLine(s, 0,
+                            std::string(text::kChipIdPrefix) +
+                                base::Format(text::kChipIdFormat, p[1], p[0], p[4]) +
+                                base::Format("0x%02x", p[5]));
   }
   ReportChannelResult(s, 0, false);
 }
 
-void AddressWriteDone(app::Session& s) {
-  app::AddChannelLine(s, 0, text::kAddressWriteDone);
+void AddressWriteDone(session::Session& s) {
+  session::AddChannelLine(s, 0, text::kAddressWriteDone);
   ReportChannelResult(s, 0, false);
 }
 

@@ -5,29 +5,29 @@
 
 #include <cstdint>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::link {
 
 // Calls the handler that belongs to the channel's CurCmd; other values ignore the reply.
-void DispatchReply(app::Session& s, int n, uint8_t r);
+void DispatchReply(session::Session& s, int n, uint8_t r);
 
-void DownloadConfigDone(app::Session& s, int n);
-void DownloadBlockDone(app::Session& s, int n);
-void BulkDownloadStep(app::Session& s, int n);
-void BlankCheckDone(app::Session& s, int n, uint8_t r);
-void EraseDone(app::Session& s, int n);
-void ProgramBlockDone(app::Session& s, int n);
-void BulkProgramStarted(app::Session& s, int n);
-void VerifyDone(app::Session& s, int n);
+void DownloadConfigDone(session::Session& s, int n);
+void DownloadBlockDone(session::Session& s, int n);
+void BulkDownloadStep(session::Session& s, int n);
+void BlankCheckDone(session::Session& s, int n, uint8_t r);
+void EraseDone(session::Session& s, int n);
+void ProgramBlockDone(session::Session& s, int n);
+void BulkProgramStarted(session::Session& s, int n);
+void VerifyDone(session::Session& s, int n);
 // Channel 1 only.
-void ReadBlockDone(app::Session& s);
-void BulkReadStarted(app::Session& s);
-void StoredImageBlock(app::Session& s);
-void AddressWriteDone(app::Session& s);
-void ChipIdDone(app::Session& s);
+void ReadBlockDone(session::Session& s);
+void BulkReadStarted(session::Session& s);
+void StoredImageBlock(session::Session& s);
+void AddressWriteDone(session::Session& s);
+void ChipIdDone(session::Session& s);
 
 // The last timer-paced burst has gone: the Auto sequence verifies, anything else ends.
-void EndRawPush(app::Session& s, int n);
+void EndRawPush(session::Session& s, int n);
 
 }  // namespace nx::link

@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
-#include "base/session.h"
+#include "session/session.h"
 
 namespace nx::link {
 
 // A complete frame in FrameBuf[0 .. frame_len) of a channel not yet identified.
-void HandleIdentFrame(app::Session& s, int n, uint16_t frame_len);
+void HandleIdentFrame(session::Session& s, int n, uint16_t frame_len);
 // A decoded 0xFD report in PktBuf[0 .. PktLen).
-void HandleOfflineReport(app::Session& s, int n);
+void HandleOfflineReport(session::Session& s, int n);
 // A successful reply while CurCmd is 0xA0.
-void ContinueFirmwareUpgrade(app::Session& s, int n);
+void ContinueFirmwareUpgrade(session::Session& s, int n);
 
 }  // namespace nx::link

@@ -9,7 +9,7 @@
 namespace nx::qt {
 
 bool ProvideDemoFirmware(const QString& simulator) {
-  const QString path = QDir::current().filePath(app::kFirmwareFileName);
+  const QString path = QDir::current().filePath(base::kFirmwareFileName);
   // An image of the operator's own is never replaced.
   if (QFileInfo::exists(path)) return true;
   QProcess make;

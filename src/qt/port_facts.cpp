@@ -71,11 +71,11 @@ bool HasOpen(const fs::path& process, const fs::path& target) {
 
 }  // namespace
 
-std::vector<link::PortHolder> PortHolders(const std::string& path) {
+std::vector<seams::PortHolder> PortHolders(const std::string& path) {
   std::error_code ec;
   const fs::path target = fs::canonical(path, ec);
   if (ec) return {};
-  std::vector<link::PortHolder> holders;
+  std::vector<seams::PortHolder> holders;
   for (fs::directory_iterator p("/proc", ec), end; !ec && p != end; p.increment(ec)) {
     const std::string pid = p->path().filename();
     if (pid.empty() ||
@@ -87,9 +87,9 @@ std::vector<link::PortHolder> PortHolders(const std::string& path) {
   return holders;
 }
 
-link::PortFacts GatherPortFacts(const std::string& path, bool locked_or_denied,
-                                const std::string& serial_text) {
-  link::PortFacts f;
+seams::PortFacts GatherPortFacts(const std::string& path, bool locked_or_denied,
+                                 const std::string& serial_text) {
+  seams::PortFacts f;
   // QSerialPort keeps open(2)'s errno to itself: ask the system directly.
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   f.OpenErrno = fd < 0 ? errno : 0;

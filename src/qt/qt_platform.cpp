@@ -17,20 +17,20 @@ namespace nx::qt {
 namespace {
 
 // Opens and closes the port as a channel would; when it will not open, why.
-std::optional<link::PortRefusal> TryOpen(const QString& path) {
+std::optional<seams::PortRefusal> TryOpen(const QString& path) {
   QSerialPort port(path);
   if (port.open(QIODevice::ReadWrite)) {
     port.close();
     return std::nullopt;
   }
-  return link::JudgeRefusal(GatherPortFacts(path.toStdString(),
-                                            port.error() == QSerialPort::PermissionError,
-                                            port.errorString().toStdString()));
+  return seams::JudgeRefusal(GatherPortFacts(path.toStdString(),
+                                             port.error() == QSerialPort::PermissionError,
+                                             port.errorString().toStdString()));
 }
 
 }  // namespace
 
-std::vector<link::CandidatePort> QtPlatform::CandidatePorts() {
+std::vector<seams::CandidatePort> QtPlatform::CandidatePorts() {
   QStringList paths;
   // Programmers are USB virtual serial ports; on-board UARTs are never searched.
   for (const auto& info :
@@ -38,7 +38,7 @@ std::vector<link::CandidatePort> QtPlatform::CandidatePorts() {
     if (info.hasVendorIdentifier()) paths << info.systemLocation();
   }
   for (const auto& p : extra_ports_) paths << QString::fromStdString(p);
-  std::vector<link::CandidatePort> ports;
+  std::vector<seams::CandidatePort> ports;
   for (const auto& p : paths) ports.push_back({p.toStdString(), TryOpen(p)});
   return ports;
 }

@@ -4,18 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "base/platform.h"
+#include "seams/platform.h"
 
 namespace nx::qt {
 
-class QtPlatform : public app::Platform {
+class QtPlatform : public seams::Platform {
  public:
   // Paths given with --port, searched after the USB serial ports; without `usb_ports`,
   // searched alone (nxcli's --port names the ports a script means).
   explicit QtPlatform(std::vector<std::string> extra_ports = {}, bool usb_ports = true)
       : extra_ports_(std::move(extra_ports)), usb_ports_(usb_ports) {}
 
-  std::vector<link::CandidatePort> CandidatePorts() override;
+  std::vector<seams::CandidatePort> CandidatePorts() override;
   std::string CurrentDir() override;
   std::string ShortDate() override;
   std::string LongTime() override;

@@ -9,11 +9,11 @@
 #include <functional>
 #include <span>
 
-#include "base/serial_port.h"
+#include "seams/serial_port.h"
 
 namespace nx::qt {
 
-class QtSerialPort : public QObject, public link::SerialPort {
+class QtSerialPort : public QObject, public seams::SerialPort {
   Q_OBJECT
  public:
   static constexpr int kChunk = 2048;

@@ -6,7 +6,7 @@
 
 namespace nx::qt {
 
-SupervisionTimers::SupervisionTimers(app::Session& s, QObject* owner,
+SupervisionTimers::SupervisionTimers(session::Session& s, QObject* owner,
                                      std::function<void()> after_tick)
     : timer1_(new QTimer(owner)), timer2_(new QTimer(owner)) {
   timer1_->setObjectName("Timer1");

@@ -6,7 +6,7 @@
 class QObject;
 class QTimer;
 
-namespace nx::app {
+namespace nx::session {
 struct Session;
 }
 
@@ -16,7 +16,7 @@ class SupervisionTimers {
  public:
   // Both timers are children of `owner` and tick only while it lives; they start at once.
   // `after_tick` runs after every tick of either (nxcli looks there whether a wait is over).
-  SupervisionTimers(app::Session& s, QObject* owner, std::function<void()> after_tick = {});
+  SupervisionTimers(session::Session& s, QObject* owner, std::function<void()> after_tick = {});
   SupervisionTimers(const SupervisionTimers&) = delete;
   SupervisionTimers& operator=(const SupervisionTimers&) = delete;
 

@@ -298,7 +298,7 @@ bool OwnerOnly(const std::string& path, std::string& error) {
 }
 
 bool ReadConnectionFile(const std::string& path, std::string& text, std::string& error) {
-  if (!OwnerOnly(path, error) || !app::MayOpen(path, error)) return false;
+  if (!OwnerOnly(path, error) || !base::MayOpen(path, error)) return false;
   std::ifstream in(path);
   if (!in) {
     error = path + ": cannot be read";

@@ -84,7 +84,7 @@ bool QuoteOption(const std::string& value, QString& out) {
 
 }  // namespace
 
-StoredRow ToStored(const app::ProductionRow& row, const QString& uid) {
+StoredRow ToStored(const seams::ProductionRow& row, const QString& uid) {
   return {uid,
           Text(row.TimeUtc),
           Text(row.Station),
@@ -93,8 +93,8 @@ StoredRow ToStored(const app::ProductionRow& row, const QString& uid) {
           Text(row.Programmer),
           Text(row.Chip),
           row.Family,
-          QString::fromUtf8(app::OperationName(row.Op).data(),
-                            static_cast<qsizetype>(app::OperationName(row.Op).size())),
+          QString::fromUtf8(seams::OperationName(row.Op).data(),
+                            static_cast<qsizetype>(seams::OperationName(row.Op).size())),
           row.Ok ? QStringLiteral("OK") : QStringLiteral("NG"),
           Maybe(row.ResultCode),
           Text(row.Message),
@@ -119,7 +119,7 @@ QSqlDatabase RecordDb::Database() const {
 
 void RecordDb::Close() {
   insert_.reset();
-  if (!held_.empty()) app::ReleaseLockedFile(std::exchange(held_, {}));
+  if (!held_.empty()) base::ReleaseLockedFile(std::exchange(held_, {}));
   if (QSqlDatabase::contains(name_)) {
     {
       QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -167,7 +167,7 @@ bool RecordDb::OpenLocalSteps(const QString& path, std::string& error, int64_t m
   db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
   // Held before SQLite first opens it, so nothing else in the program opens it meanwhile.
   held_ = path.toStdString();
-  app::HoldLockedFile(held_);
+  base::HoldLockedFile(held_);
   if (!db.open()) return Fail(db.lastError(), error);
   open_ = true;
   {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "base/record_sink.h"
 #include "records/connection.h"
+#include "seams/record_sink.h"
 
 namespace nx::records {
 
@@ -28,7 +28,7 @@ inline constexpr int kRowColumnCount = 19;
 
 // A row as stored: its values in kRowColumns order (NULL where the row has none).
 using StoredRow = std::vector<QVariant>;
-StoredRow ToStored(const app::ProductionRow& row, const QString& uid);
+StoredRow ToStored(const seams::ProductionRow& row, const QString& uid);
 
 class RecordDb {
  public:

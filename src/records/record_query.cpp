@@ -292,7 +292,7 @@ int RunRecordsCommand(const RecordsCommand& cmd, std::ostream& out, std::ostream
   }
   QString qerror;
   if (cmd.csv_path) {
-    if (std::string why; !app::MayOpen(*cmd.csv_path, why)) {
+    if (std::string why; !base::MayOpen(*cmd.csv_path, why)) {
       err << "records: " << why << "\n";
       return 1;
     }

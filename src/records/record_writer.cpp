@@ -28,7 +28,7 @@ class Loop {
         line_("nxrecords-line-" + tag),
         target_(o.target.line ? Redacted(*o.target.line) : std::string()) {}
 
-  void Take(std::vector<app::ProductionRow>& batch) {
+  void Take(std::vector<seams::ProductionRow>& batch) {
     for (const auto& row : batch) {
       memory_.push_back(ToStored(row, QUuid::createUuid().toString(QUuid::WithoutBraces)));
     }
@@ -209,7 +209,7 @@ void RecordWriter::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-void RecordWriter::Write(const app::ProductionRow& row) {
+void RecordWriter::Write(const seams::ProductionRow& row) {
   {
     std::lock_guard lock(mu_);
     queue_.push_back(row);
@@ -225,7 +225,7 @@ bool RecordWriter::WaitIdle(int ms) {
 
 void RecordWriter::Run() {
   Loop loop(*this, options_, QString::number(reinterpret_cast<quintptr>(this), 16));
-  std::vector<app::ProductionRow> batch;
+  std::vector<seams::ProductionRow> batch;
   // The first pass opens the databases at once, so that a fault is told at start.
   bool more = true;
   int64_t told_waiting = -1;

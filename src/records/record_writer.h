@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "base/record_sink.h"
 #include "records/connection.h"
+#include "seams/record_sink.h"
 
 namespace nx::records {
 
@@ -25,7 +25,7 @@ struct WriterOptions {
   size_t max_rows_in_memory = 100000;  // rows no database took; the oldest give way
 };
 
-class RecordWriter : public QObject, public app::RecordSink {
+class RecordWriter : public QObject, public seams::RecordSink {
   Q_OBJECT
  public:
   explicit RecordWriter(WriterOptions options, QObject* parent = nullptr);
@@ -40,7 +40,7 @@ class RecordWriter : public QObject, public app::RecordSink {
   void Start();
 
   // Costs the caller one queue push.
-  void Write(const app::ProductionRow& row) override;
+  void Write(const seams::ProductionRow& row) override;
   // Rows not yet where they are going: queued, held in memory, or spooled for the line.
   int64_t Waiting() const { return queued_.load() + held_.load(); }
   // Until nothing waits, or `ms` passed; true when nothing waits.
@@ -58,7 +58,7 @@ class RecordWriter : public QObject, public app::RecordSink {
   std::mutex mu_;
   std::condition_variable cv_;
   std::condition_variable idle_cv_;
-  std::vector<app::ProductionRow> queue_;
+  std::vector<seams::ProductionRow> queue_;
   bool stop_ = false;
   std::atomic<int64_t> queued_{0};
   std::atomic<int64_t> held_{0};

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/supervision.h"
-#include "base/channel_state.h"
 #include "data/data_summary.h"
 #include "link/channel_ops.h"
+#include "session/channel_state.h"
 #include "support/chains.h"
 #include "support/fakes.h"
 
@@ -23,7 +23,7 @@ using namespace nx::link;
 class Commands : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetSession(s);
+    session::ResetSession(s);
     Connect(0);
     Connect(1);
     ChooseChip(s, "W25x05xx");
@@ -44,12 +44,12 @@ class Commands : public ::testing::Test {
   }
 
   Harness h;
-  app::Session& s = h.s;
+  session::Session& s = h.s;
 };
 
 struct Precondition {
   const char* name;
-  std::function<void(app::Session&)> command;
+  std::function<void(session::Session&)> command;
   bool chip;
   bool data;
   const char* box;
@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Commands, EraseAndBlankCheckNeedNoData) {
   app::SpdBtnEraseClick(s);
-  EXPECT_EQ(s.Ch[0].CurCmd, kCmdErase);
-  EXPECT_EQ(s.Ch[1].CurCmd, kCmdErase);
+  EXPECT_EQ(s.Ch[0].CurCmd, session::kCmdErase);
+  EXPECT_EQ(s.Ch[1].CurCmd, session::kCmdErase);
   EXPECT_EQ(LinesWith("芯片 1 ：芯片擦除......"), 1);
   EXPECT_EQ(LinesWith("芯片 2 ：芯片擦除......"), 1);
   EXPECT_TRUE(h.ui.info_boxes.empty());
@@ -130,7 +130,7 @@ TEST_F(Commands, OnlyTheConnectedSecondChannelIsStarted) {
   EXPECT_EQ(LinesWith("请连接好设备!"), 0);
   EXPECT_TRUE(h.port1.written.empty());
   ASSERT_EQ(h.port2.written.size(), 1u);
-  EXPECT_EQ(s.Ch[1].CurCmd, kCmdProgramBlock);
+  EXPECT_EQ(s.Ch[1].CurCmd, session::kCmdProgramBlock);
   EXPECT_EQ(s.Ch[1].TimeOut, 500);
   EXPECT_EQ(s.Ch[1].EndAdr, 64u);
 }
@@ -138,12 +138,12 @@ TEST_F(Commands, OnlyTheConnectedSecondChannelIsStarted) {
 TEST_F(Commands, ABusyChannelIsSkippedAndKeepsItsPosition) {
   s.DataLoaded = 1;
   s.Ch[0].Busy = 1;
-  s.Ch[0].CurCmd = kCmdProgramBlock;
+  s.Ch[0].CurCmd = session::kCmdProgramBlock;
   s.Ch[0].CurAdr = 12;
   app::SpdBtnVerifyClick(s);
   EXPECT_EQ(s.Ch[0].CurAdr, 12u);
-  EXPECT_EQ(s.Ch[0].CurCmd, kCmdProgramBlock);
-  EXPECT_EQ(s.Ch[1].CurCmd, kCmdVerify);
+  EXPECT_EQ(s.Ch[0].CurCmd, session::kCmdProgramBlock);
+  EXPECT_EQ(s.Ch[1].CurCmd, session::kCmdVerify);
   EXPECT_TRUE(h.port1.written.empty());
 }
 
@@ -154,7 +154,7 @@ TEST_F(Commands, AChannelPushingRawBurstsIsNotRestarted) {
   app::SpdBtnEraseClick(s);
   EXPECT_EQ(s.Ch[1].CurAdr, 96u);
   EXPECT_TRUE(h.port2.written.empty());
-  EXPECT_EQ(s.Ch[0].CurCmd, kCmdErase);
+  EXPECT_EQ(s.Ch[0].CurCmd, session::kCmdErase);
 }
 
 TEST_F(Commands, AnEraseWithoutATimeBudgetStillLapses) {
@@ -252,15 +252,15 @@ TEST_F(Commands, ReadBelowFamily32AsksForTheSizeFirst) {
   s.DataLoaded = 1;
   data::TrimToActualData(s);
   s.ReadLen = 0;
-  h.ui.on_modal = [this](app::Dialog d) {
-    EXPECT_EQ(d, app::Dialog::ReadSize);
+  h.ui.on_modal = [this](seams::Dialog d) {
+    EXPECT_EQ(d, seams::Dialog::ReadSize);
     EXPECT_EQ(Sent(), 0u);
     return AnswerReadSize(s, true);
   };
   app::SpeedButtonRDClick(s);
   EXPECT_EQ(s.ReadLen, 0x1500u);
   EXPECT_EQ(s.Ch[0].EndAdr, 6u);
-  EXPECT_EQ(s.Ch[0].CurCmd, kCmdReadBlock);
+  EXPECT_EQ(s.Ch[0].CurCmd, session::kCmdReadBlock);
   EXPECT_EQ(h.port1.written.size(), 1u);
   EXPECT_TRUE(h.port2.written.empty());
 }
@@ -277,7 +277,7 @@ TEST_F(Commands, AddressWriteWithNothingToWriteSendsNothing) {
   s.AdrWriteLength = 0;
   app::AddressWrite1Click(s);
   ASSERT_EQ(h.ui.shown.size(), 1u);
-  EXPECT_EQ(h.ui.shown[0], app::Dialog::AddressWrite);
+  EXPECT_EQ(h.ui.shown[0], seams::Dialog::AddressWrite);
   EXPECT_EQ(Sent(), 0u);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/commands_production.h"
 #include "link/packets.h"
+#include "session/panels.h"
 #include "support/fakes.h"
 
 namespace nxtest {
@@ -15,12 +16,12 @@ namespace {
 class Dialogs : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetSession(s);
+    session::ResetSession(s);
     s.Chip.ChipFullSize = 0x10000;
     s.Chip.ChipSize = 6144;
   }
   Harness h;
-  app::Session& s = h.s;
+  session::Session& s = h.s;
 };
 
 TEST_F(Dialogs, WithoutDataOnlyTheChipSizeIsOffered) {
@@ -128,13 +129,13 @@ TEST_F(Dialogs, SwitchesEnableTheirBoxes) {
   s.Ctl.CheckBoxSN.Checked = true;
   app::CheckBoxSNClick(s);
   const auto& c = s.Ctl;
-  for (const app::Control* box :
-       {static_cast<const app::Control*>(&c.SNEdit), static_cast<const app::Control*>(&c.GainEdit),
-        static_cast<const app::Control*>(&c.AddrEdit),
-        static_cast<const app::Control*>(&c.ChkBoxPCSN),
-        static_cast<const app::Control*>(&c.SNOrderChk),
-        static_cast<const app::Control*>(&c.ChkBoxStrSN),
-        static_cast<const app::Control*>(&c.BitBtnFixSN)}) {
+  for (const session::Control* box : {static_cast<const session::Control*>(&c.SNEdit),
+                                      static_cast<const session::Control*>(&c.GainEdit),
+                                      static_cast<const session::Control*>(&c.AddrEdit),
+                                      static_cast<const session::Control*>(&c.ChkBoxPCSN),
+                                      static_cast<const session::Control*>(&c.SNOrderChk),
+                                      static_cast<const session::Control*>(&c.ChkBoxStrSN),
+                                      static_cast<const session::Control*>(&c.BitBtnFixSN)}) {
     EXPECT_TRUE(box->Enabled);
   }
   s.Ctl.CheckBoxSN.Checked = false;
@@ -146,8 +147,8 @@ TEST_F(Dialogs, SwitchesEnableTheirBoxes) {
 TEST_F(Dialogs, OffLineTotalsShowTheirCaptions) {
   s.OkTotal = 4;
   s.NgTotal = 2;
-  app::ShowOffLineOkTotal(s);
-  app::ShowOffLineNgTotal(s);
+  session::ShowOkTotal(s);
+  session::ShowNgTotal(s);
   EXPECT_EQ(s.Ctl.StatusPanels[2], "烧写OK总数: 4");
   EXPECT_EQ(s.Ctl.StatusPanels[3], "烧写NG总数: 2");
 }

@@ -1,9 +1,10 @@
 // The fixed-serial-number dialog: a text written into the buffer from an address.
+#include "app/fixed_serial.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/serial_numbers.h"
 #include "support/chains.h"
 #include "support/fakes.h"
 
@@ -13,7 +14,7 @@ namespace {
 class FixedSerial : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetSession(s);
+    session::ResetSession(s);
     ChooseChip(s, "24xx16");
   }
   bool Ok(const std::string& address, const std::string& text) {
@@ -22,13 +23,13 @@ class FixedSerial : public ::testing::Test {
     return app::ConfigSNBitBtnOKClick(s);
   }
   Harness h;
-  app::Session& s = h.s;
+  session::Session& s = h.s;
 };
 
 TEST_F(FixedSerial, TheButtonShowsTheDialog) {
   app::BitBtnFixSNClick(s);
   ASSERT_EQ(h.ui.shown.size(), 1u);
-  EXPECT_EQ(h.ui.shown[0], app::Dialog::ConfigSN);
+  EXPECT_EQ(h.ui.shown[0], seams::Dialog::ConfigSN);
 }
 
 TEST_F(FixedSerial, WritesOneBytePerCharacterAndShowsTheSums) {
@@ -61,13 +62,13 @@ class RefusedText : public FixedSerial, public ::testing::WithParamInterface<Ref
 
 TEST_P(RefusedText, KeepsTheBufferAndNamesTheReason) {
   const auto& c = GetParam();
-  const auto last = s.Data.DataBuf.At(data::DataBuffer::kSize - 1);
+  const auto last = s.Data.DataBuf.At(base::DataBuffer::kSize - 1);
   EXPECT_FALSE(Ok(c.address, std::string(c.length, 'Z')));
   ASSERT_EQ(h.ui.error_boxes.size(), 1u);
   if (std::string(c.name) == "NotANumber") {
     EXPECT_NE(h.ui.error_boxes[0].find(c.address), std::string::npos);
   }
-  EXPECT_EQ(s.Data.DataBuf.At(data::DataBuffer::kSize - 1), last);
+  EXPECT_EQ(s.Data.DataBuf.At(base::DataBuffer::kSize - 1), last);
   EXPECT_EQ(s.Data.DataBuf.At(0), 0xFF);
 }
 

@@ -17,9 +17,9 @@
 
 namespace {
 
-using nx::app::HoldLockedFile;
-using nx::app::MayOpen;
-using nx::app::ReleaseLockedFile;
+using nx::base::HoldLockedFile;
+using nx::base::MayOpen;
+using nx::base::ReleaseLockedFile;
 
 class HeldFiles : public ::testing::Test {
  protected:
@@ -74,10 +74,10 @@ TEST_F(HeldFiles, AReleasedFileMayBeOpenedAgainOnceEveryHoldIsReleased) {
 
 TEST_F(HeldFiles, ASaveOverAHeldFileIsRefusedAndLeavesItWhole) {
   std::string error;
-  EXPECT_FALSE(nx::app::WriteFileAtomically(Path("link.db"), std::string_view("junk"), error));
+  EXPECT_FALSE(nx::base::WriteFileAtomically(Path("link.db"), std::string_view("junk"), error));
   EXPECT_NE(error.find("the production record"), std::string::npos) << error;
   EXPECT_EQ(Contents("rec.db"), "rec.db");
-  EXPECT_TRUE(nx::app::WriteFileAtomically(Path("image.bin"), std::string_view("new"), error));
+  EXPECT_TRUE(nx::base::WriteFileAtomically(Path("image.bin"), std::string_view("new"), error));
   EXPECT_EQ(Contents("image.bin"), "new");
 }
 

@@ -5,8 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "base/log_lines.h"
+#include "app/log_menu.h"
 #include "base/text_codec.h"
+#include "session/log_lines.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 
@@ -23,10 +24,10 @@ std::string ReadFile(const std::string& path) {
 
 TEST(LogLines, EachFormHasItsPrefix) {
   nxtest::Harness h;
-  app::AddInfoLine(h.s, "Hello");
-  app::AddChannelLine(h.s, 0, "操作成功！");
-  app::AddChannelLine(h.s, 1, "操作成功！");
-  app::AddDirectLine(h.s, "..........");
+  session::AddInfoLine(h.s, "Hello");
+  session::AddChannelLine(h.s, 0, "操作成功！");
+  session::AddChannelLine(h.s, 1, "操作成功！");
+  session::AddDirectLine(h.s, "..........");
   EXPECT_EQ(h.s.Log.Lines(),
             (std::vector<std::string>{"> 14:05:09 Hello", "> 14:05:09 C1: 操作成功！",
                                       "> 14:05:09 C2: 操作成功！", ".........."}));
@@ -35,19 +36,19 @@ TEST(LogLines, EachFormHasItsPrefix) {
 
 TEST(LogLines, ClearEmptiesAndTheNextLineStartsANewList) {
   nxtest::Harness h;
-  app::AddInfoLine(h.s, "one");
+  session::AddInfoLine(h.s, "one");
   const auto clears = h.s.Log.Clears();
   app::ClearInformation1Click(h.s);
   EXPECT_TRUE(h.s.Log.Lines().empty());
   EXPECT_NE(h.s.Log.Clears(), clears);
-  app::AddInfoLine(h.s, "two");
+  session::AddInfoLine(h.s, "two");
   EXPECT_EQ(h.s.Log.Lines(), std::vector<std::string>{"> 14:05:09 two"});
 }
 
 TEST(LogLines, CopyPutsTheWholeTextOnTheClipboard) {
   nxtest::Harness h;
-  app::AddInfoLine(h.s, "one");
-  app::AddDirectLine(h.s, "two");
+  session::AddInfoLine(h.s, "one");
+  session::AddDirectLine(h.s, "two");
   app::CopyInformation1Click(h.s);
   EXPECT_EQ(h.ui.clipboard, "> 14:05:09 one\r\ntwo");
 }
@@ -57,8 +58,8 @@ TEST(SaveInformation, WritesGbkLinesWithCrLfReplacingTheFile) {
   const std::string path = dir.path() + "/info.log";
   std::ofstream(path) << std::string(5000, 'x');
   nxtest::Harness h;
-  app::AddInfoLine(h.s, "芯片1 ：开始芯片编程......");
-  app::AddDirectLine(h.s, "");
+  session::AddInfoLine(h.s, "芯片1 ：开始芯片编程......");
+  session::AddDirectLine(h.s, "");
   h.ui.next_file = path;
   app::SaveInfotoFile1Click(h.s);
 
@@ -66,15 +67,15 @@ TEST(SaveInformation, WritesGbkLinesWithCrLfReplacingTheFile) {
   EXPECT_EQ(h.ui.filters[0].Filter, "All Log Files(*.Log)|*.log");
   EXPECT_EQ(h.ui.filters[0].DefaultExt, "log");
   const std::string saved = ReadFile(path);
-  EXPECT_EQ(saved, app::ToGbk("> 14:05:09 芯片1 ：开始芯片编程......\r\n\r\n"));
-  EXPECT_EQ(app::FromGbk(saved), "> 14:05:09 芯片1 ：开始芯片编程......\r\n\r\n");
+  EXPECT_EQ(saved, base::ToGbk("> 14:05:09 芯片1 ：开始芯片编程......\r\n\r\n"));
+  EXPECT_EQ(base::FromGbk(saved), "> 14:05:09 芯片1 ：开始芯片编程......\r\n\r\n");
   EXPECT_NE(saved.find("\xD0\xBE"), std::string::npos);  // 芯 in GBK
   EXPECT_TRUE(h.ui.error_boxes.empty());
 }
 
 TEST(SaveInformation, CancellingWritesNothing) {
   nxtest::Harness h;
-  app::AddInfoLine(h.s, "one");
+  session::AddInfoLine(h.s, "one");
   h.ui.next_file.reset();
   app::SaveInfotoFile1Click(h.s);
   EXPECT_TRUE(h.ui.error_boxes.empty());
@@ -84,8 +85,8 @@ TEST(SaveInformation, CancellingWritesNothing) {
 TEST(SaveInformation, AnUnwritablePathShowsTheSystemErrorAndKeepsTheLog) {
   nxtest::TempDir dir;
   nxtest::Harness h;
-  app::AddInfoLine(h.s, "one");
-  app::AddInfoLine(h.s, "two");
+  session::AddInfoLine(h.s, "one");
+  session::AddInfoLine(h.s, "two");
   h.ui.next_file = dir.path() + "/no/such/dir/info.log";
   app::SaveInfotoFile1Click(h.s);
   ASSERT_EQ(h.ui.error_boxes.size(), 1u);
@@ -100,7 +101,7 @@ TEST(SaveInformation, AFailedSaveLeavesTheOldFileWhole) {
   std::filesystem::permissions(
       dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   nxtest::Harness h;
-  app::AddInfoLine(h.s, "new");
+  session::AddInfoLine(h.s, "new");
   h.ui.next_file = path;
   app::SaveInfotoFile1Click(h.s);
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
@@ -112,12 +113,12 @@ TEST(SaveInformation, AFailedSaveLeavesTheOldFileWhole) {
 }
 
 TEST(TextCodec, RoundTripsChineseAndMarksWhatGbkCannotHold) {
-  EXPECT_EQ(app::FromGbk(app::ToGbk("操作失败！错误代码: 0%d")), "操作失败！错误代码: 0%d");
-  EXPECT_EQ(app::ToGbk("a\xF0\x9F\x98\x80"
-                       "b"),
+  EXPECT_EQ(base::FromGbk(base::ToGbk("操作失败！错误代码: 0%d")), "操作失败！错误代码: 0%d");
+  EXPECT_EQ(base::ToGbk("a\xF0\x9F\x98\x80"
+                        "b"),
             "a?b");  // an emoji has no GBK form
-  EXPECT_EQ(app::FromGbk("a\xFF"
-                         "b"),
+  EXPECT_EQ(base::FromGbk("a\xFF"
+                          "b"),
             "a\xEF\xBF\xBD"
             "b");
 }

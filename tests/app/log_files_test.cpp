@@ -6,9 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/log_menu.h"
 #include "app/startup.h"
-#include "base/log_lines.h"
 #include "base/text_codec.h"
+#include "session/log_lines.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 
@@ -32,7 +33,7 @@ class LogFileTest : public ::testing::Test {
     fs::create_directory(fs::path(dir.path()) / "Log");
   }
   void AddLines(int n, const char* text = "芯片1 ：开始芯片编程......") {
-    for (int i = 0; i < n; ++i) app::AddInfoLine(s, text);
+    for (int i = 0; i < n; ++i) session::AddInfoLine(s, text);
   }
   std::vector<fs::path> LogDirFiles(const char* name = "Log") const {
     std::vector<fs::path> files;
@@ -50,7 +51,7 @@ class LogFileTest : public ::testing::Test {
   }
 
   Harness h;
-  app::Session& s = h.s;
+  session::Session& s = h.s;
   nxtest::TempDir dir;
 };
 
@@ -82,7 +83,7 @@ TEST_F(LogFileTest, AutomaticNameWritesOnlyMoreThanSixLines) {
   const auto files = LogDirFiles();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].filename(), "NX_2026_12_15_14_05_09.log");
-  EXPECT_EQ(ReadText(files[0]), app::ToGbk(s.Log.Text()));
+  EXPECT_EQ(ReadText(files[0]), base::ToGbk(s.Log.Text()));
   EXPECT_TRUE(h.ui.error_boxes.empty());
 }
 
@@ -99,7 +100,7 @@ TEST_F(LogFileTest, AutomaticFileIsGbkWithCrLf) {
   app::WriteLogFile(s);
   const std::string bytes = ReadText(LogDirFiles()[0]);
   EXPECT_NE(bytes.find("\xD0\xBE\xC6\xAC"), std::string::npos);  // 芯片 in GBK
-  EXPECT_EQ(app::FromGbk(bytes), s.Log.Text());
+  EXPECT_EQ(base::FromGbk(bytes), s.Log.Text());
   size_t crlf = 0;
   for (size_t i = 0; i + 1 < bytes.size(); ++i) crlf += bytes[i] == '\r' && bytes[i + 1] == '\n';
   EXPECT_EQ(crlf, 7u);
@@ -147,7 +148,7 @@ TEST_F(LogFileTest, GivenNameNewAndOverwriteReplaceTheFileWholly) {
     AddLines(2, "x");
     GiveName(path, mode);
     app::WriteLogFile(s);
-    EXPECT_EQ(ReadText(path), app::ToGbk(s.Log.Text()));
+    EXPECT_EQ(ReadText(path), base::ToGbk(s.Log.Text()));
   }
   EXPECT_TRUE(h.ui.error_boxes.empty());
 }
@@ -301,7 +302,7 @@ TEST(LogCfgForm, BrowsePutsTheChosenPathIntoTheName) {
 TEST(LogCfgForm, MenuEntryShowsTheDialog) {
   Harness h;
   app::N5Click(h.s);
-  EXPECT_EQ(h.ui.shown, std::vector<app::Dialog>{app::Dialog::LogConfig});
+  EXPECT_EQ(h.ui.shown, std::vector<seams::Dialog>{seams::Dialog::LogConfig});
 }
 
 }  // namespace

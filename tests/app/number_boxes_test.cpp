@@ -12,7 +12,7 @@ namespace {
 
 struct BoxCase {
   const char* name;
-  app::TextBox app::Controls::*box;
+  session::TextBox session::Controls::*box;
   const char* text;
   const char* caption;  // the box as the message names it
 };
@@ -20,7 +20,7 @@ struct BoxCase {
 class WideNumber : public ::testing::TestWithParam<BoxCase> {
  protected:
   void SetUp() override {
-    app::ResetSession(s);
+    session::ResetSession(s);
     h.port1.open = h.port2.open = true;
     for (auto& ch : s.Ch) ch.Connected = 1;
     s.ChipSelected = 1;
@@ -28,7 +28,7 @@ class WideNumber : public ::testing::TestWithParam<BoxCase> {
     s.Ctl.CheckBoxSN.Checked = true;
   }
   Harness h;
-  app::Session& s = h.s;
+  session::Session& s = h.s;
 };
 
 // The message once named the text alone; it names the box too, and the log keeps it.
@@ -49,11 +49,13 @@ TEST_P(WideNumber, StopsAutoWithTheErrorNamingTheBoxAndTheText) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, WideNumber,
     ::testing::Values(
-        BoxCase{"SerialNumberPastUnsigned32", &app::Controls::SNEdit, "9999999999", "序列号初值"},
-        BoxCase{"SerialNumberHexPast32Bits", &app::Controls::SNEdit, "0x100000000", "序列号初值"},
-        BoxCase{"SerialNumberNotHex", &app::Controls::SNEdit, "0xZZ12", "序列号初值"},
-        BoxCase{"AddressPastSigned32", &app::Controls::AddrEdit, "4294967295", "序列号地址"},
-        BoxCase{"StepPast32Bits", &app::Controls::GainEdit, "0x1FFFFFFFF", "序列号增量"}),
+        BoxCase{"SerialNumberPastUnsigned32", &session::Controls::SNEdit, "9999999999",
+                "序列号初值"},
+        BoxCase{"SerialNumberHexPast32Bits", &session::Controls::SNEdit, "0x100000000",
+                "序列号初值"},
+        BoxCase{"SerialNumberNotHex", &session::Controls::SNEdit, "0xZZ12", "序列号初值"},
+        BoxCase{"AddressPastSigned32", &session::Controls::AddrEdit, "4294967295", "序列号地址"},
+        BoxCase{"StepPast32Bits", &session::Controls::GainEdit, "0x1FFFFFFFF", "序列号增量"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 
-using nx::app::ParseNumberText;
+using nx::base::ParseNumberText;
 
 struct NumberCase {
   const char* text;
@@ -81,16 +81,16 @@ TEST(NumberText, StopsAtAnEmbeddedNul) {
 }
 
 TEST(NumberText, ErrorMessageNamesTheText) {
-  EXPECT_EQ(nx::app::NotAnIntegerMessage("A0"), "'A0' is not a valid integer value");
-  EXPECT_EQ(nx::app::NotAnIntegerMessage(""), "'' is not a valid integer value");
+  EXPECT_EQ(nx::base::NotAnIntegerMessage("A0"), "'A0' is not a valid integer value");
+  EXPECT_EQ(nx::base::NotAnIntegerMessage(""), "'' is not a valid integer value");
 }
 
 }  // namespace
 
 namespace {
 
-using nx::app::NumberField;
-using nx::app::ParseNumberField;
+using nx::base::NumberField;
+using nx::base::ParseNumberField;
 
 struct FieldCase {
   const char* text;
@@ -126,8 +126,8 @@ TEST(NumberField, TakesOnlyWhatFitsTheField) {
 
 // A box takes a key when what it then holds is a number of its field or may become one.
 TEST(NumberField, TypedTextIsANumberTheStartOfOneOrNeither) {
-  using nx::app::JudgeTypedNumber;
-  using nx::app::TypedNumber;
+  using nx::base::JudgeTypedNumber;
+  using nx::base::TypedNumber;
   constexpr auto U32 = NumberField::Unsigned32;
   constexpr auto S32 = NumberField::Signed32;
   struct Case {

@@ -89,7 +89,7 @@ TEST(ResetSession, SetsTheStartValues) {
   h.s.Ch[1].CurCmd = 0x15;
   h.s.Ch[1].Busy = 1;
   h.s.Data.DataBuf.Set(12345, 0);
-  app::ResetSession(h.s);
+  session::ResetSession(h.s);
 
   EXPECT_EQ(h.s.Chip.ChipFamily, 0);
   EXPECT_EQ(h.s.Chip.ChipCode, 0);
@@ -100,7 +100,7 @@ TEST(ResetSession, SetsTheStartValues) {
   EXPECT_EQ(h.s.SpareWord, 8192);
   EXPECT_EQ(h.s.DataLoaded, 0);
   EXPECT_EQ(h.s.ChipSelected, 0);
-  for (int n = 0; n < app::kChannels; ++n) {
+  for (int n = 0; n < session::kChannels; ++n) {
     EXPECT_EQ(h.s.Ch[n].CurCmd, 0xF0);
     EXPECT_EQ(h.s.Ch[n].Busy, 0);
     EXPECT_EQ(h.s.Ch[n].Connected, 0);
@@ -113,15 +113,15 @@ TEST(ResetSession, SetsTheStartValues) {
 
 TEST(ResetSession, FillsTheWholeDataBufferWithFF) {
   Harness h;
-  app::ResetSession(h.s);
-  auto all = h.s.Data.DataBuf.View(0, data::DataBuffer::kSize);
+  session::ResetSession(h.s);
+  auto all = h.s.Data.DataBuf.View(0, base::DataBuffer::kSize);
   ASSERT_EQ(all.size(), 0x8200001u);
   EXPECT_EQ(std::count(all.begin(), all.end(), 0xFF), static_cast<long>(all.size()));
 }
 
 TEST(ProgramEnd, ExitClosesOpenPortsThenTheWindow) {
   Harness h;
-  app::ResetSession(h.s);
+  session::ResetSession(h.s);
   std::string err;
   h.port1.Open("/dev/ttyUSB0", err);
   app::SpdBtnExitClick(h.s);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/supervision.h"
-#include "base/channel_state.h"
 #include "link/channel_ops.h"
+#include "session/channel_state.h"
 #include "support/fakes.h"
 
 namespace nxtest {
@@ -18,7 +18,7 @@ using namespace nx::link;
 class Timeouts : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetSession(s);
+    session::ResetSession(s);
     s.Chip.ChipSize = 64 * 1024;
     s.Chip.ChipSizeKB = 64;
   }
@@ -28,18 +28,18 @@ class Timeouts : public ::testing::Test {
   std::string Last() const { return s.Log.Lines().back(); }
 
   Harness h;
-  app::Session& s = h.s;
+  session::Session& s = h.s;
 };
 
 class LeftCount : public Timeouts, public ::testing::WithParamInterface<int32_t> {};
 
 TEST_P(LeftCount, OnABusyChannelLapsesAtTheNextTick) {
-  s.Ch[0].CurCmd = kCmdVerify;
+  s.Ch[0].CurCmd = session::kCmdVerify;
   StartChannelOp(s, 0, 500, 0);
   s.Ch[0].TimeOut = GetParam();
   Ticks(1);
   EXPECT_EQ(s.Ch[0].Busy, 0);
-  EXPECT_EQ(s.Ch[0].CurCmd, kCmdIdle);
+  EXPECT_EQ(s.Ch[0].CurCmd, session::kCmdIdle);
   ASSERT_GE(s.Log.Lines().size(), 2u);
   EXPECT_EQ(s.Log.Lines()[0], "> 14:05:09 芯片1 ：操作超时！");
   EXPECT_EQ(Last(), "> 14:05:09 C1: 操作失败！");
@@ -51,7 +51,7 @@ TEST_F(Timeouts, ARawReadAndABusyOperationOfChannel1CountApart) {
   s.ReadLen = 64 * 1024;
   s.RawRead = 1;
   s.RawTimeOut = 100;
-  s.Ch[0].CurCmd = kCmdVerify;
+  s.Ch[0].CurCmd = session::kCmdVerify;
   StartChannelOp(s, 0, 300, 0);
 
   Ticks(100);

@@ -45,7 +45,7 @@ struct ChipSession {
   }
 
   Harness h;
-  app::Session& s = h.s;
+  session::Session& s = h.s;
 };
 
 class ChipTest : public ::testing::Test, public ChipSession {};

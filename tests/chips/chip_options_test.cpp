@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/chip_controls.h"
 #include "chips/chip_fixture.h"
+#include "session/chip_controls.h"
 
 using namespace nx;
 using Lines = std::vector<std::string>;
@@ -11,14 +11,14 @@ using Lines = std::vector<std::string>;
 namespace {
 
 TEST(ProtectionLists, ItemTexts) {
-  const auto wp8 = chips::ProtectionLevels8();
+  const auto wp8 = session::ProtectionLevels8();
   ASSERT_EQ(wp8.size(), 8u);
   EXPECT_EQ(wp8[0], "000: No Protection");
   EXPECT_EQ(wp8[1], "001: Protected Level 1");
   EXPECT_EQ(wp8[6], "110: Protected Level 6");
   EXPECT_EQ(wp8[7], "111: Protected All");
 
-  const auto wpf = chips::ProtectionLevels16();
+  const auto wpf = session::ProtectionLevels16();
   ASSERT_EQ(wpf.size(), 16u);
   EXPECT_EQ(wpf[0], "0000: No Protection");
   EXPECT_EQ(wpf[10], "1010: Protected Level 10");

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "base/session.h"
 #include "chips/chip_fixture.h"
 #include "chips/chip_menu.h"
 #include "chips/chip_options.h"
+#include "session/session.h"
 
 using namespace nx;
 using nxtest::ChipTest;
@@ -107,7 +107,7 @@ TEST_F(SelectionWindow, OpensBesideTheButtonAndPlacesItselfBelowTheMenuCorner) {
       s,
       {.ButtonLeft = 200, .ButtonWidth = 25, .GroupBoxTop = 4, .WindowLeft = 100, .WindowTop = 50});
   ASSERT_EQ(h.ui.shown.size(), 1u);
-  EXPECT_EQ(h.ui.shown[0], app::Dialog::ChipSelect);
+  EXPECT_EQ(h.ui.shown[0], seams::Dialog::ChipSelect);
   EXPECT_EQ(s.Ctl.ChipWindowX, 200 + 100 + 25 + 15);
   EXPECT_EQ(s.Ctl.ChipWindowY, 4 + 50 + 120);
   const auto at = chips::ChipWindowPosition(s);
@@ -116,15 +116,15 @@ TEST_F(SelectionWindow, OpensBesideTheButtonAndPlacesItselfBelowTheMenuCorner) {
 }
 
 TEST_F(SelectionWindow, TakesTheFullSizeOnlyWhenAnEntryWasChosen) {
-  h.ui.on_modal = [&](app::Dialog) {
+  h.ui.on_modal = [&](seams::Dialog) {
     Choose("W25x32xx");
     return true;
   };
   chips::DevButtonClick(s, {});
   EXPECT_EQ(s.Chip.ChipFullSize, 4u * 1024 * 1024);
 
-  s.Chip.ChipSize = 1000;                             // a data file loaded since
-  h.ui.on_modal = [](app::Dialog) { return false; };  // closed with the close box
+  s.Chip.ChipSize = 1000;                               // a data file loaded since
+  h.ui.on_modal = [](seams::Dialog) { return false; };  // closed with the close box
   chips::DevButtonClick(s, {});
   EXPECT_EQ(s.Chip.ChipFullSize, 4u * 1024 * 1024);
   EXPECT_EQ(s.Chip.ChipSize, 1000u);

@@ -42,7 +42,7 @@ const FamilyCase kFamilies[] = {
      {false, false, true, std::nullopt, false, true, true, true, false, false, false, true, false}},
 };
 
-void Check(const app::Session& s, const WindowState& w, int clock_before) {
+void Check(const session::Session& s, const WindowState& w, int clock_before) {
   const auto& c = s.Ctl;
   for (bool shown : {c.ReadChipIDandStatus1.Visible, c.LabelRD.Visible, c.EditRD.Visible,
                      c.ChkBoxCPES.Visible, c.GroupBoxCtrl.Visible}) {
@@ -72,7 +72,7 @@ void Check(const app::Session& s, const WindowState& w, int clock_before) {
 }
 
 // Leaves the options as an operator might have set them for the chip before.
-void Disturb(app::Session& s, int clock_item) {
+void Disturb(session::Session& s, int clock_item) {
   s.Ctl.RadioGroupSpd.ItemIndex = clock_item;
   s.Ctl.CheckBoxQE.Checked = true;
   s.Ctl.ComBoxWP8.ItemIndex = 3;

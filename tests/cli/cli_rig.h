@@ -78,7 +78,7 @@ class CliRig {
     std::vector<uint8_t> chunk;
     for (bool any = true; any;) {
       any = false;
-      for (int n = 0; n < nx::app::kChannels; ++n) {
+      for (int n = 0; n < nx::session::kChannels; ++n) {
         if (!port(n).IsOpen() || !unit(n).NextChunk(chunk)) continue;
         any = true;
         link::ReceiveData(s, n, chunk);
@@ -108,9 +108,9 @@ class CliRig {
   MemoryStream stdout_, stderr_;
   cli::Printer out{stdout_.file(), stderr_.file(), false};
   cli::ConsoleUi ui{out};
-  std::unique_ptr<app::Session> session =
-      std::make_unique<app::Session>(ui, platform, port1, port2);
-  app::Session& s = *session;
+  std::unique_ptr<session::Session> session =
+      std::make_unique<session::Session>(ui, platform, port1, port2);
+  session::Session& s = *session;
   std::unique_ptr<cli::StepRunner> runner;
 };
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/session.h"
+#include "session/session.h"
 #include "support/chains.h"
 #include "support/fakes.h"
 
@@ -13,7 +13,7 @@ namespace {
 using namespace nx;
 using nxtest::Harness;
 
-void Set(app::Session& s, cli::DialogAnswers& answers, const char* name, const char* value) {
+void Set(session::Session& s, cli::DialogAnswers& answers, const char* name, const char* value) {
   const auto* control = cli::FindControl(name);
   ASSERT_NE(control, nullptr) << name;
   std::string why;
@@ -34,7 +34,7 @@ TEST(SetControl, EveryControlNamesAFieldOfTheRecord) {
 
 TEST(SetControl, SerialNumberBoxesAreRefusedUntilSerialNumbersAreOn) {
   Harness h;
-  app::ResetSession(h.s);
+  session::ResetSession(h.s);
   cli::DialogAnswers answers;
   const auto* sn = cli::FindControl("SNEdit");
   EXPECT_NE(cli::WhyUnavailable(h.s, *sn).find("disables it now"), std::string::npos);
@@ -46,7 +46,7 @@ TEST(SetControl, SerialNumberBoxesAreRefusedUntilSerialNumbersAreOn) {
 
 TEST(SetControl, ChipOptionsAreRefusedWhileTheChipHidesThem) {
   Harness h;
-  app::ResetSession(h.s);
+  session::ResetSession(h.s);
   cli::DialogAnswers answers;
   const auto* wrp = cli::FindControl("CheckBoxWRP");
   EXPECT_NE(cli::WhyUnavailable(h.s, *wrp).find("hides it now"), std::string::npos);
@@ -57,7 +57,7 @@ TEST(SetControl, ChipOptionsAreRefusedWhileTheChipHidesThem) {
 
 TEST(SetControl, TheHandlerRunsOnlyWhenTheControlChanges) {
   Harness h;
-  app::ResetSession(h.s);
+  session::ResetSession(h.s);
   cli::DialogAnswers answers;
   // RadioGrpCreatClick resets the mode to "new file" each time it runs.
   Set(h.s, answers, "RadioGrpCreat", "1");
@@ -74,7 +74,7 @@ TEST(SetControl, TheHandlerRunsOnlyWhenTheControlChanges) {
 
 TEST(SetControl, TheReadSizeChoiceWaitsForItsDialog) {
   Harness h;
-  app::ResetSession(h.s);
+  session::ResetSession(h.s);
   cli::DialogAnswers answers;
   Set(h.s, answers, "RadioBtnRFIL", "1");
   EXPECT_EQ(answers.ReadFileSize, true);

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/log_lines.h"
 #include "cli_rig.h"
+#include "session/log_lines.h"
 #include "support/fakes.h"
 
 namespace {
@@ -15,7 +15,9 @@ using nxtest::Harness;
 using nxtest::MemoryStream;
 
 struct Screen {
-  Screen(bool terminal) : out(stdout_.file(), stderr_.file(), terminal) { app::ResetSession(h.s); }
+  Screen(bool terminal) : out(stdout_.file(), stderr_.file(), terminal) {
+    session::ResetSession(h.s);
+  }
   // Channel n busy with a transfer of `max` KB, at `position`.
   void Transfer(int n, int max, int position) {
     h.s.Ch[n].Busy = 1;
@@ -30,9 +32,9 @@ struct Screen {
 
 TEST(Printing, LogLinesArePrintedOnceEach) {
   Screen sc(false);
-  app::AddInfoLine(sc.h.s, "one");
+  session::AddInfoLine(sc.h.s, "one");
   sc.out.Log(sc.h.s.Log);
-  app::AddChannelLine(sc.h.s, 1, "two");
+  session::AddChannelLine(sc.h.s, 1, "two");
   sc.out.Log(sc.h.s.Log);
   sc.out.Log(sc.h.s.Log);
   EXPECT_EQ(sc.stdout_.Text(), "> 14:05:09 one\n> 14:05:09 C2: two\n");
@@ -66,7 +68,7 @@ TEST(Printing, OnATerminalEachBusyChannelHasAProgressLineRedrawnInPlace) {
       << after;
 
   // A log line goes above the bar, which is drawn again below it.
-  app::AddInfoLine(sc.h.s, "line");
+  session::AddInfoLine(sc.h.s, "line");
   sc.out.Log(sc.h.s.Log);
   sc.out.Progress(sc.h.s, 1010);
   EXPECT_TRUE(

@@ -73,9 +73,9 @@ TEST(Steps, ListPortsTellsWhatAnsweredOnEachPort) {
                     "u3\tnot used (two channels)\n"));
 }
 
-link::CandidatePort NotInDialout(const std::string& path) {
-  link::PortRefusal r;
-  r.Kind = link::RefusalKind::NoPermission;
+seams::CandidatePort NotInDialout(const std::string& path) {
+  seams::PortRefusal r;
+  r.Kind = seams::RefusalKind::NoPermission;
   r.Group = "dialout";
   r.Mode = 0660;
   return {path, r};
@@ -99,7 +99,7 @@ TEST(Steps, ListPortsTellsWhyAPortWouldNotOpen) {
 struct RefusalCase {
   const char* name;
   friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
-  std::function<void(link::PortRefusal&)> arrange;
+  std::function<void(seams::PortRefusal&)> arrange;
   const char* why;
 };
 
@@ -107,7 +107,7 @@ class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusal, IsWordedWithItsMend) {
   const auto& c = GetParam();
-  link::CandidatePort port = NotInDialout("/dev/ttyACM0");
+  seams::CandidatePort port = NotInDialout("/dev/ttyACM0");
   port.Refusal->SystemText = "Input/output error";
   c.arrange(*port.Refusal);
   CliRig table;
@@ -122,38 +122,38 @@ TEST_P(Refusal, IsWordedWithItsMend) {
       << run.Err();
 }
 
-using Kind = link::RefusalKind;
+using Kind = seams::RefusalKind;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refusal,
     ::testing::Values(
-        RefusalCase{"JoinTheGroup", [](link::PortRefusal&) {},
+        RefusalCase{"JoinTheGroup", [](seams::PortRefusal&) {},
                     "no permission: the port belongs to group dialout; run 'sudo usermod -aG "
                     "dialout $USER', then log in again"},
-        RefusalCase{"LogInAgain", [](link::PortRefusal& r) { r.InGroupAlready = true; },
+        RefusalCase{"LogInAgain", [](seams::PortRefusal& r) { r.InGroupAlready = true; },
                     "no permission: you are in group dialout, but this login began before you "
                     "joined it; log in again"},
         RefusalCase{"NoGroupWouldDo",
-                    [](link::PortRefusal& r) {
+                    [](seams::PortRefusal& r) {
                       r.Group.clear();
                       r.Mode = 0600;
                     },
                     "no permission (the port's mode is rw-------)"},
         RefusalCase{"BusyWithHolders",
-                    [](link::PortRefusal& r) {
+                    [](seams::PortRefusal& r) {
                       r.Kind = Kind::Busy;
                       r.Holders = {{812, "minicom"}, {900, "screen"}};
                     },
                     "busy: another program holds it: minicom (pid 812), screen (pid 900)"},
-        RefusalCase{"BusyHolderHidden", [](link::PortRefusal& r) { r.Kind = Kind::Busy; },
+        RefusalCase{"BusyHolderHidden", [](seams::PortRefusal& r) { r.Kind = Kind::Busy; },
                     "busy: another program holds it"},
         RefusalCase{"Gone",
-                    [](link::PortRefusal& r) {
+                    [](seams::PortRefusal& r) {
                       r.Kind = Kind::Gone;
                       r.SystemText = "No such file or directory";
                     },
                     "gone: the port is no longer there (No such file or directory)"},
-        RefusalCase{"OtherInTheSystemsWords", [](link::PortRefusal& r) { r.Kind = Kind::Other; },
+        RefusalCase{"OtherInTheSystemsWords", [](seams::PortRefusal& r) { r.Kind = Kind::Other; },
                     "Input/output error"}),
     [](const auto& p) { return std::string(p.param.name); });
 

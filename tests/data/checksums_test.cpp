@@ -17,7 +17,7 @@ TEST_F(Checksums, StatusBarAndLogShowTheChipSums) {
   s.Data.DataBuf.Set(last, 0x12);
 
   data::UpdateChecksums(s, 0, last);
-  const uint16_t crc = link::FrameCheck16(s.Data.DataBuf.View(0, last + 1), 0, last);
+  const uint16_t crc = base::FrameCheck16(s.Data.DataBuf.View(0, last + 1), 0, last);
   EXPECT_EQ(s.Data.ChipAcc32, 0x0012FFFFu);
   EXPECT_EQ(s.Data.ChipAcc16, 0xFFFF);
   EXPECT_EQ(s.Data.ChipCrc16, crc);

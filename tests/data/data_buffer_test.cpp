@@ -4,7 +4,7 @@
 
 #include <random>
 
-using nx::data::DataBuffer;
+using nx::base::DataBuffer;
 
 namespace {
 

@@ -57,7 +57,7 @@ TEST_F(FileLoad, BinaryFileLogsTheSummaryInOrder) {
   EXPECT_EQ(s.Data.DataBuf.At(0x8000), 0xFF);
   char crc[8];
   std::snprintf(crc, sizeof crc, "%.4x",
-                link::FrameCheck16(s.Data.DataBuf.View(0, 0x1000), 0, 0xFFF));
+                base::FrameCheck16(s.Data.DataBuf.View(0, 0x1000), 0, 0xFFF));
   const std::vector<std::string> expected = {
       "> 14:05:09 Load object file : " + path,
       " ",

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/session.h"
+#include "session/session.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 
@@ -42,7 +42,7 @@ class DataTest : public ::testing::Test {
   }
 
   Harness h;
-  app::Session& s = h.s;
+  session::Session& s = h.s;
   TempDir dir;
 };
 

@@ -22,7 +22,7 @@ TEST_F(DataView, OpensOnlyWithAChosenChip) {
   s.ChipSelected = 1;
   data::ViewDataBuffer1Click(s);
   ASSERT_EQ(h.ui.shown.size(), 1u);
-  EXPECT_EQ(h.ui.shown[0], app::Dialog::DataView);
+  EXPECT_EQ(h.ui.shown[0], seams::Dialog::DataView);
 }
 
 TEST_F(DataView, ScreenShowsAHeaderAnd32LinesFromTheOffset) {

@@ -18,7 +18,7 @@ namespace {
 class HexTest : public ::testing::Test {
  protected:
   HexTest() { buf.FillAll(0xFF); }
-  DataBuffer buf;
+  nx::base::DataBuffer buf;
   LoadState st;
 };
 
@@ -93,7 +93,7 @@ TEST_F(HexTest, ResultCodesOfSingleRecords) {
       {":00000001F ", kRecordBadDigit},
   };
   for (const auto& c : cases) {
-    DataBuffer& b = buf;
+    nx::base::DataBuffer& b = buf;
     LoadState fresh;
     EXPECT_EQ(ParseHexRecord(c.line, b, fresh), c.result) << c.line;
   }
@@ -176,7 +176,7 @@ TEST_F(HexTest, LoadEndsAtTheEndLineAndPassesBlankLines) {
       {HexData(0x10, {1}) + "\r" + HexData(0x20, {2}), 0x10, 0x20, 2},
   };
   for (const auto& c : cases) {
-    DataBuffer& b2 = buf;
+    nx::base::DataBuffer& b2 = buf;
     b2.FillAll(0xFF);
     LoadState fresh;
     LoadIntelHexText(c.text, b2, fresh);

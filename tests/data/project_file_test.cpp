@@ -24,7 +24,7 @@ constexpr const char* kChip = "W25x10xx";  // 128 KiB SPI flash
 constexpr uint32_t kChipSize = 128 * 1024;
 
 // A session as the operator leaves it: a chip chosen, a file loaded, options set.
-void SetUpProject(app::Session& s) {
+void SetUpProject(session::Session& s) {
   chips::ApplyChipEntry(s, *chips::FindChipEntry(kChip));
   s.Chip.ChipFullSize = s.Chip.ChipSize;
   auto& d = s.Data;
@@ -71,7 +71,7 @@ struct ProjectState {
   bool operator==(const ProjectState&) const = default;
 };
 
-ProjectState Snapshot(const app::Session& s) {
+ProjectState Snapshot(const session::Session& s) {
   const auto& c = s.Ctl;
   return {c.MCUNameEdit.Text,
           c.ProductEditX.Text,
@@ -107,7 +107,7 @@ ProjectState Snapshot(const app::Session& s) {
 
 class ProjectTest : public nxtest::DataTest {
  protected:
-  std::string Save(app::Session& from, const std::string& name) {
+  std::string Save(session::Session& from, const std::string& name) {
     auto& ui = static_cast<nxtest::FakeUi&>(from.ui);
     ui.next_file = dir.path() + "/" + name;
     data::SaveToQuorixProjectClick(from);
@@ -116,7 +116,7 @@ class ProjectTest : public nxtest::DataTest {
   // A fresh program, as after a restart, that loads the file.
   std::unique_ptr<Harness> LoadFresh(const std::string& path) {
     auto fresh = std::make_unique<Harness>();
-    app::ResetSession(fresh->s);
+    session::ResetSession(fresh->s);
     fresh->ui.next_file = path;
     data::LoadFromQuorixProjectClick(fresh->s);
     return fresh;
@@ -135,7 +135,7 @@ TEST_F(ProjectTest, SaveThenLoadAfterRestartRestoresTheSetUp) {
   EXPECT_EQ(s.Log.Lines().back(), "> 14:05:09 Quorix Project file of " + path + " has been saved!");
 
   auto fresh = LoadFresh(path);
-  app::Session& b = fresh->s;
+  session::Session& b = fresh->s;
   EXPECT_EQ(Snapshot(b), saved);
   EXPECT_EQ(b.ChipSelected, 1);
   EXPECT_EQ(b.DataLoaded, 1);
@@ -184,7 +184,7 @@ TEST_F(ProjectTest, LoadReplacesDataOfAnEarlierLargerFile) {
   SetUpProject(s);
   const std::string path = Save(s, "a.qrp");
   auto fresh = std::make_unique<Harness>();
-  app::ResetSession(fresh->s);
+  session::ResetSession(fresh->s);
   fresh->s.Data.DataBuf.Fill(0, kChipSize, 0x00);
   fresh->ui.next_file = path;
   data::LoadFromQuorixProjectClick(fresh->s);
@@ -371,7 +371,7 @@ TEST(ProjectFormat, ZeroKeysAreReplacedAndFillerStaysBelow255) {
     nxtest::FakeUi ui;
     FixedRandom rng(v);
     nxtest::FakeSerialPort p1, p2;
-    auto s = std::make_unique<app::Session>(ui, rng, p1, p2);
+    auto s = std::make_unique<session::Session>(ui, rng, p1, p2);
     s->Data.DataBuf.FillAll(0xFF);
     s->Data.DataBuf.Set(0, 0x00);
     s->Data.ChipEndAdr = 1;

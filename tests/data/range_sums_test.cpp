@@ -9,7 +9,7 @@
 #include "link/codec.h"
 
 using namespace nx;
-using data::DataBuffer;
+using base::DataBuffer;
 
 namespace {
 
@@ -31,8 +31,8 @@ TEST(SumRange, AgreesWithTheFrameCodecAtEveryLengthAndAlignment) {
     for (size_t n = 0; n + offset <= 700; n += (n < 200 ? 1 : 37)) {
       const auto part = std::span(bytes).subspan(offset, n);
       const auto sums = data::SumRange(part);
-      ASSERT_EQ(sums.Crc16, link::FrameCheck16(part, 0, n - 1)) << offset << " " << n;
-      ASSERT_EQ(sums.Acc32, link::ByteSum32(part, 0, n - 1)) << offset << " " << n;
+      ASSERT_EQ(sums.Crc16, base::FrameCheck16(part, 0, n - 1)) << offset << " " << n;
+      ASSERT_EQ(sums.Acc32, base::ByteSum32(part, 0, n - 1)) << offset << " " << n;
     }
   }
 }
@@ -85,9 +85,9 @@ TEST(BufferSums, EqualsReadingEveryByte) {
       {0x12000, 0x13000}, {0x10FFF, 0x200000},       {0, DataBuffer::kSize + 100}};
   for (const auto& c : cases) {
     const auto sums = data::BufferSums(buf, c.first, c.last);
-    EXPECT_EQ(sums.Crc16, link::FrameCheck16(buf.View(0, DataBuffer::kSize), c.first, c.last))
+    EXPECT_EQ(sums.Crc16, base::FrameCheck16(buf.View(0, DataBuffer::kSize), c.first, c.last))
         << std::hex << c.first << ".." << c.last;
-    EXPECT_EQ(sums.Acc32, link::ByteSum32(buf.View(0, DataBuffer::kSize), c.first, c.last));
+    EXPECT_EQ(sums.Acc32, base::ByteSum32(buf.View(0, DataBuffer::kSize), c.first, c.last));
   }
   EXPECT_EQ(data::BufferSums(buf, 5, 4).Acc32, 0u);
   EXPECT_EQ(data::BufferSums(buf, DataBuffer::kSize, DataBuffer::kSize + 9).Crc16, 0u);
@@ -99,7 +99,7 @@ TEST(BufferSums, TwoMebibytesErased) {
   const auto sums = data::BufferSums(buf, 0, 0x1FFFFF);
   EXPECT_EQ(sums.Acc32, 0x1FE00000u);
   EXPECT_EQ(sums.Acc32 & 0xFFFF, 0u);
-  EXPECT_EQ(sums.Crc16, link::FrameCheck16(buf.View(0, 0x200000), 0, 0x1FFFFF));
+  EXPECT_EQ(sums.Crc16, base::FrameCheck16(buf.View(0, 0x200000), 0, 0x1FFFFF));
 }
 
 }  // namespace

@@ -91,13 +91,13 @@ TEST_F(Save, EmptyChipRangeWritesAnEmptyFile) {
 
 TEST_F(Save, TheWholeBufferIsTheLargestRange) {
   std::string error;
-  ASSERT_TRUE(data::WriteBinFile(s.Data.DataBuf, out(), data::DataBuffer::kSize - 1, error));
-  EXPECT_EQ(std::filesystem::file_size(out()), data::DataBuffer::kSize);
+  ASSERT_TRUE(data::WriteBinFile(s.Data.DataBuf, out(), base::DataBuffer::kSize - 1, error));
+  EXPECT_EQ(std::filesystem::file_size(out()), base::DataBuffer::kSize);
 }
 
 // A shorter file must not pass for the range asked for.
 TEST_F(Save, RangeBeyondTheBufferIsRefusedAndWritesNothing) {
-  for (uint32_t end : {data::DataBuffer::kSize, 0x7FFFFFFFu}) {
+  for (uint32_t end : {base::DataBuffer::kSize, 0x7FFFFFFFu}) {
     SCOPED_TRACE(end);
     h.ui.error_boxes.clear();
     h.ui.info_boxes.clear();

@@ -12,7 +12,7 @@ namespace {
 class SRecordTest : public ::testing::Test {
  protected:
   SRecordTest() { buf.FillAll(0xFF); }
-  DataBuffer buf;
+  nx::base::DataBuffer buf;
   LoadState st;
 };
 

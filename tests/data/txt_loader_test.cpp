@@ -14,7 +14,7 @@ class TxtTest : public ::testing::Test {
  protected:
   TxtTest() { buf.FillAll(0xFF); }
   void Load(const std::string& text) { LoadTxtText(text, buf, st); }
-  DataBuffer buf;
+  nx::base::DataBuffer buf;
   LoadState st;
 };
 

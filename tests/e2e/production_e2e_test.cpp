@@ -21,7 +21,6 @@ namespace {
 
 using nxtest::Bytes;
 using nxtest::Production;
-using nxtest::Stored;
 using nxtest::Tap;
 
 struct AutoCase {
@@ -113,7 +112,7 @@ TEST_P(OnLineNumbers, EachChipHoldsItsNumberAtTheAddress) {
     const Bytes chip = Dump(unit);
     ASSERT_GE(chip.size(), 0x10000u);
     const std::array<uint8_t, 4> at{chip[0xFFF0], chip[0xFFF1], chip[0xFFF2], chip[0xFFF3]};
-    EXPECT_EQ(at, Stored(static_cast<uint32_t>(unit), c.big_endian)) << "unit " << unit;
+    EXPECT_EQ(at, nx::link::BytesOf(static_cast<uint32_t>(unit), c.big_endian)) << "unit " << unit;
   }
 }
 

@@ -29,8 +29,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/serial_port.h"
 #include "gui/shell.h"
+#include "link/serial_numbers.h"
+#include "seams/serial_port.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
 #include "until.h"
@@ -38,14 +39,6 @@
 namespace nxtest {
 
 using Bytes = std::vector<uint8_t>;
-
-// The four bytes of a serial number as a chip stores them.
-inline std::array<uint8_t, 4> Stored(uint32_t v, bool big_endian) {
-  std::array<uint8_t, 4> b{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                           static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
-  if (big_endian) std::swap(b[0], b[3]), std::swap(b[1], b[2]);
-  return b;
-}
 
 inline Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -112,7 +105,7 @@ class Production : public ::testing::Test {
     return QTest::qWaitForWindowActive(&W());
   }
   QWidget& W() { return shell_->MainWindow(); }
-  nx::app::Session& S() { return shell_->Session(); }
+  nx::session::Session& S() { return shell_->Session(); }
   const std::string& Dir() const { return dir_.path(); }
   int Lines(const std::string& text) {
     int n = 0;
@@ -242,9 +235,9 @@ class Production : public ::testing::Test {
 };
 
 // Records what the core hands a channel's port, and passes it on.
-class Tap : public nx::link::SerialPort {
+class Tap : public nx::seams::SerialPort {
  public:
-  explicit Tap(nx::link::SerialPort* real) : real_(real) {}
+  explicit Tap(nx::seams::SerialPort* real) : real_(real) {}
   bool Open(std::string_view name, std::string& error) override { return real_->Open(name, error); }
   bool IsOpen() const override { return real_->IsOpen(); }
   void Close() override { real_->Close(); }
@@ -255,7 +248,7 @@ class Tap : public nx::link::SerialPort {
   std::vector<Bytes> writes;
 
  private:
-  nx::link::SerialPort* real_;
+  nx::seams::SerialPort* real_;
 };
 
 }  // namespace nxtest

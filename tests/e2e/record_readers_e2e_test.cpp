@@ -44,7 +44,7 @@ namespace nxtest {
 
 namespace {
 
-int Lines(nx::app::Session& s, const std::string& text) {
+int Lines(nx::session::Session& s, const std::string& text) {
   int n = 0;
   for (const auto& line : s.Log.Lines()) n += line.find(text) != std::string::npos;
   return n;

@@ -39,7 +39,7 @@ struct RunningShell {
     shell.reset();
     QDir::setCurrent(old_dir);
   }
-  nx::app::Session& s() { return shell->Session(); }
+  nx::session::Session& s() { return shell->Session(); }
   int CountLines(const std::string& text) {
     int n = 0;
     for (const auto& line : s().Log.Lines()) n += line.find(text) != std::string::npos;

@@ -30,7 +30,7 @@ using nx::gui::TChipSeltForm;
 
 struct ChipShell : nxtest::ShownShell {
   TChipSeltForm* Form() { return shell->MainWindow().findChild<TChipSeltForm*>("ChipSeltForm"); }
-  nx::app::Session& S() { return shell->Session(); }
+  nx::session::Session& S() { return shell->Session(); }
 
   // Presses DevButton; `inside` runs while the selection window is open, once its menu is up.
   void OpenSelection(const std::function<void(TChipSeltForm*)>& inside) {

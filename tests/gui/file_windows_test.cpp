@@ -18,9 +18,9 @@
 #include <functional>
 #include <iterator>
 
-#include "base/log_lines.h"
 #include "base/text_codec.h"
 #include "gui/log_cfg_form.h"
+#include "session/log_lines.h"
 #include "shown_shell.h"
 
 namespace {
@@ -130,12 +130,12 @@ TEST(LogFileAtExit, ClosingTheMainWindowWritesTheGivenFileOnceAsGbk) {
   d.RadioGrpCreat.ItemIndex = 1;
   d.EditLogName.Text = path;
   d.RadioGrpMod.ItemIndex = 2;
-  nx::app::AddInfoLine(sh.S(), "芯片1 ：操作成功！");
+  nx::session::AddInfoLine(sh.S(), "芯片1 ：操作成功！");
   sh.shell->MainWindow().close();
   sh.shell->MainWindow().close();
   const std::string text = ReadText(path);
   EXPECT_EQ(text.rfind("Quorix Log File!\r\n", 0), 0u);
-  EXPECT_EQ(nx::app::FromGbk(text), "Quorix Log File!\r\n" + sh.S().Log.Text());
+  EXPECT_EQ(nx::base::FromGbk(text), "Quorix Log File!\r\n" + sh.S().Log.Text());
 }
 
 }  // namespace

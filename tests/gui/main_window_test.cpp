@@ -18,9 +18,9 @@
 #include <QToolButton>
 #include <csignal>
 
-#include "base/ui.h"
 #include "gui/shell.h"
 #include "qt/exit_signals.h"
+#include "seams/ui.h"
 #include "shown_shell.h"
 #include "support/temp_dir.h"
 #include "text_fit.h"
@@ -169,7 +169,7 @@ TEST(MainWindow, ASignalClosesTheWindowThroughItsClosePath) {
       // An error the exit steps report now opens no box.
       QTimer::singleShot(50, [&] { sh.S().ui.ErrorBox("late error"); });
     });
-    dialog_result = sh.S().ui.ShowModal(nx::app::Dialog::About);
+    dialog_result = sh.S().ui.ShowModal(nx::seams::Dialog::About);
     EXPECT_FALSE(dialog_result) << "the open dialog was cancelled";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 2000));
     QTest::qWait(100);

@@ -20,25 +20,25 @@
 #include <fstream>
 #include <iterator>
 
-#include "base/production_record.h"
 #include "gui/record_form.h"
 #include "records/record_query.h"
 #include "records/record_writer.h"
+#include "session/production_record.h"
 #include "shown_shell.h"
 
 namespace {
 
 using nx::gui::TRecordForm;
 
-nx::app::ProductionRow Row(int channel, const char* time, const char* chip, bool ok) {
-  nx::app::ProductionRow r;
+nx::seams::ProductionRow Row(int channel, const char* time, const char* chip, bool ok) {
+  nx::seams::ProductionRow r;
   r.TimeUtc = time;
   r.Station = "st-7";
   r.Channel = channel;
   r.Port = channel == 1 ? "/dev/pts/3" : "/dev/pts/4";
   r.Programmer = "VarnixNX-Plus V3.05";
   r.Chip = chip;
-  r.Op = nx::app::Operation::Auto;
+  r.Op = nx::seams::Operation::Auto;
   r.Ok = ok;
   r.ResultCode = ok ? 0 : 0x2D;
   r.Message = ok ? "操作成功！" : "写Flash Memory错误！";
@@ -51,7 +51,7 @@ struct RecordShell : nxtest::ShownShell {
   nx::records::RecordWriter& Writer() {
     return *dynamic_cast<nx::records::RecordWriter*>(S().Rec.Sink);
   }
-  void Store(const std::vector<nx::app::ProductionRow>& rows) {
+  void Store(const std::vector<nx::seams::ProductionRow>& rows) {
     for (const auto& r : rows) S().Rec.Sink->Write(r);
     ASSERT_TRUE(Writer().WaitIdle(10000));
   }
@@ -73,7 +73,7 @@ struct RecordShell : nxtest::ShownShell {
   static void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5)); }
 };
 
-std::vector<nx::app::ProductionRow> Day() {
+std::vector<nx::seams::ProductionRow> Day() {
   return {Row(1, "2026-12-14T08:00:00.000Z", "W25Q64", true),
           Row(2, "2026-12-14T08:00:01.000Z", "W25Q64", false),
           Row(1, "2026-12-15T09:00:00.000Z", "AT24C02", true),

@@ -48,7 +48,7 @@ struct ShownShell {
     }
     return texts;
   }
-  nx::app::Session& S() { return shell->Session(); }
+  nx::session::Session& S() { return shell->Session(); }
   template <typename W>
   W* Find(const char* name) {
     return shell->MainWindow().findChild<W*>(name);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "link/codec_plain.h"
+#include "support/codec_plain.h"
 
 using namespace nx::link;
 
@@ -42,7 +42,7 @@ Bytes MakeReply(const Bytes& payload, uint16_t length_field) {
              static_cast<uint8_t>(length_field & 0xFF),
              static_cast<uint8_t>(length_field >> 8)};
   p.insert(p.end(), payload.begin(), payload.end());
-  const uint16_t check = FrameCheck16(p, 0, p.size() - 1);
+  const uint16_t check = nx::base::FrameCheck16(p, 0, p.size() - 1);
   p.push_back(static_cast<uint8_t>(check & 0xFF));
   p.push_back(static_cast<uint8_t>(check >> 8));
   return p;
@@ -93,25 +93,25 @@ TEST(FrameCheck16, WorkedExamples) {
       {{0x8A, 0x52, 0x45, 0x53, 0x54, 0xA8, 0x02, 0x00, 0x00, 0x00}, 0x02CD},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FrameCheck16(c.bytes, 0, c.bytes.size() - 1), c.expected);
+    EXPECT_EQ(nx::base::FrameCheck16(c.bytes, 0, c.bytes.size() - 1), c.expected);
   }
 }
 
 TEST(FrameCheck16, RangeRules) {
   const Bytes abc = {0x61, 0x62, 0x63};
-  EXPECT_EQ(FrameCheck16(abc, 1, 0), 0) << "end below start";
-  EXPECT_EQ(FrameCheck16(abc, 3, 10), 0) << "start past the bytes";
-  EXPECT_EQ(FrameCheck16(abc, 0, UINT64_MAX), 0x2543) << "end clipped to the bytes";
-  EXPECT_EQ(FrameCheck16(abc, 1, 1), 0x62);
-  EXPECT_EQ(FrameCheck16({}, 0, 0), 0);
+  EXPECT_EQ(nx::base::FrameCheck16(abc, 1, 0), 0) << "end below start";
+  EXPECT_EQ(nx::base::FrameCheck16(abc, 3, 10), 0) << "start past the bytes";
+  EXPECT_EQ(nx::base::FrameCheck16(abc, 0, UINT64_MAX), 0x2543) << "end clipped to the bytes";
+  EXPECT_EQ(nx::base::FrameCheck16(abc, 1, 1), 0x62);
+  EXPECT_EQ(nx::base::FrameCheck16({}, 0, 0), 0);
 }
 
 TEST(FrameCheck16, StartAbove24BitsGivesZeroButEndMayPassIt) {
   Bytes big(0x1000000 + 64, 0x5A);
-  EXPECT_EQ(FrameCheck16(big, 0x1000000, 0x1000000), 0);
-  EXPECT_EQ(FrameCheck16(big, 0x1000000, big.size() - 1), 0);
+  EXPECT_EQ(nx::base::FrameCheck16(big, 0x1000000, 0x1000000), 0);
+  EXPECT_EQ(nx::base::FrameCheck16(big, 0x1000000, big.size() - 1), 0);
   const std::span<const uint8_t> tail(big.data() + 0xFFFFFF, big.size() - 0xFFFFFF);
-  EXPECT_EQ(FrameCheck16(big, 0xFFFFFF, big.size() - 1), plain::FrameCheck16(tail));
+  EXPECT_EQ(nx::base::FrameCheck16(big, 0xFFFFFF, big.size() - 1), plain::FrameCheck16(tail));
   EXPECT_NE(plain::FrameCheck16(tail), 0);
 }
 
@@ -123,7 +123,7 @@ TEST(FrameCheck16, MatchesOneShiftPerByteForEveryLengthAndAlignment) {
   for (size_t start = 0; start < 64; ++start) {
     for (size_t len = 1; len <= 300; ++len) {
       const std::span<const uint8_t> range(data.data() + start, len);
-      ASSERT_EQ(FrameCheck16(data, start, start + len - 1), plain::FrameCheck16(range))
+      ASSERT_EQ(nx::base::FrameCheck16(data, start, start + len - 1), plain::FrameCheck16(range))
           << "start " << start << " length " << len;
     }
   }
@@ -136,43 +136,43 @@ TEST(FrameCheck16, MatchesOneShiftPerByteOnLargeAndExtremeData) {
       Bytes(100000, 0x80),       Bytes(100000, 0x01),
   };
   for (const auto& data : patterns) {
-    EXPECT_EQ(FrameCheck16(data, 0, data.size() - 1), plain::FrameCheck16(data));
+    EXPECT_EQ(nx::base::FrameCheck16(data, 0, data.size() - 1), plain::FrameCheck16(data));
   }
   const Bytes& r = patterns[0];
   for (int k = 0; k < 200; ++k) {
     const size_t a = rng() % r.size();
     const size_t b = a + rng() % (r.size() - a);
-    ASSERT_EQ(FrameCheck16(r, a, b), plain::FrameCheck16({r.data() + a, b - a + 1}));
+    ASSERT_EQ(nx::base::FrameCheck16(r, a, b), plain::FrameCheck16({r.data() + a, b - a + 1}));
   }
 }
 
 // ------------------------------------------------------------ NegSum16, ByteSum32
 
 TEST(NegSum16, Examples) {
-  EXPECT_EQ(NegSum16(Bytes{0x01, 0x02}, 0, 1), 0xFFFD);
-  EXPECT_EQ(NegSum16(Bytes(512, 0x80), 0, 511), 0) << "sum 0x10000";
-  EXPECT_EQ(NegSum16(Bytes{0x01, 0x02}, 1, 0), 0) << "end below start";
-  EXPECT_EQ(NegSum16(Bytes{0x01}, 0, 0), 0xFFFF);
+  EXPECT_EQ(nx::base::NegSum16(Bytes{0x01, 0x02}, 0, 1), 0xFFFD);
+  EXPECT_EQ(nx::base::NegSum16(Bytes(512, 0x80), 0, 511), 0) << "sum 0x10000";
+  EXPECT_EQ(nx::base::NegSum16(Bytes{0x01, 0x02}, 1, 0), 0) << "end below start";
+  EXPECT_EQ(nx::base::NegSum16(Bytes{0x01}, 0, 0), 0xFFFF);
 }
 
 TEST(NegSum16, StartAbove24BitsGivesZero) {
   Bytes big(0x1000000 + 2, 0x01);
-  EXPECT_EQ(NegSum16(big, 0x1000000, 0x1000001), 0);
-  EXPECT_EQ(NegSum16(big, 0xFFFFFF, 0x1000001), 0xFFFD);
+  EXPECT_EQ(nx::base::NegSum16(big, 0x1000000, 0x1000001), 0);
+  EXPECT_EQ(nx::base::NegSum16(big, 0xFFFFFF, 0x1000001), 0xFFFD);
 }
 
 TEST(ByteSum32, Examples) {
-  EXPECT_EQ(ByteSum32(Bytes{0x01, 0x02, 0xFF}, 0, 2), 0x102u);
-  EXPECT_EQ(ByteSum32(Bytes{0x01, 0x02}, 1, 0), 0u);
-  EXPECT_EQ(ByteSum32(Bytes{0x01, 0x02}, 2, 5), 0u);
-  EXPECT_EQ(ByteSum32(Bytes{0x01, 0x02}, 0, UINT64_MAX), 3u);
+  EXPECT_EQ(nx::base::ByteSum32(Bytes{0x01, 0x02, 0xFF}, 0, 2), 0x102u);
+  EXPECT_EQ(nx::base::ByteSum32(Bytes{0x01, 0x02}, 1, 0), 0u);
+  EXPECT_EQ(nx::base::ByteSum32(Bytes{0x01, 0x02}, 2, 5), 0u);
+  EXPECT_EQ(nx::base::ByteSum32(Bytes{0x01, 0x02}, 0, UINT64_MAX), 3u);
 }
 
 TEST(ByteSum32, WrapsAt32BitsAndHasNoOffsetBound) {
   // 255 * 0x1010102 = 2^32 + 254.
   const Bytes ff(0x1010102 + 3, 0xFF);
-  EXPECT_EQ(ByteSum32(ff, 0, 0x1010101), 254u);
-  EXPECT_EQ(ByteSum32(ff, 0x1010101, 0x1010104), 4u * 0xFF);
+  EXPECT_EQ(nx::base::ByteSum32(ff, 0, 0x1010101), 254u);
+  EXPECT_EQ(nx::base::ByteSum32(ff, 0x1010101, 0x1010104), 4u * 0xFF);
 }
 
 TEST(ByteSum32, MatchesPlainSumForEveryLengthAndAlignment) {
@@ -181,13 +181,13 @@ TEST(ByteSum32, MatchesPlainSumForEveryLengthAndAlignment) {
   for (size_t start = 0; start < 64; ++start) {
     for (size_t len = 1; len <= 600; len += (len < 300 ? 1 : 37)) {
       const std::span<const uint8_t> range(data.data() + start, len);
-      ASSERT_EQ(ByteSum32(data, start, start + len - 1), plain::ByteSum32(range))
+      ASSERT_EQ(nx::base::ByteSum32(data, start, start + len - 1), plain::ByteSum32(range))
           << "start " << start << " length " << len;
-      ASSERT_EQ(NegSum16(data, start, start + len - 1),
+      ASSERT_EQ(nx::base::NegSum16(data, start, start + len - 1),
                 static_cast<uint16_t>(0x10000 - (plain::ByteSum32(range) & 0xFFFF)));
     }
   }
-  EXPECT_EQ(ByteSum32(data, 0, data.size() - 1), plain::ByteSum32(data));
+  EXPECT_EQ(nx::base::ByteSum32(data, 0, data.size() - 1), plain::ByteSum32(data));
 }
 
 // ------------------------------------------------------------------ SlipEncode

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "app/startup.h"
-#include "base/session.h"
 #include "link/codec.h"
 #include "link/receive_path.h"
+#include "session/session.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 
@@ -19,7 +19,7 @@ const std::vector<uint8_t> kHello = {0xC0, 0xA3, 0xA5, 0x35, 0xC0, 0xFF, 0xFF, 0
 
 struct Discovery : ::testing::Test {
   nxtest::Harness h;
-  void SetUp() override { app::ResetSession(h.s); }
+  void SetUp() override { session::ResetSession(h.s); }
 };
 
 TEST_F(Discovery, SearchOpensAndGreetsTheFirstTwoPortsOnly) {
@@ -68,13 +68,13 @@ TEST_F(Discovery, APortThatFailsToOpenEndsTheSearchThere) {
   EXPECT_TRUE(h.port1.written.empty());
 }
 
-link::CandidatePort Refused(const std::string& path, link::PortRefusal refusal) {
+seams::CandidatePort Refused(const std::string& path, seams::PortRefusal refusal) {
   return {path, std::move(refusal)};
 }
 
-link::PortRefusal NotInDialout() {
-  link::PortRefusal r;
-  r.Kind = link::RefusalKind::NoPermission;
+seams::PortRefusal NotInDialout() {
+  seams::PortRefusal r;
+  r.Kind = seams::RefusalKind::NoPermission;
   r.Group = "dialout";
   r.Mode = 0660;
   return r;
@@ -122,7 +122,7 @@ TEST_F(Discovery, StartUpListsTwiceButTellsARefusalOnceAndALaterSearchTellsItAga
   link::BitBtnFreshClick(h.s);
   EXPECT_EQ(told(), 3);
   // A refusal that changed is told even straight after the last one.
-  h.platform.refused[0].Refusal->Kind = link::RefusalKind::Gone;
+  h.platform.refused[0].Refusal->Kind = seams::RefusalKind::Gone;
   link::BitBtnFreshClick(h.s);
   EXPECT_EQ(told(), 4);
   EXPECT_TRUE(h.s.Log.Lines().back().ends_with("：设备已不存在！"));
@@ -133,7 +133,7 @@ struct RefusalLineCase {
   const char* name;
   friend void PrintTo(const RefusalLineCase& c, std::ostream* os) { *os << c.name; }
   std::string path;
-  std::function<void(link::PortRefusal&)> arrange;
+  std::function<void(seams::PortRefusal&)> arrange;
   const char* line;
 };
 
@@ -142,7 +142,7 @@ class RefusalLine : public ::testing::TestWithParam<RefusalLineCase> {};
 TEST_P(RefusalLine, SaysWhyAndHowToMend) {
   const auto& c = GetParam();
   nxtest::Harness h;
-  link::PortRefusal r = NotInDialout();
+  seams::PortRefusal r = NotInDialout();
   r.SystemText = "Input/output error";
   c.arrange(r);
   h.platform.refused = {Refused(c.path, r)};
@@ -151,41 +151,41 @@ TEST_P(RefusalLine, SaysWhyAndHowToMend) {
   EXPECT_EQ(h.s.Log.Lines()[0], std::string("> 14:05:09 ") + c.line);
 }
 
-using Kind = link::RefusalKind;
+using Kind = seams::RefusalKind;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusalLine,
     ::testing::Values(
-        RefusalLineCase{"JoinTheGroup", "/dev/ttyACM0", [](link::PortRefusal&) {},
+        RefusalLineCase{"JoinTheGroup", "/dev/ttyACM0", [](seams::PortRefusal&) {},
                         "无法打开串口 /dev/ttyACM0：没有权限，该串口属于 dialout 组：请执行 sudo "
                         "usermod -aG dialout $USER，然后重新登录！"},
         RefusalLineCase{
-            "LogInAgain", "/dev/ttyACM0", [](link::PortRefusal& r) { r.InGroupAlready = true; },
+            "LogInAgain", "/dev/ttyACM0", [](seams::PortRefusal& r) { r.InGroupAlready = true; },
             "无法打开串口 /dev/ttyACM0：没有权限：用户已加入 dialout 组，重新登录后生效！"},
         RefusalLineCase{"NoGroupWouldDo", "/dev/ttyACM0",
-                        [](link::PortRefusal& r) {
+                        [](seams::PortRefusal& r) {
                           r.Group.clear();
                           r.Mode = 0600;
                         },
                         "无法打开串口 /dev/ttyACM0：没有读写权限（权限 rw-------）！"},
         RefusalLineCase{
             "BusyWithHolders", "/dev/ttyUSB1",
-            [](link::PortRefusal& r) {
+            [](seams::PortRefusal& r) {
               r.Kind = Kind::Busy;
               r.Holders = {{812, "minicom"}, {900, "screen"}};
             },
             "无法打开串口 /dev/ttyUSB1：已被其他程序占用：minicom（进程 812）、screen（进程 "
             "900）！"},
         RefusalLineCase{"BusyHolderHidden", "/dev/ttyUSB1",
-                        [](link::PortRefusal& r) { r.Kind = Kind::Busy; },
+                        [](seams::PortRefusal& r) { r.Kind = Kind::Busy; },
                         "无法打开串口 /dev/ttyUSB1：已被其他程序占用！"},
-        RefusalLineCase{"Gone", "/dev/ttyUSB1", [](link::PortRefusal& r) { r.Kind = Kind::Gone; },
+        RefusalLineCase{"Gone", "/dev/ttyUSB1", [](seams::PortRefusal& r) { r.Kind = Kind::Gone; },
                         "无法打开串口 /dev/ttyUSB1：设备已不存在！"},
         RefusalLineCase{"OtherInTheSystemsWords", "/dev/ttyUSB1",
-                        [](link::PortRefusal& r) { r.Kind = Kind::Other; },
+                        [](seams::PortRefusal& r) { r.Kind = Kind::Other; },
                         "无法打开串口 /dev/ttyUSB1：Input/output error"},
         RefusalLineCase{"APathIsNoFormat", "/tmp/%s%d",
-                        [](link::PortRefusal& r) { r.Kind = Kind::Gone; },
+                        [](seams::PortRefusal& r) { r.Kind = Kind::Gone; },
                         "无法打开串口 /tmp/%s%d：设备已不存在！"}),
     [](const auto& p) { return std::string(p.param.name); });
 

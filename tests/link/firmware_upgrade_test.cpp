@@ -33,7 +33,7 @@ std::vector<uint8_t> Identification(const std::string& text) {
   p[3] = static_cast<uint8_t>(text.size());
   std::copy(text.begin(), text.end(), p.begin() + 24);
   p[6] = static_cast<uint8_t>(p.size() - 8);
-  const uint16_t check = link::FrameCheck16(p, 0, p.size() - 1);
+  const uint16_t check = base::FrameCheck16(p, 0, p.size() - 1);
   p.push_back(static_cast<uint8_t>(check));
   p.push_back(static_cast<uint8_t>(check >> 8));
   return Framed(p);
@@ -42,7 +42,7 @@ std::vector<uint8_t> Identification(const std::string& text) {
 class Upgrade : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetSession(s);
+    session::ResetSession(s);
     h.platform.current_dir = dir.path();
     std::ofstream(dir.path() + "/VRxNXPlus.VFR") << "present";
     h.port1.open = h.port2.open = true;
@@ -70,7 +70,7 @@ class Upgrade : public ::testing::Test {
 
   nxtest::TempDir dir;
   nxtest::Harness h;
-  app::Session& s = h.s;
+  session::Session& s = h.s;
 };
 
 TEST_F(Upgrade, TheLastOfEightBlocksCarriesItsNumberKeysAndImageBytes) {
@@ -80,8 +80,8 @@ TEST_F(Upgrade, TheLastOfEightBlocksCarriesItsNumberKeysAndImageBytes) {
   ASSERT_EQ(p.size(), 2058u);
   EXPECT_EQ(std::vector<uint8_t>(p.begin(), p.begin() + 8),
             (std::vector<uint8_t>{0xB7, 0x00, 0x3C, 7, 9, 0x0F, 0x00, 0x08}));
-  const uint8_t k0 = data::FwBlockKeys[6];
-  const uint8_t k1 = data::FwBlockKeys[7];
+  const uint8_t k0 = base::FwBlockKeys[6];
+  const uint8_t k1 = base::FwBlockKeys[7];
   for (size_t i = 0; i < 512; ++i) {
     const size_t at = 0x3800 + 4 * i;
     ASSERT_EQ(p[8 + 4 * i], s.Fw.FwImage[at] ^ k0) << i;
@@ -89,7 +89,7 @@ TEST_F(Upgrade, TheLastOfEightBlocksCarriesItsNumberKeysAndImageBytes) {
     ASSERT_EQ(p[10 + 4 * i], s.Fw.FwImage[at + 2] ^ k0) << i;
     ASSERT_EQ(p[11 + 4 * i], k1) << i;  // the image's fourth byte stays home
   }
-  const uint16_t check = link::FrameCheck16(p, 0, 2055);
+  const uint16_t check = base::FrameCheck16(p, 0, 2055);
   EXPECT_EQ(p[2056], check & 0xFF);
   EXPECT_EQ(p[2057], check >> 8);
 }
@@ -98,7 +98,7 @@ TEST_F(Upgrade, BlockOffsetsWrapAtSixteenBits) {
   s.Fw.FwEnd = 0xFC00;
   link::SendFirmwareBlock(s, 0, 0xA000);  // image offset 0x10000 wraps to 0
   const auto p = Packet(h.port1, 0);
-  const auto [k0, k1] = data::FwBlockKeyPair(32);
+  const auto [k0, k1] = base::FwBlockKeyPair(32);
   EXPECT_EQ(p[8], s.Fw.FwImage[0] ^ k0);
   EXPECT_EQ(p[9], s.Fw.FwImage[1] ^ k1);
 }

@@ -27,7 +27,7 @@ class Handlers : public ConnectedChannels {
     auto& w = (n == 0 ? h.port1 : h.port2).written;
     return w.empty() ? 0 : DecodeFrame(w.back())[0];
   }
-  app::Gauge& Gauge(int n) { return n == 0 ? s.Ctl.GaugeBar1 : s.Ctl.GaugeBar2; }
+  session::Gauge& Gauge(int n) { return n == 0 ? s.Ctl.GaugeBar1 : s.Ctl.GaugeBar2; }
 };
 
 struct StepCase {
@@ -46,8 +46,8 @@ TEST_P(Steps, MoveGaugeAndPosition) {
   const auto& c = GetParam();
   Await(c.channel, c.cmd, 64);
   s.Ch[c.channel].CurAdr = c.cur_adr;
-  Reply(c.channel,
-        c.cmd == kCmdReadBlock ? std::vector<uint8_t>(4096, 0) : std::vector<uint8_t>{0, 0});
+  Reply(c.channel, c.cmd == session::kCmdReadBlock ? std::vector<uint8_t>(4096, 0)
+                                                   : std::vector<uint8_t>{0, 0});
   EXPECT_EQ(Gauge(c.channel).Position, c.gauge);
   EXPECT_EQ(s.Ch[c.channel].CurAdr, c.next);
   EXPECT_EQ(LastCode(c.channel), c.sent);
@@ -56,16 +56,16 @@ TEST_P(Steps, MoveGaugeAndPosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Steps,
-    ::testing::Values(StepCase{"ProgramOnChannel1", kCmdProgramBlock, 0, 8, 13, 12, 0x95},
-                      StepCase{"ProgramOnChannel2", kCmdProgramBlock, 1, 8, 12, 12, 0x95},
-                      StepCase{"DownloadBlock", kCmdDownloadBlock, 1, 8, 16, 12, 0x55},
-                      StepCase{"ReadBlock", kCmdReadBlock, 0, 8, 14, 12, 0x9B}),
+    ::testing::Values(StepCase{"ProgramOnChannel1", session::kCmdProgramBlock, 0, 8, 13, 12, 0x95},
+                      StepCase{"ProgramOnChannel2", session::kCmdProgramBlock, 1, 8, 12, 12, 0x95},
+                      StepCase{"DownloadBlock", session::kCmdDownloadBlock, 1, 8, 16, 12, 0x55},
+                      StepCase{"ReadBlock", session::kCmdReadBlock, 0, 8, 14, 12, 0x9B}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Handlers, AcceptedDownloadConfigurationStartsTheBlocks) {
-  Await(0, kCmdDownloadConfig, 0);
+  Await(0, session::kCmdDownloadConfig, 0);
   Reply(0);
-  EXPECT_EQ(s.Ch[0].CurCmd, kCmdDownloadBlock);
+  EXPECT_EQ(s.Ch[0].CurCmd, session::kCmdDownloadBlock);
   EXPECT_EQ(s.Ch[0].EndAdr, 64u);
   EXPECT_EQ(s.Ch[0].TimeOut, 500);
   EXPECT_EQ(s.Ch[0].BulkStart, 0);
@@ -76,9 +76,9 @@ TEST_F(Handlers, AcceptedDownloadConfigurationStartsTheBlocks) {
 
 TEST_F(Handlers, AcceptedBulkDownloadConfigurationAnnouncesTheBursts) {
   s.BulkDownload = 1;
-  Await(1, kCmdDownloadConfig, 0);
+  Await(1, session::kCmdDownloadConfig, 0);
   Reply(1);
-  EXPECT_EQ(s.Ch[1].CurCmd, kCmdBulkDownload);
+  EXPECT_EQ(s.Ch[1].CurCmd, session::kCmdBulkDownload);
   EXPECT_EQ(s.Ch[1].TimeOut, 1000);
   EXPECT_EQ(s.Ch[1].BulkStart, 1);
   EXPECT_EQ(LastCode(1), 0x59);
@@ -86,18 +86,18 @@ TEST_F(Handlers, AcceptedBulkDownloadConfigurationAnnouncesTheBursts) {
 
 TEST_F(Handlers, ADownloadOfAChipBelowOneKBEndsAfterOneBlock) {
   ChooseChip(s, "24xx04");
-  Await(0, kCmdDownloadConfig, 0);
+  Await(0, session::kCmdDownloadConfig, 0);
   Reply(0);
   EXPECT_EQ(s.Ch[0].EndAdr, 1u);
   Reply(0);
-  EXPECT_EQ(s.Ch[0].CurCmd, kCmdIdle);
+  EXPECT_EQ(s.Ch[0].CurCmd, session::kCmdIdle);
   EXPECT_EQ(LastCode(0), 0x8A);
 }
 
 TEST_F(Handlers, TheBulkDownloadCountsBurstPairsByTheirSums) {
   LoadPattern(s, 128 * 1024, 2);
   s.Ch[0].BulkStart = 1;
-  Await(0, kCmdBulkDownload, 128);
+  Await(0, session::kCmdBulkDownload, 128);
   Reply(0);
   EXPECT_EQ(h.port1.written.size(), 2u);
   EXPECT_EQ(s.Log.Lines().back(), "> 14:05:09 C1: Start Transmitter Data......");
@@ -108,7 +108,7 @@ TEST_F(Handlers, TheBulkDownloadCountsBurstPairsByTheirSums) {
   EXPECT_EQ(Gauge(0).Position, 64);
   EXPECT_EQ(h.port1.written.size(), 4u);
   Reply(0, {1, 2, 3, 4});
-  EXPECT_EQ(s.Ch[0].CurCmd, kCmdIdle);
+  EXPECT_EQ(s.Ch[0].CurCmd, session::kCmdIdle);
   ASSERT_EQ(h.ui.error_boxes.size(), 1u);
   EXPECT_EQ(h.ui.error_boxes[0], "数据校验错误！");
 }
@@ -127,7 +127,7 @@ TEST_P(Erases, EndOrGoOnToProgramming) {
   const auto& c = GetParam();
   s.Chip.LargeFlash = c.large;
   s.Ch[0].AutoSeq = c.auto_seq;
-  Await(0, kCmdErase, 0);
+  Await(0, session::kCmdErase, 0);
   Reply(0);
   EXPECT_EQ(s.Ch[0].CurCmd, c.cmd_after);
   if (c.sent == 0) {
@@ -144,30 +144,31 @@ TEST_P(Erases, EndOrGoOnToProgramming) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Erases,
-                         ::testing::Values(EraseCase{0, false, kCmdIdle, 0, 0},
-                                           EraseCase{1, false, kCmdProgramBlock, 0x95, 0x1030},
-                                           EraseCase{1, true, kCmdBulkProgram, 0x96, 64}));
+                         ::testing::Values(EraseCase{0, false, session::kCmdIdle, 0, 0},
+                                           EraseCase{1, false, session::kCmdProgramBlock, 0x95,
+                                                     0x1030},
+                                           EraseCase{1, true, session::kCmdBulkProgram, 0x96, 64}));
 
 TEST_F(Handlers, AcceptedBulkProgrammingHandsOverToTheTimer) {
-  Await(1, kCmdBulkProgram, 64);
+  Await(1, session::kCmdBulkProgram, 64);
   s.Ch[1].CurAdr = 12;
   Reply(1);
   EXPECT_EQ(s.Ch[1].RawPush, 1);
   EXPECT_EQ(s.Ch[1].Busy, 0);
   EXPECT_EQ(s.Ch[1].TimeOut, 0);
   EXPECT_EQ(s.Ch[1].CurAdr, 0u);
-  EXPECT_EQ(s.Ch[1].CurCmd, kCmdIdle);
+  EXPECT_EQ(s.Ch[1].CurCmd, session::kCmdIdle);
   Reply(1, {0x2D, 0});  // replies meanwhile meet an idle channel
   EXPECT_TRUE(h.ui.error_boxes.empty());
 }
 
 TEST_F(Handlers, APassedVerifyCountsOnlyInAuto) {
-  Await(0, kCmdVerify, 0);
+  Await(0, session::kCmdVerify, 0);
   Reply(0);
   EXPECT_EQ(s.OkTotal, 0);
   EXPECT_TRUE(h.port1.written.empty());
   s.Ch[1].AutoSeq = 1;
-  Await(1, kCmdVerify, 0);
+  Await(1, session::kCmdVerify, 0);
   Reply(1);
   EXPECT_EQ(s.OkTotal, 1);
   EXPECT_EQ(s.Ctl.StatusPanels[2], "烧写OK总数: 1");
@@ -184,7 +185,7 @@ struct BlankCase {
 class BlankChecks : public Handlers, public ::testing::WithParamInterface<BlankCase> {};
 
 TEST_P(BlankChecks, ReadTheStatus) {
-  Await(0, kCmdBlankCheck, 0);
+  Await(0, session::kCmdBlankCheck, 0);
   ReceiveData(s, 0, ResultFrame(GetParam().code));
   const auto& lines = s.Log.Lines();
   ASSERT_EQ(lines.size(), 2u);

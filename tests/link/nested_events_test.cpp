@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "base/channel_state.h"
 #include "link/channel_ops.h"
 #include "link/receive_path.h"
+#include "session/channel_state.h"
 #include "support/fakes.h"
 #include "support/wire_helpers.h"
 
@@ -21,7 +21,7 @@ using namespace nx::link;
 class NestedEvents : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetSession(s);
+    session::ResetSession(s);
     h.port1.open = h.port2.open = true;
     for (auto& ch : s.Ch) ch.Connected = 1;
     s.Chip.ChipSize = 64 * 1024;
@@ -30,13 +30,13 @@ class NestedEvents : public ::testing::Test {
   std::string Last() const { return s.Log.Lines().empty() ? "" : s.Log.Lines().back(); }
 
   Harness h;
-  app::Session& s = h.s;
+  session::Session& s = h.s;
 };
 
 TEST_F(NestedEvents, AFullQueueDropsItsOldestBytesSoTheNewestReplyIsHandled) {
-  s.Ch[1].CurCmd = kCmdErase;
+  s.Ch[1].CurCmd = session::kCmdErase;
   StartChannelOp(s, 1, 500, 0);
-  const std::vector<uint8_t> noise(ChannelState::kRxSize - 100, 0x55);
+  const std::vector<uint8_t> noise(session::ChannelState::kRxSize - 100, 0x55);
   {
     EventScope outer(s);
     ReceiveData(s, 1, noise);

@@ -147,12 +147,12 @@ TEST_F(OfflineReports, AReportLongerThanEightBytesCountsOnlyItsFirstEight) {
 TEST_F(OfflineReports, OnARunningOperationTheBarMovesButTheOperationGoesOnUntouched) {
   auto& ch = s.Ch[0];
   ch.Busy = 1;
-  ch.CurCmd = link::kCmdProgramBlock;
+  ch.CurCmd = session::kCmdProgramBlock;
   ch.TimeOut = 37;
   Send(0, Report(0x40, 0, 3, 8));
   Send(0, Report(0xF0, 0x31, 0, 0));
   EXPECT_EQ(ch.Busy, 1);
-  EXPECT_EQ(ch.CurCmd, link::kCmdProgramBlock);
+  EXPECT_EQ(ch.CurCmd, session::kCmdProgramBlock);
   EXPECT_EQ(ch.TimeOut, 37);  // reports never re-arm the reply's time-out
   EXPECT_EQ(s.ChannelNg[0], 1);
   EXPECT_EQ(s.Ctl.GaugeBar1.Position, 8);

@@ -25,7 +25,7 @@ uint32_t Le(const std::vector<uint8_t>& p, size_t at, size_t width) {
 class Packets : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetSession(s);
+    session::ResetSession(s);
     h.port1.open = h.port2.open = true;
     // The entry names no chip code: the descriptor keeps the one it held.
     s.Chip.ChipCode = 0x77;
@@ -41,11 +41,11 @@ class Packets : public ::testing::Test {
   void ExpectWellFormed(const std::vector<uint8_t>& p, size_t len) {
     ASSERT_EQ(p.size(), len + 10);
     EXPECT_EQ(Le(p, 6, 2), len);
-    EXPECT_EQ(Le(p, len + 8, 2), FrameCheck16(p, 0, len + 7));
+    EXPECT_EQ(Le(p, len + 8, 2), base::FrameCheck16(p, 0, len + 7));
   }
 
   Harness h;
-  app::Session& s = h.s;
+  session::Session& s = h.s;
 };
 
 TEST_F(Packets, ChipCommandIsAHeaderAndThePrefix) {
@@ -113,8 +113,8 @@ TEST(PacketFillers, StayBelowTheirLimits) {
   HighRandom platform;
   FakeSerialPort port1, port2;
   port1.open = true;
-  auto session = std::make_unique<app::Session>(ui, platform, port1, port2);
-  app::ResetSession(*session);
+  auto session = std::make_unique<session::Session>(ui, platform, port1, port2);
+  session::ResetSession(*session);
   SendDownloadConfig(*session, 0, kPktDownloadConfig, 0);
   const auto p = DecodeFrame(port1.written.back());
   const uint8_t* block = p.data() + 8;
@@ -198,7 +198,7 @@ TEST_F(Packets, DownloadBlockCarriesItsTagSumsAndSettings) {
     EXPECT_EQ(Le(*p, 1, 2), 0x0100u);
     const std::vector<uint8_t> block(p->begin() + 8, p->begin() + 8 + 260);
     EXPECT_EQ(std::string(block.begin(), block.begin() + 4), "QKVN");
-    EXPECT_EQ(Le(block, 256, 2), FrameCheck16(block, 0, 255));
+    EXPECT_EQ(Le(block, 256, 2), base::FrameCheck16(block, 0, 255));
     // Offsets 258-259 hold the plain 16-bit sum of offsets 0-257.
     uint32_t plain_sum = 0;
     for (size_t i = 0; i <= 257; ++i) plain_sum += block[i];

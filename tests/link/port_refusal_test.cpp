@@ -1,6 +1,6 @@
 // Why a port would not open, judged from what the system tells: the errno of open(2), the
 // device's owner, group and mode, the groups of the user, and who holds the port.
-#include "base/port_refusal.h"
+#include "seams/port_refusal.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace nx::link;
+using namespace nx::seams;
 
 constexpr uint32_t kDialout = 20;
 constexpr uint32_t kUser = 1000;

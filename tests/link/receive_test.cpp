@@ -21,13 +21,13 @@ class Receive : public ConnectedChannels {
  protected:
   // Channel n waits for the reply to an erase that ends the operation.
   void AwaitErase(int n) {
-    s.Ch[n].CurCmd = kCmdErase;
+    s.Ch[n].CurCmd = session::kCmdErase;
     s.Ch[n].AutoSeq = 0;
     StartChannelOp(s, n, 500, 0);
   }
   // Channel n waits for program blocks up to `kb`.
   void AwaitProgram(int n, int32_t kb) {
-    s.Ch[n].CurCmd = kCmdProgramBlock;
+    s.Ch[n].CurCmd = session::kCmdProgramBlock;
     s.Ch[n].AutoSeq = 0;
     StartChannelOp(s, n, 500, kb);
   }
@@ -77,7 +77,7 @@ TEST_F(Receive, AnErrorReplyWhileIdleChangesNothing) {
   Feed(0, ResultFrame(0x2D));
   EXPECT_TRUE(h.ui.error_boxes.empty());
   EXPECT_TRUE(Lines().empty());
-  EXPECT_EQ(s.Ch[0].CurCmd, kCmdIdle);
+  EXPECT_EQ(s.Ch[0].CurCmd, session::kCmdIdle);
 }
 
 TEST_F(Receive, AnUnknownCodeIsShownInDecimal) {
@@ -135,7 +135,7 @@ TEST_F(Receive, AFrameThatNeverClosesDropsItsOldestBytesAndLaterFramesDecode) {
   Feed(0, chunk);
   chunk[0] = 0x41;
   for (int i = 0; i < 20; ++i) Feed(0, chunk);
-  EXPECT_EQ(s.Ch[0].RxCount, ChannelState::kRxSize);
+  EXPECT_EQ(s.Ch[0].RxCount, session::ChannelState::kRxSize);
   Feed(0, ResultFrame(0));
   EXPECT_EQ(s.Ch[0].Busy, 0);
   EXPECT_EQ(Lines().back(), "> 14:05:09 C1: 操作成功！");
@@ -151,7 +151,7 @@ TEST_F(Receive, AChunkLargerThanTheBufferStillYieldsItsFrames) {
 
 TEST_F(Receive, AFrameTooLongForAnyReplyIsDroppedAndTheNextDecodes) {
   AwaitErase(0);
-  std::vector<uint8_t> longer(ChannelState::kFrameSize + 10, 0x42);
+  std::vector<uint8_t> longer(session::ChannelState::kFrameSize + 10, 0x42);
   longer.front() = 0xC0;
   longer.back() = 0xC0;
   Feed(0, longer);
@@ -176,7 +176,7 @@ TEST_F(Receive, AnOffLineReportIsNoErrorReply) {
 }
 
 TEST_F(Receive, ChannelOneStepsAreNoStepsOnChannelTwo) {
-  s.Ch[1].CurCmd = kCmdReadBlock;
+  s.Ch[1].CurCmd = session::kCmdReadBlock;
   s.Ch[1].Busy = 1;
   Feed(1, Framed(ReplyPacket(0x9B, std::vector<uint8_t>(4096, 0x12))));
   EXPECT_EQ(s.Ch[1].CurAdr, 0u);
@@ -184,7 +184,7 @@ TEST_F(Receive, ChannelOneStepsAreNoStepsOnChannelTwo) {
 }
 
 TEST_F(Receive, ADataReplyShorterThanItsBlockFailsInsteadOfStoringStaleBytes) {
-  s.Ch[0].CurCmd = kCmdReadBlock;
+  s.Ch[0].CurCmd = session::kCmdReadBlock;
   StartChannelOp(s, 0, 500, 8);
   Feed(0, Framed(ReplyPacket(0x9B, std::vector<uint8_t>(100, 0x12))));
   EXPECT_EQ(s.Data.DataBuf.At(0), 0xFF);
@@ -199,7 +199,7 @@ class RawRead : public Receive {
     Receive::SetUp();
     ChooseChip(s, "8M Bits(8Mbit)");
     s.ReadLen = 1024 * 1024;
-    s.Ch[0].CurCmd = kCmdBulkRead;
+    s.Ch[0].CurCmd = session::kCmdBulkRead;
     StartChannelOp(s, 0, 500, 1024);
   }
 };

@@ -6,21 +6,21 @@
 #include <initializer_list>
 
 #include "app/commands.h"
-#include "base/channel_state.h"
 #include "link/packets.h"
 #include "rig.h"
+#include "session/channel_state.h"
 
 namespace nxtest {
 namespace {
 
-using link::kCmdIdle;
+using session::kCmdIdle;
 
 class Chains : public ::testing::Test {
  protected:
   // A read below family 32 asks for its size: the chip's, as the operator chooses it.
   void SetUp() override {
-    rig.ui.on_modal = [this](app::Dialog d) {
-      EXPECT_EQ(d, app::Dialog::ReadSize);
+    rig.ui.on_modal = [this](seams::Dialog d) {
+      EXPECT_EQ(d, seams::Dialog::ReadSize);
       return AnswerReadSize(s, false);
     };
   }
@@ -66,7 +66,7 @@ class Chains : public ::testing::Test {
   }
 
   Rig rig;
-  app::Session& s = rig.s;
+  session::Session& s = rig.s;
 };
 
 TEST_F(Chains, DownloadInBlocksOnBothChannels) {
@@ -378,8 +378,8 @@ TEST_F(Chains, AddressWritePutsTheBytesAtTheAddress) {
   ChooseChip(s, "24xx16");
   rig.unit1.SetChip(s.Chip.ChipFamily, 2048);
   // "累" is 0xC0 0xDB in the 8-bit code page the unit stores.
-  rig.ui.on_modal = [this](app::Dialog d) {
-    EXPECT_EQ(d, app::Dialog::AddressWrite);
+  rig.ui.on_modal = [this](seams::Dialog d) {
+    EXPECT_EQ(d, seams::Dialog::AddressWrite);
     return AnswerAddressWrite(s, "0x0123", "AB累");
   };
   app::AddressWrite1Click(s);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/commands.h"
-#include "base/channel_state.h"
 #include "rig.h"
+#include "session/channel_state.h"
 
 namespace nxtest {
 namespace {
@@ -17,7 +17,7 @@ class CommandRuns : public ::testing::Test {
     for (int n = 0; n < 2; ++n) rig.unit(n).SetChip(s.Chip.ChipFamily, s.Chip.ChipSize);
   }
   void ExpectSucceeded(int n) {
-    EXPECT_EQ(s.Ch[n].CurCmd, link::kCmdIdle) << "channel " << n + 1;
+    EXPECT_EQ(s.Ch[n].CurCmd, session::kCmdIdle) << "channel " << n + 1;
     const auto lines = rig.ChannelLines(n);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "操作成功！") << "channel " << n + 1;
@@ -26,7 +26,7 @@ class CommandRuns : public ::testing::Test {
   }
 
   Rig rig;
-  app::Session& s = rig.s;
+  session::Session& s = rig.s;
 };
 
 struct Size {
@@ -60,7 +60,7 @@ TEST_F(CommandRuns, ReadFillsTheBufferFromChannelOne) {
   Chip("W25x05xx");
   auto& memory = rig.unit(0).Memory();
   for (size_t i = 0; i < memory.size(); ++i) memory[i] = static_cast<uint8_t>(i * 13 + i / 97);
-  rig.ui.on_modal = [this](app::Dialog) { return AnswerReadSize(s, false); };
+  rig.ui.on_modal = [this](seams::Dialog) { return AnswerReadSize(s, false); };
   app::SpeedButtonRDClick(s);
   ASSERT_GE(rig.Run(), 0);
   EXPECT_TRUE(rig.ChipMatchesBuffer(0, 64 * 1024));
@@ -118,7 +118,7 @@ TEST_F(CommandRuns, EraseBlankCheckChipIdAndAddressWriteSucceed) {
   app::ReadChipIDandStatus1Click(s);
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);
-  rig.ui.on_modal = [this](app::Dialog) { return AnswerAddressWrite(s, "0x10", "AB"); };
+  rig.ui.on_modal = [this](seams::Dialog) { return AnswerAddressWrite(s, "0x10", "AB"); };
   app::AddressWrite1Click(s);
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);

@@ -6,16 +6,16 @@
 
 #include "app/commands.h"
 #include "app/supervision.h"
-#include "base/channel_state.h"
 #include "data/data_summary.h"
 #include "link/packets.h"
 #include "link/receive_path.h"
 #include "rig.h"
+#include "session/channel_state.h"
 
 namespace nxtest {
 namespace {
 
-using link::kCmdIdle;
+using session::kCmdIdle;
 
 class Faults : public ::testing::Test {
  protected:
@@ -23,8 +23,8 @@ class Faults : public ::testing::Test {
     ChooseChip(s, "W25x05xx");
     LoadPattern(s, 64 * 1024, 7);
     // A read below family 32 asks for its size: the chip's, as the operator chooses it.
-    rig.ui.on_modal = [this](app::Dialog d) {
-      EXPECT_EQ(d, app::Dialog::ReadSize);
+    rig.ui.on_modal = [this](seams::Dialog d) {
+      EXPECT_EQ(d, seams::Dialog::ReadSize);
       return AnswerReadSize(s, false);
     };
   }
@@ -75,7 +75,7 @@ class Faults : public ::testing::Test {
   }
 
   Rig rig;
-  app::Session& s = rig.s;
+  session::Session& s = rig.s;
 };
 
 struct ErrorCase {
@@ -132,7 +132,7 @@ TEST_F(Faults, BlankCheckTellsAFailureFromANotBlankChip) {
 
 struct SilenceCase {
   const char* name;
-  void (*command)(app::Session&);
+  void (*command)(session::Session&);
   int silent_from;
   const char* lapse_line;
 };
@@ -213,7 +213,7 @@ TEST_F(Faults, RepliesSplitIntoSmallChunksStillDrive) {
   app::SpeedButtonRDClick(s);
   app::SpdBtnEraseClick(s);
   ASSERT_TRUE(rig.Busy(0) && rig.Busy(1));
-  ASSERT_EQ(s.Ch[0].CurCmd, link::kCmdReadBlock);
+  ASSERT_EQ(s.Ch[0].CurCmd, session::kCmdReadBlock);
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);
   ExpectSucceeded(1);
@@ -273,7 +273,7 @@ TEST_F(Faults, ARawStreamThatStopsAtTheReadLengthEndsAfterItsPause) {
   s.Data.DataBuf.Set(600099, 0x00);
   data::TrimToActualData(s);
   ASSERT_EQ(s.Chip.ChipSize, 600320u);
-  rig.ui.on_modal = [this](app::Dialog) { return AnswerReadSize(s, true); };
+  rig.ui.on_modal = [this](seams::Dialog) { return AnswerReadSize(s, true); };
   rig.unit1.SetChip(s.Chip.ChipFamily, 1024 * 1024);
   rig.unit1.faults.raw_stop_after = 600320;
   app::SpeedButtonRDClick(s);
@@ -319,9 +319,9 @@ TEST_F(Faults, AFrameThatNeverClosesCannotOverrunTheReceiveBuffer) {
   junk[0] = 0x41;
   for (int i = 0; i < 12; ++i) {
     link::ReceiveData(s, 0, junk);
-    EXPECT_LE(s.Ch[0].RxCount, link::ChannelState::kRxSize);
+    EXPECT_LE(s.Ch[0].RxCount, session::ChannelState::kRxSize);
   }
-  EXPECT_EQ(s.Ch[0].RxCount, link::ChannelState::kRxSize);
+  EXPECT_EQ(s.Ch[0].RxCount, session::ChannelState::kRxSize);
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);
   ExpectSucceeded(1);

@@ -57,7 +57,7 @@ class FirmwareFile : public ::testing::Test {
 
   nxtest::TempDir dir;
   nxtest::Harness h;
-  app::Session& s = h.s;
+  session::Session& s = h.s;
 };
 
 TEST_F(FirmwareFile, AGoodImageLoadsWithItsVersionAddressesAndUnmaskedPayload) {
@@ -185,7 +185,7 @@ class FirmwareRig : public ::testing::Test {
   }
   nxtest::TempDir dir;
   nxtest::Rig rig;
-  app::Session& s = rig.s;
+  session::Session& s = rig.s;
 };
 
 TEST_F(FirmwareRig, TheMenuUpgradesBothUnitsToTheImagesVersion) {

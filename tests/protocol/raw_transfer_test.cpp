@@ -28,8 +28,8 @@ constexpr const char* kSucceeded = "操作成功！";
 void Choose(Rig& r, std::string_view caption) {
   const chips::ChipEntry* entry = chips::FindChipEntry(caption);
   ASSERT_NE(entry, nullptr) << caption;
-  r.ui.on_modal = [&r, entry](app::Dialog d) {
-    if (d == app::Dialog::ChipSelect) chips::ApplyChipEntry(r.s, *entry);
+  r.ui.on_modal = [&r, entry](seams::Dialog d) {
+    if (d == seams::Dialog::ChipSelect) chips::ApplyChipEntry(r.s, *entry);
     return true;
   };
   chips::DevButtonClick(r.s, {});

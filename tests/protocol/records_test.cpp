@@ -7,9 +7,9 @@
 
 #include "app/commands.h"
 #include "app/commands_production.h"
-#include "base/production_record.h"
 #include "link/discovery.h"
 #include "rig.h"
+#include "session/production_record.h"
 
 namespace nxtest {
 namespace {
@@ -30,18 +30,18 @@ class Records : public ::testing::Test {
     ChooseChip(s, "W25x05xx");
     LoadPattern(s, kChipBytes, 7);
     s.Rec.DataSource = "image.bin";
-    rig.ui.on_modal = [this](app::Dialog d) {
-      return d == app::Dialog::ReadSize ? AnswerReadSize(s, false)
-                                        : AnswerAddressWrite(s, "0x10", "AB CD");
+    rig.ui.on_modal = [this](seams::Dialog d) {
+      return d == seams::Dialog::ReadSize ? AnswerReadSize(s, false)
+                                          : AnswerAddressWrite(s, "0x10", "AB CD");
     };
   }
   // The command, `ms` on the clock, then every reply and tick until both channels rest.
-  void Run(const std::function<void(app::Session&)>& command, int64_t ms = 1250) {
+  void Run(const std::function<void(session::Session&)>& command, int64_t ms = 1250) {
     command(s);
     rig.platform.utc_ms += ms;
     ASSERT_GE(rig.Run(), 0);
   }
-  const app::ProductionRow& RowOf(int channel) const {
+  const seams::ProductionRow& RowOf(int channel) const {
     for (const auto& row : sink.rows) {
       if (row.Channel == channel) return row;
     }
@@ -50,7 +50,7 @@ class Records : public ::testing::Test {
   }
 
   Rig rig;
-  app::Session& s = rig.s;
+  session::Session& s = rig.s;
   FakeRecordSink sink;
 };
 
@@ -67,7 +67,7 @@ TEST_F(Records, TwoChannelAutoGivesOnePassingAndOneFailingRow) {
   EXPECT_EQ(pass.Programmer, "VarnixNX-Plus V3.05");
   EXPECT_EQ(pass.Chip, "W25x05xx");
   EXPECT_EQ(pass.Family, s.Chip.ChipFamily);
-  EXPECT_EQ(pass.Op, app::Operation::Auto);
+  EXPECT_EQ(pass.Op, seams::Operation::Auto);
   EXPECT_TRUE(pass.Ok);
   EXPECT_EQ(pass.ResultCode, 0);
   EXPECT_EQ(pass.Message, "操作成功！");
@@ -81,7 +81,7 @@ TEST_F(Records, TwoChannelAutoGivesOnePassingAndOneFailingRow) {
 
   const auto& fail = RowOf(2);
   EXPECT_EQ(fail.Port, "/dev/ttyUSB1");
-  EXPECT_EQ(fail.Op, app::Operation::Auto);
+  EXPECT_EQ(fail.Op, seams::Operation::Auto);
   EXPECT_FALSE(fail.Ok);
   EXPECT_EQ(fail.ResultCode, 0x2D);
   EXPECT_EQ(fail.Message, "写Flash Memory错误！");
@@ -96,7 +96,7 @@ TEST_F(Records, ATimeOutIsAFailureWithoutADeviceCode) {
 
   ASSERT_EQ(sink.rows.size(), 1u);
   const auto& row = sink.rows[0];
-  EXPECT_EQ(row.Op, app::Operation::Program);
+  EXPECT_EQ(row.Op, seams::Operation::Program);
   EXPECT_FALSE(row.Ok);
   EXPECT_FALSE(row.ResultCode);
   EXPECT_EQ(row.Message, "芯片1 ：操作超时！");
@@ -123,7 +123,7 @@ TEST_F(Records, EachChipCarriesTheSerialNumberItWasGiven) {
   EXPECT_EQ(sink.rows[2].SerialNumber, 1006u);
   EXPECT_EQ(sink.rows[3].SerialNumber, 1009u);
   // A verify names the number of the chip it checks; a blank check has none.
-  EXPECT_EQ(sink.rows[4].Op, app::Operation::Verify);
+  EXPECT_EQ(sink.rows[4].Op, seams::Operation::Verify);
   EXPECT_EQ(sink.rows[4].SerialNumber, 1006u);
   EXPECT_FALSE(sink.rows[5].SerialNumber);
   for (const auto& row : sink.rows) EXPECT_TRUE(row.Ok) << row.Message;
@@ -131,8 +131,8 @@ TEST_F(Records, EachChipCarriesTheSerialNumberItWasGiven) {
 
 struct OperationCase {
   const char* name;
-  std::function<void(app::Session&)> command;
-  app::Operation op;
+  std::function<void(session::Session&)> command;
+  seams::Operation op;
   int64_t bytes;
   bool data;  // the row names the data source and its sums
   const char* message;
@@ -146,7 +146,7 @@ TEST_P(EveryOperation, EndsInOneRowOfItsKind) {
   Run(c.command, 40);
   ASSERT_EQ(sink.rows.size(), 1u);
   const auto& row = sink.rows[0];
-  EXPECT_EQ(app::OperationName(row.Op), app::OperationName(c.op));
+  EXPECT_EQ(seams::OperationName(row.Op), seams::OperationName(c.op));
   EXPECT_TRUE(row.Ok) << row.Message;
   EXPECT_EQ(row.Message, c.message);
   EXPECT_EQ(row.Bytes, c.bytes);
@@ -157,20 +157,20 @@ TEST_P(EveryOperation, EndsInOneRowOfItsKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, EveryOperation,
-    ::testing::Values(OperationCase{"Download", app::SpdBtnDownLoadClick, app::Operation::Download,
+    ::testing::Values(OperationCase{"Download", app::SpdBtnDownLoadClick,
+                                    seams::Operation::Download, kChipBytes, true, "操作成功！"},
+                      OperationCase{"BlankCheck", app::BlankCheck1Click,
+                                    seams::Operation::BlankCheck, 0, false, "芯片为空！"},
+                      OperationCase{"Erase", app::SpdBtnEraseClick, seams::Operation::Erase, 0,
+                                    false, "操作成功！"},
+                      OperationCase{"Program", app::SpdBtnProgClick, seams::Operation::Program,
                                     kChipBytes, true, "操作成功！"},
-                      OperationCase{"BlankCheck", app::BlankCheck1Click, app::Operation::BlankCheck,
-                                    0, false, "芯片为空！"},
-                      OperationCase{"Erase", app::SpdBtnEraseClick, app::Operation::Erase, 0, false,
-                                    "操作成功！"},
-                      OperationCase{"Program", app::SpdBtnProgClick, app::Operation::Program,
-                                    kChipBytes, true, "操作成功！"},
-                      OperationCase{"Read", app::SpeedButtonRDClick, app::Operation::Read,
+                      OperationCase{"Read", app::SpeedButtonRDClick, seams::Operation::Read,
                                     kChipBytes, false, "操作成功！"},
                       OperationCase{"ChipId", app::ReadChipIDandStatus1Click,
-                                    app::Operation::ChipId, 0, false, "操作成功！"},
+                                    seams::Operation::ChipId, 0, false, "操作成功！"},
                       OperationCase{"AddressWrite", app::AddressWrite1Click,
-                                    app::Operation::AddressWrite, 5, false, "操作成功！"}),
+                                    seams::Operation::AddressWrite, 5, false, "操作成功！"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(Records, ANotBlankChipIsAPassCarryingItsCode) {
@@ -188,7 +188,7 @@ TEST_F(Records, AReadMakesTheChipTheDataSourceOfWhatFollows) {
   Run(app::SpeedButtonRDClick);
   Run(app::SpdBtnProgClick);
   ASSERT_EQ(sink.rows.size(), 2u);
-  EXPECT_EQ(sink.rows[1].DataSource, app::kSourceChipRead);
+  EXPECT_EQ(sink.rows[1].DataSource, session::kSourceChipRead);
 }
 
 TEST_F(Records, ChipsOfAUnitOnItsOwnAreMarkedOffLineWithTheDownloadedData) {
@@ -207,10 +207,10 @@ TEST_F(Records, ChipsOfAUnitOnItsOwnAreMarkedOffLineWithTheDownloadedData) {
   }
 
   ASSERT_EQ(sink.rows.size(), 4u);
-  EXPECT_EQ(sink.rows[0].Op, app::Operation::Download);
+  EXPECT_EQ(sink.rows[0].Op, seams::Operation::Download);
   for (size_t i = 1; i < 4; ++i) {
     const auto& row = sink.rows[i];
-    EXPECT_EQ(row.Op, app::Operation::OfflineResult);
+    EXPECT_EQ(row.Op, seams::Operation::OfflineResult);
     EXPECT_TRUE(row.Offline);
     EXPECT_EQ(row.Channel, 2);
     EXPECT_EQ(row.Chip, "W25x05xx");
@@ -236,15 +236,15 @@ TEST_F(Records, AnOperationThatNeverEndsIsRecordedUnfinished) {
   Run(app::SpdBtnEraseClick);
   rig.unit1.faults.silent_from = rig.unit1.RepliesSent();
   app::SpdBtnVerifyClick(s);
-  app::CloseOpenRecords(s);  // the program ends
+  session::CloseOpenRecords(s);  // the program ends
 
   ASSERT_EQ(sink.rows.size(), 3u);
-  EXPECT_EQ(sink.rows[0].Op, app::Operation::Program);
+  EXPECT_EQ(sink.rows[0].Op, seams::Operation::Program);
   EXPECT_FALSE(sink.rows[0].Ok);
   EXPECT_EQ(sink.rows[0].Message, "操作未完成！");
-  EXPECT_EQ(sink.rows[1].Op, app::Operation::Erase);
+  EXPECT_EQ(sink.rows[1].Op, seams::Operation::Erase);
   EXPECT_TRUE(sink.rows[1].Ok);
-  EXPECT_EQ(sink.rows[2].Op, app::Operation::Verify);
+  EXPECT_EQ(sink.rows[2].Op, seams::Operation::Verify);
   EXPECT_EQ(sink.rows[2].Message, "操作未完成！");
 }
 
@@ -258,9 +258,9 @@ TEST_F(Records, ASessionWithoutASinkRecordsNothing) {
 }
 
 TEST(UtcIsoTime, KeepsMillisecondsAndCountsBackBefore1970) {
-  EXPECT_EQ(app::UtcIsoTime(1797343509123), "2026-12-15T14:05:09.123Z");
-  EXPECT_EQ(app::UtcIsoTime(0), "1970-01-01T00:00:00.000Z");
-  EXPECT_EQ(app::UtcIsoTime(-1), "1969-12-31T23:59:59.999Z");
+  EXPECT_EQ(session::UtcIsoTime(1797343509123), "2026-12-15T14:05:09.123Z");
+  EXPECT_EQ(session::UtcIsoTime(0), "1970-01-01T00:00:00.000Z");
+  EXPECT_EQ(session::UtcIsoTime(-1), "1969-12-31T23:59:59.999Z");
 }
 
 }  // namespace

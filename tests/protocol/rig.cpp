@@ -7,8 +7,8 @@
 
 namespace nxtest {
 
-Rig::Rig() : session(std::make_unique<app::Session>(ui, platform, port1, port2)), s(*session) {
-  app::ResetSession(s);
+Rig::Rig() : session(std::make_unique<session::Session>(ui, platform, port1, port2)), s(*session) {
+  session::ResetSession(s);
   for (auto& ch : s.Ch) ch.Connected = 1;
   s.ConnectedCount = 2;
 }
@@ -17,7 +17,7 @@ void Rig::Deliver() {
   std::vector<uint8_t> chunk;
   for (bool any = true; any;) {
     any = false;
-    for (int n = 0; n < app::kChannels; ++n) {
+    for (int n = 0; n < session::kChannels; ++n) {
       if (!unit(n).NextChunk(chunk)) continue;
       any = true;
       link::ReceiveData(s, n, chunk);
@@ -31,7 +31,7 @@ void Rig::Tick() {
 }
 
 bool Rig::AtRest() const {
-  for (int n = 0; n < app::kChannels; ++n) {
+  for (int n = 0; n < session::kChannels; ++n) {
     const auto& ch = s.Ch[n];
     if (ch.Busy || ch.RawPush) return false;
   }

@@ -55,8 +55,8 @@ class Rig {
   FakePlatform platform;
   sim::Unit unit1, unit2;
   sim::UnitPort port1{unit1}, port2{unit2};
-  std::unique_ptr<app::Session> session;
-  app::Session& s;
+  std::unique_ptr<session::Session> session;
+  session::Session& s;
 
  private:
   int ticks_ = 0;

@@ -1,6 +1,6 @@
 // On-line serial numbers: what each unit's chip holds at the number's address after a run,
 // and which number comes next.
-#include "app/serial_numbers.h"
+#include "link/serial_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +9,11 @@
 
 #include "app/commands.h"
 #include "app/commands_production.h"
-#include "base/channel_state.h"
 #include "rig.h"
+#include "session/channel_state.h"
 
 namespace nxtest {
 namespace {
-
-std::array<uint8_t, 4> Stored(uint32_t v, bool big_endian) {
-  if (big_endian) {
-    return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
-            static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-  }
-  return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-          static_cast<uint8_t>(v >> 24)};
-}
 
 class SerialNumbers : public ::testing::Test {
  protected:
@@ -66,7 +57,7 @@ class SerialNumbers : public ::testing::Test {
   }
 
   Rig rig;
-  app::Session& s = rig.s;
+  session::Session& s = rig.s;
 };
 
 struct FamilyCase {
@@ -87,9 +78,9 @@ TEST_P(EveryFamily, TwoChannelsGetTwoNumbersAndTheCountMovesTwoSteps) {
   RunAuto();
   ASSERT_TRUE(Succeeded(0));
   ASSERT_TRUE(Succeeded(1));
-  EXPECT_EQ(ChipAt(0, c.at), Stored(0x12345678, c.big_endian));
-  EXPECT_EQ(ChipAt(1, c.at), Stored(0x12345688, c.big_endian));
-  EXPECT_EQ(BufferAt(c.at), Stored(0x12345678, c.big_endian));
+  EXPECT_EQ(ChipAt(0, c.at), nx::link::BytesOf(0x12345678, c.big_endian));
+  EXPECT_EQ(ChipAt(1, c.at), nx::link::BytesOf(0x12345688, c.big_endian));
+  EXPECT_EQ(BufferAt(c.at), nx::link::BytesOf(0x12345678, c.big_endian));
   EXPECT_EQ(s.Ctl.SNEdit.Text, "0x12345698");
   EXPECT_EQ(s.OkTotal, 2);
   // Apart from the number both chips hold the buffer.
@@ -114,10 +105,10 @@ TEST_F(SerialNumbers, OneChannelKeepsTheBuffersNumberAndStepsOnce) {
   rig.LeaveUnidentified(1);
   NumbersOn("0x00000001", "0x01", "0xFFF0");
   RunAuto();
-  EXPECT_EQ(ChipAt(0, 0xFFF0), Stored(1, false));
+  EXPECT_EQ(ChipAt(0, 0xFFF0), nx::link::BytesOf(1, false));
   EXPECT_EQ(s.Ctl.SNEdit.Text, "0x00000002");
   RunAuto();
-  EXPECT_EQ(ChipAt(0, 0xFFF0), Stored(2, false));
+  EXPECT_EQ(ChipAt(0, 0xFFF0), nx::link::BytesOf(2, false));
   EXPECT_EQ(s.Ctl.SNEdit.Text, "0x00000003");
 }
 
@@ -126,7 +117,7 @@ TEST_F(SerialNumbers, ChannelTwoAloneTakesTheCurrentNumber) {
   rig.LeaveUnidentified(0);
   NumbersOn("0x00000001", "0x01", "0xFFF0");
   RunAuto();
-  EXPECT_EQ(ChipAt(1, 0xFFF0), Stored(1, false));
+  EXPECT_EQ(ChipAt(1, 0xFFF0), nx::link::BytesOf(1, false));
   EXPECT_EQ(s.Ctl.SNEdit.Text, "0x00000002");
 }
 
@@ -134,8 +125,8 @@ TEST_F(SerialNumbers, TheNumberWrapsAt32Bits) {
   Chip("24xx16");
   NumbersOn("0xFFFFFFFF", "0x01", "0x10");
   RunAuto();
-  EXPECT_EQ(ChipAt(0, 0x10), Stored(0xFFFFFFFF, false));
-  EXPECT_EQ(ChipAt(1, 0x10), Stored(0, false));
+  EXPECT_EQ(ChipAt(0, 0x10), nx::link::BytesOf(0xFFFFFFFF, false));
+  EXPECT_EQ(ChipAt(1, 0x10), nx::link::BytesOf(0, false));
   EXPECT_EQ(s.Ctl.SNEdit.Text, "0x00000001");
 }
 
@@ -168,7 +159,7 @@ TEST_F(SerialNumbers, ProgramThenVerifyCountsEachChipOnceAndChannelTwoVerifies) 
   NumbersOn("0x00000001", "0x01", "0x100", true);
   app::SpdBtnProgClick(s);
   ASSERT_GE(rig.Run(), 0);
-  EXPECT_EQ(ChipAt(1, 0x100), Stored(2, true));
+  EXPECT_EQ(ChipAt(1, 0x100), nx::link::BytesOf(2, true));
   EXPECT_EQ(s.Ctl.SNEdit.Text, "0x00000001");
   app::SpdBtnVerifyClick(s);
   ASSERT_GE(rig.Run(), 0);
@@ -201,8 +192,8 @@ TEST_F(SerialNumbers, AChipBusyWithANumberKeepsItFromTheOtherChannel) {
   ASSERT_GE(rig.Run(), 0);
   EXPECT_TRUE(Succeeded(0));
   EXPECT_TRUE(Succeeded(1));
-  EXPECT_EQ(ChipAt(0, 0xFFF0), Stored(1, false));
-  EXPECT_EQ(ChipAt(1, 0xFFF0), Stored(2, false));
+  EXPECT_EQ(ChipAt(0, 0xFFF0), nx::link::BytesOf(1, false));
+  EXPECT_EQ(ChipAt(1, 0xFFF0), nx::link::BytesOf(2, false));
   EXPECT_EQ(s.Ctl.SNEdit.Text, "0x00000003");
 }
 

@@ -37,7 +37,7 @@ TEST_P(Lapses, NameProgrammerOrChipAndEndTheOperation) {
   EXPECT_EQ(s.Ch[n].Busy, 1);
   Ticks(1);
   EXPECT_EQ(s.Ch[n].Busy, 0);
-  EXPECT_EQ(s.Ch[n].CurCmd, kCmdIdle);
+  EXPECT_EQ(s.Ch[n].CurCmd, session::kCmdIdle);
   const auto& lines = s.Log.Lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], std::string("> 14:05:09 ") + GetParam().line);
@@ -48,16 +48,17 @@ TEST_P(Lapses, NameProgrammerOrChipAndEndTheOperation) {
   EXPECT_EQ(s.Ch[1 - n].Busy, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Lapses,
-                         ::testing::Values(LapseCase{0, kCmdDownloadConfig, "编程器1 ：操作超时！"},
-                                           LapseCase{1, kCmdDownloadBlock, "编程器2 ：操作超时！"},
-                                           LapseCase{0, kCmdReadBlock, "编程器1 ：操作超时！"},
-                                           LapseCase{0, kCmdBlankCheck, "芯片1 ：操作超时！"},
-                                           LapseCase{1, kCmdProgramBlock, "芯片2 ：操作超时！"},
-                                           LapseCase{1, kCmdVerify, "芯片2 ：操作超时！"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Lapses,
+    ::testing::Values(LapseCase{0, session::kCmdDownloadConfig, "编程器1 ：操作超时！"},
+                      LapseCase{1, session::kCmdDownloadBlock, "编程器2 ：操作超时！"},
+                      LapseCase{0, session::kCmdReadBlock, "编程器1 ：操作超时！"},
+                      LapseCase{0, session::kCmdBlankCheck, "芯片1 ：操作超时！"},
+                      LapseCase{1, session::kCmdProgramBlock, "芯片2 ：操作超时！"},
+                      LapseCase{1, session::kCmdVerify, "芯片2 ：操作超时！"}));
 
 TEST_F(Supervision, ACounterAlreadyRunOutLapsesOnceAtTheNextTick) {
-  s.Ch[0].CurCmd = kCmdErase;
+  s.Ch[0].CurCmd = session::kCmdErase;
   StartChannelOp(s, 0, 500, 0);
   s.Ch[0].TimeOut = 0;
   Ticks(5);
@@ -102,7 +103,7 @@ TEST_F(Supervision, AutoGoesOnToVerifyAfterTheLastBurst) {
   s.Ch[0].RawPush = 1;
   s.Ch[0].CurAdr = s.Ch[0].EndAdr = 64;
   app::Timer2Timer(s);
-  EXPECT_EQ(s.Ch[0].CurCmd, kCmdVerify);
+  EXPECT_EQ(s.Ch[0].CurCmd, session::kCmdVerify);
   EXPECT_EQ(s.Ch[0].Busy, 1);
   EXPECT_EQ(s.Ch[0].TimeOut, 64 / 3 + 500);
   ASSERT_EQ(h.port1.written.size(), 1u);
@@ -111,7 +112,7 @@ TEST_F(Supervision, AutoGoesOnToVerifyAfterTheLastBurst) {
 }
 
 TEST_F(Supervision, NoTickRunsInsideAnotherEvent) {
-  s.Ch[0].CurCmd = kCmdErase;
+  s.Ch[0].CurCmd = session::kCmdErase;
   StartChannelOp(s, 0, 1, 0);
   s.Ch[1].RawPush = 1;
   {

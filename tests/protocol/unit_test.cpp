@@ -21,7 +21,7 @@ using namespace nx::link;
 class UnitChecks : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetSession(s);
+    session::ResetSession(s);
     h.port1.open = true;
     ChooseChip(s, "W25x05xx");
     app::PrepareOperation(s);
@@ -32,7 +32,7 @@ class UnitChecks : public ::testing::Test {
   // Frames a (possibly altered) packet with a fresh check value, trailer included.
   static std::vector<uint8_t> Wire(std::vector<uint8_t> p, bool recheck = true) {
     if (recheck) {
-      const uint16_t c = FrameCheck16(p, 0, p.size() - 3);
+      const uint16_t c = base::FrameCheck16(p, 0, p.size() - 3);
       p[p.size() - 2] = static_cast<uint8_t>(c);
       p[p.size() - 1] = static_cast<uint8_t>(c >> 8);
     }
@@ -49,7 +49,7 @@ class UnitChecks : public ::testing::Test {
   }
 
   Harness h;
-  app::Session& s = h.s;
+  session::Session& s = h.s;
   sim::Unit unit;
 };
 

@@ -7,10 +7,10 @@
 #include <QSignalSpy>
 #include <sstream>
 
-#include "base/production_record.h"
 #include "records/record_db.h"
 #include "records/record_model.h"
 #include "records/record_query.h"
+#include "session/production_record.h"
 #include "support/temp_dir.h"
 
 namespace nxtest {
@@ -18,14 +18,14 @@ namespace {
 
 using namespace nx::records;
 
-nx::app::ProductionRow Row(const char* time, const char* chip, bool ok, const char* station) {
-  nx::app::ProductionRow r;
+nx::seams::ProductionRow Row(const char* time, const char* chip, bool ok, const char* station) {
+  nx::seams::ProductionRow r;
   r.TimeUtc = time;
   r.Chip = chip;
   r.Ok = ok;
   r.Station = station;
   r.Channel = 1;
-  r.Op = nx::app::Operation::Auto;
+  r.Op = nx::seams::Operation::Auto;
   r.ResultCode = ok ? 0 : 0x2D;
   r.Message = ok ? "操作成功！" : "写Flash Memory错误！";
   return r;
@@ -54,7 +54,7 @@ class Queries : public ::testing::Test {
     ASSERT_TRUE(db.OpenLocal(QString::fromStdString(dir.path() + "/r.db"), error)) << error;
     std::vector<StoredRow> rows;
     int uid = 0;
-    auto add = [&](const nx::app::ProductionRow& r) {
+    auto add = [&](const nx::seams::ProductionRow& r) {
       rows.push_back(ToStored(r, QString::number(++uid)));
     };
     add(Row("2026-12-14T23:59:59.999Z", "W25Q64", true, "st-1"));
@@ -68,7 +68,7 @@ class Queries : public ::testing::Test {
     odd.SerialNumber = 7;
     add(odd);
     auto blank = Row("2026-12-16T01:00:00.000Z", "W25Q64", true, "st-1");
-    blank.Op = nx::app::Operation::BlankCheck;  // no chip made: no yield
+    blank.Op = nx::seams::Operation::BlankCheck;  // no chip made: no yield
     add(blank);
     ASSERT_TRUE(db.Insert(rows, error)) << error;
   }

@@ -7,9 +7,9 @@
 #include <QSqlQuery>
 #include <fstream>
 
-#include "base/production_record.h"
 #include "records/record_query.h"
 #include "records/record_texts.h"
+#include "session/production_record.h"
 #include "writer_fixture.h"
 
 namespace nxtest {
@@ -154,7 +154,7 @@ TEST_F(SqliteRecords, AReadOnlyFileIsToldOnceAndItsRowsWaitUntilItIsWritable) {
 
 TEST_F(SqliteRecords, AFullFileIsToldOnceAndProgrammingGoesOn) {
   WriterRig w(Local(96 * 1024));
-  nx::app::ProductionRow row;
+  nx::seams::ProductionRow row;
   row.Message = std::string(400, 'x');
   for (int i = 0; i < 2000; ++i) w.writer->Write(row);
   w.Auto(true);

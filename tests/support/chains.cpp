@@ -18,31 +18,31 @@ chips::ChipEntry Entry(std::string_view caption) {
   return e ? *e : chips::ChipCatalogue().front();
 }
 
-void Choose(app::Session& s, const chips::ChipEntry& entry) {
+void Choose(session::Session& s, const chips::ChipEntry& entry) {
   chips::ApplyChipEntry(s, entry);
   s.Chip.ChipFullSize = s.Chip.ChipSize;
 }
 
 }  // namespace
 
-void ChooseChip(app::Session& s, std::string_view caption) {
+void ChooseChip(session::Session& s, std::string_view caption) {
   Choose(s, Entry(caption));
 }
 
-void ChooseChip(app::Session& s, std::string_view caption, uint32_t size) {
+void ChooseChip(session::Session& s, std::string_view caption, uint32_t size) {
   auto entry = Entry(caption);
   entry.ChipSize = size;
   Choose(s, entry);
 }
 
-void SumChipRange(app::Session& s) {
+void SumChipRange(session::Session& s) {
   auto range = s.Data.DataBuf.View(0, s.Chip.ChipSize);
-  s.Data.ChipAcc32 = link::ByteSum32(range, 0, range.size() - 1);
+  s.Data.ChipAcc32 = base::ByteSum32(range, 0, range.size() - 1);
   s.Data.ChipAcc16 = static_cast<uint16_t>(s.Data.ChipAcc32 & 0xFFFF);
-  s.Data.ChipCrc16 = link::FrameCheck16(range, 0, range.size() - 1);
+  s.Data.ChipCrc16 = base::FrameCheck16(range, 0, range.size() - 1);
 }
 
-void LoadPattern(app::Session& s, uint32_t size, uint32_t seed) {
+void LoadPattern(session::Session& s, uint32_t size, uint32_t seed) {
   uint32_t x = seed * 2654435761u + 1;
   auto next = [&x] {
     x ^= x << 13;
@@ -58,14 +58,14 @@ void LoadPattern(app::Session& s, uint32_t size, uint32_t seed) {
   SumChipRange(s);
 }
 
-bool AnswerReadSize(app::Session& s, bool file_size) {
+bool AnswerReadSize(session::Session& s, bool file_size) {
   app::RdSetFormShow(s);
   app::RdSetChoose(s, file_size);
   app::RdSetBitBtn1Click(s);
   return true;
 }
 
-bool AnswerAddressWrite(app::Session& s, const std::string& address, const std::string& data) {
+bool AnswerAddressWrite(session::Session& s, const std::string& address, const std::string& data) {
   s.Ctl.SetAdrForm.EditAdr.Text = address;
   s.Ctl.SetAdrForm.EditData.Text = data;
   return app::SetAdrBitBtn1Click(s);

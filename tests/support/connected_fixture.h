@@ -13,7 +13,7 @@ namespace nxtest {
 class ConnectedChannels : public ::testing::Test {
  protected:
   void SetUp() override {
-    nx::app::ResetSession(s);
+    nx::session::ResetSession(s);
     h.port1.open = h.port2.open = true;
     for (auto& ch : s.Ch) ch.Connected = 1;
     ChooseChip(s, "W25x05xx");
@@ -22,7 +22,7 @@ class ConnectedChannels : public ::testing::Test {
   }
 
   Harness h;
-  nx::app::Session& s = h.s;
+  nx::session::Session& s = h.s;
 };
 
 }  // namespace nxtest

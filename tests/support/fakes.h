@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "base/platform.h"
-#include "base/record_sink.h"
-#include "base/serial_port.h"
-#include "base/session.h"
-#include "base/ui.h"
+#include "seams/platform.h"
+#include "seams/record_sink.h"
+#include "seams/serial_port.h"
+#include "seams/ui.h"
+#include "session/session.h"
 
 namespace nxtest {
 
 using namespace nx;
 
-class FakeUi : public app::Ui {
+class FakeUi : public seams::Ui {
  public:
   void InfoBox(std::string_view text) override { info_boxes.emplace_back(text); }
   void ErrorBox(std::string_view text) override { error_boxes.emplace_back(text); }
-  bool ShowModal(app::Dialog which) override {
+  bool ShowModal(seams::Dialog which) override {
     shown.push_back(which);
     if (on_modal) return on_modal(which);
     return modal_result;
@@ -32,11 +32,11 @@ class FakeUi : public app::Ui {
     questions.emplace_back(text);
     return answer;
   }
-  std::optional<std::string> OpenFile(const app::FileFilter& f) override {
+  std::optional<std::string> OpenFile(const seams::FileFilter& f) override {
     filters.push_back(f);
     return next_file;
   }
-  std::optional<std::string> SaveFile(const app::FileFilter& f) override {
+  std::optional<std::string> SaveFile(const seams::FileFilter& f) override {
     filters.push_back(f);
     return next_file;
   }
@@ -47,12 +47,12 @@ class FakeUi : public app::Ui {
 
   std::vector<std::string> info_boxes;
   std::vector<std::string> error_boxes;
-  std::vector<app::Dialog> shown;
-  std::function<bool(app::Dialog)> on_modal;
+  std::vector<seams::Dialog> shown;
+  std::function<bool(seams::Dialog)> on_modal;
   bool modal_result = true;
   std::vector<std::string> questions;
   bool answer = true;
-  std::vector<app::FileFilter> filters;
+  std::vector<seams::FileFilter> filters;
   std::optional<std::string> next_file;
   std::string clipboard;
   bool busy = false;
@@ -60,11 +60,11 @@ class FakeUi : public app::Ui {
   int changes = 0;
 };
 
-class FakePlatform : public app::Platform {
+class FakePlatform : public seams::Platform {
  public:
   // The ports that open, then those that would not.
-  std::vector<link::CandidatePort> CandidatePorts() override {
-    std::vector<link::CandidatePort> all;
+  std::vector<seams::CandidatePort> CandidatePorts() override {
+    std::vector<seams::CandidatePort> all;
     for (const auto& p : ports) all.push_back({p, std::nullopt});
     all.insert(all.end(), refused.begin(), refused.end());
     return all;
@@ -79,7 +79,7 @@ class FakePlatform : public app::Platform {
   int64_t UtcMs() override { return utc_ms; }
 
   std::vector<std::string> ports;
-  std::vector<link::CandidatePort> refused;
+  std::vector<seams::CandidatePort> refused;
   std::string current_dir = ".";
   std::string date = "2026-12-15";
   std::string time = "14:05:09";
@@ -88,7 +88,7 @@ class FakePlatform : public app::Platform {
   int64_t utc_ms = 1797343509000;  // 2026-12-15T14:05:09.000Z
 };
 
-class FakeSerialPort : public link::SerialPort {
+class FakeSerialPort : public seams::SerialPort {
  public:
   bool Open(std::string_view name, std::string& error) override {
     opened.emplace_back(name);
@@ -118,10 +118,10 @@ class FakeSerialPort : public link::SerialPort {
   int closes = 0;
 };
 
-class FakeRecordSink : public app::RecordSink {
+class FakeRecordSink : public seams::RecordSink {
  public:
-  void Write(const app::ProductionRow& row) override { rows.push_back(row); }
-  std::vector<app::ProductionRow> rows;
+  void Write(const seams::ProductionRow& row) override { rows.push_back(row); }
+  std::vector<seams::ProductionRow> rows;
 };
 
 // A fresh session with fakes on every seam; the session is large, so it lives on the heap.
@@ -129,9 +129,9 @@ struct Harness {
   FakeUi ui;
   FakePlatform platform;
   FakeSerialPort port1, port2;
-  std::unique_ptr<app::Session> session =
-      std::make_unique<app::Session>(ui, platform, port1, port2);
-  app::Session& s = *session;
+  std::unique_ptr<session::Session> session =
+      std::make_unique<session::Session>(ui, platform, port1, port2);
+  session::Session& s = *session;
 };
 
 }  // namespace nxtest

@@ -8,29 +8,33 @@
 #include <string>
 #include <vector>
 
-#include "base/platform.h"
-#include "base/serial_port.h"
-#include "base/ui.h"
+#include "seams/platform.h"
+#include "seams/serial_port.h"
+#include "seams/ui.h"
 
 namespace nxtest {
 
-class QuietUi : public nx::app::Ui {
+class QuietUi : public nx::seams::Ui {
  public:
   void InfoBox(std::string_view) override {}
   void ErrorBox(std::string_view) override {}
-  bool ShowModal(nx::app::Dialog) override { return false; }
+  bool ShowModal(nx::seams::Dialog) override { return false; }
   bool Ask(std::string_view) override { return false; }
-  std::optional<std::string> OpenFile(const nx::app::FileFilter&) override { return std::nullopt; }
-  std::optional<std::string> SaveFile(const nx::app::FileFilter&) override { return std::nullopt; }
+  std::optional<std::string> OpenFile(const nx::seams::FileFilter&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> SaveFile(const nx::seams::FileFilter&) override {
+    return std::nullopt;
+  }
   void SetClipboard(std::string_view) override {}
   void BusyCursor(bool) override {}
   void CloseMainWindow() override {}
   void Changed() override {}
 };
 
-class FixedPlatform : public nx::app::Platform {
+class FixedPlatform : public nx::seams::Platform {
  public:
-  std::vector<nx::link::CandidatePort> CandidatePorts() override { return {}; }
+  std::vector<nx::seams::CandidatePort> CandidatePorts() override { return {}; }
   std::string CurrentDir() override { return "."; }
   std::string ShortDate() override { return "2026-12-15"; }
   std::string LongTime() override { return "14:05:09"; }
@@ -42,7 +46,7 @@ class FixedPlatform : public nx::app::Platform {
 };
 
 // An open port that takes every write; `keep` holds a copy of the last one.
-class NullPort : public nx::link::SerialPort {
+class NullPort : public nx::seams::SerialPort {
  public:
   explicit NullPort(bool keep_copy = false) : keep_copy_(keep_copy) {}
   bool Open(std::string_view, std::string&) override { return true; }

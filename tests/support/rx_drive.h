@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/supervision.h"
-#include "base/channel_state.h"
-#include "base/session.h"
 #include "link/receive_path.h"
+#include "session/channel_state.h"
+#include "session/session.h"
 #include "support/quiet_seams.h"
 
 namespace nxtest::rx_drive {
@@ -25,9 +25,9 @@ struct World {
   QuietUi ui;
   FixedPlatform platform;
   NullPort port1, port2;
-  std::unique_ptr<app::Session> session =
-      std::make_unique<app::Session>(ui, platform, port1, port2);
-  World() { app::ResetSession(*session); }
+  std::unique_ptr<session::Session> session =
+      std::make_unique<session::Session>(ui, platform, port1, port2);
+  World() { session::ResetSession(*session); }
 };
 
 constexpr uint8_t kCmds[] = {0x00, 0x03, 0x05, 0x07, 0x10, 0x13, 0x15, 0x17,
@@ -53,7 +53,7 @@ class Input {
   size_t pos_ = 0;
 };
 
-inline void SetUp(app::Session& s, Input& in) {
+inline void SetUp(session::Session& s, Input& in) {
   const uint8_t flags = in.Byte();
   const uint8_t chip = in.Byte();
   auto& c = s.Chip;
@@ -68,7 +68,7 @@ inline void SetUp(app::Session& s, Input& in) {
   s.RawRead = 0;
   s.RawCount = 0;
   s.Log.Clear();
-  for (int n = 0; n < app::kChannels; ++n) {
+  for (int n = 0; n < session::kChannels; ++n) {
     const uint8_t bits = in.Byte();
     auto& ch = s.Ch[n];
     ch.RxCount = 0;
@@ -89,11 +89,11 @@ inline void SetUp(app::Session& s, Input& in) {
   if (s.Ch[0].Busy == 0 && s.Ch[0].RawPush == 0 && (flags & 4)) {
     s.RawRead = 1;
     s.RawTimeOut = 50;
-    s.Ch[0].CurCmd = link::kCmdIdle;
+    s.Ch[0].CurCmd = session::kCmdIdle;
   }
 }
 
-inline bool Settled(const app::Session& s) {
+inline bool Settled(const session::Session& s) {
   return s.Ch[0].Busy == 0 && s.Ch[1].Busy == 0 && s.Ch[0].RawPush == 0 && s.Ch[1].RawPush == 0 &&
          s.RawRead == 0;
 }
@@ -101,7 +101,7 @@ inline bool Settled(const app::Session& s) {
 // Runs one input on the world's session (which carries over from the input before, as
 // in the fuzz target). False when a receive buffer overran or a channel never came to rest.
 inline bool Drive(World& world, const uint8_t* data, size_t size) {
-  app::Session& s = *world.session;
+  session::Session& s = *world.session;
   Input in(data, size);
   SetUp(s, in);
   int ticks = 0;
@@ -125,8 +125,8 @@ inline bool Drive(World& world, const uint8_t* data, size_t size) {
       default:
         app::Timer2Timer(s);
     }
-    if (s.Ch[0].RxCount > link::ChannelState::kRxSize ||
-        s.Ch[1].RxCount > link::ChannelState::kRxSize) {
+    if (s.Ch[0].RxCount > session::ChannelState::kRxSize ||
+        s.Ch[1].RxCount > session::ChannelState::kRxSize) {
       return false;
     }
   }

@@ -32,7 +32,7 @@ inline std::vector<uint8_t> ReplyPacket(uint8_t code, const std::vector<uint8_t>
   p[6] = static_cast<uint8_t>(payload.size());
   p[7] = static_cast<uint8_t>(payload.size() >> 8);
   std::copy(payload.begin(), payload.end(), p.begin() + 8);
-  const uint16_t check = nx::link::FrameCheck16(p, 0, p.size() - 1);
+  const uint16_t check = nx::base::FrameCheck16(p, 0, p.size() - 1);
   p.push_back(static_cast<uint8_t>(check));
   p.push_back(static_cast<uint8_t>(check >> 8));
   return p;

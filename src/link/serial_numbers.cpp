@@ -1,0 +1,139 @@
+#include "link/serial_numbers.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "data/checksums.h"
+#include "data/chip_range.h"
+#include "link/link_texts.h"
+#include "session/log_lines.h"
+
+namespace nx::link {
+
+namespace {
+
+constexpr uint8_t kBigEndianFlag = 0x10;
+
+void WriteBytes(session::Session& s, uint32_t address, const std::array<uint8_t, 4>& b) {
+  s.Data.DataBuf.Write(address, b);
+}
+
+// All four bytes inside the chip range; true, or false after the log says why.
+bool InChipRange(session::Session& s) {
+  const auto& d = s.Data;
+  if (s.SnAddress == -1) {
+    session::AddInfoLine(s, text::kSnOff);
+    return false;
+  }
+  const int64_t first = s.SnAddress;
+  const int64_t last = first + 3;
+  if (first >= int64_t{d.ChipStartAdr} && last <= data::SignedAdr(d.ChipEndAdr) &&
+      last < int64_t{base::DataBuffer::kSize}) {
+    return true;
+  }
+  char line[200];
+  std::snprintf(line, sizeof line, text::kSnOutside, static_cast<uint32_t>(first),
+                static_cast<uint32_t>(last), d.ChipStartAdr, d.ChipEndAdr);
+  session::AddInfoLine(s, line);
+  return false;
+}
+
+// Another channel's chip holds this number and has not verified yet.
+bool TakenElsewhere(const session::Session& s, int n, uint32_t number) {
+  for (int m = 0; m < session::kChannels; ++m) {
+    const auto& sn = s.Ch[m].Serial;
+    if (m != n && HoldsOwnSerial(s, m) && sn.Counted == 0 && sn.Number == number) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::array<uint8_t, 4> BytesOf(uint32_t v, bool big_endian) {
+  std::array<uint8_t, 4> b{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                           static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+  if (big_endian) std::swap(b[0], b[3]), std::swap(b[1], b[2]);
+  return b;
+}
+
+bool HoldsOwnSerial(const session::Session& s, int n) {
+  const auto& sn = s.Ch[n].Serial;
+  return sn.On != 0 && sn.BufCrc16 == s.Data.ChipCrc16 && sn.BufAcc32 == s.Data.ChipAcc32;
+}
+
+void PlaceSerialNumber(session::Session& s, const std::array<bool, session::kChannels>& starting) {
+  for (int n = 0; n < session::kChannels; ++n) {
+    if (starting[n]) s.Ch[n].Serial = {};
+  }
+  if (!InChipRange(s)) return;
+  const auto address = static_cast<uint32_t>(s.SnAddress);
+  const bool big = (s.OpFlags & kBigEndianFlag) != 0;
+
+  std::array<bool, session::kChannels> still_held{};
+  for (int m = 0; m < session::kChannels; ++m) still_held[m] = !starting[m] && HoldsOwnSerial(s, m);
+
+  // Numbers in channel order; the buffer shows the first one handed out.
+  uint32_t next = s.SnValue;
+  int first = -1;
+  for (int n = 0; n < session::kChannels; ++n) {
+    if (!starting[n]) continue;
+    for (int tries = 0; tries < session::kChannels && TakenElsewhere(s, n, next); ++tries) {
+      next += s.SnIncrement;
+    }
+    auto& sn = s.Ch[n].Serial;
+    sn.On = 1;
+    sn.Number = next;
+    sn.Address = address;
+    sn.Bytes = BytesOf(next, big);
+    next += s.SnIncrement;
+    if (first < 0) first = n;
+  }
+
+  // The sums of the data each channel's chip is to hold, for its verify.
+  for (int n = 0; n < session::kChannels; ++n) {
+    if (!starting[n] || n == first) continue;
+    auto& sn = s.Ch[n].Serial;
+    WriteBytes(s, address, sn.Bytes);
+    const auto sums = data::ChipRangeSums(s);
+    sn.Crc16 = sums.Crc16;
+    sn.Acc32 = sums.Acc32;
+  }
+  WriteBytes(s, address, first < 0 ? BytesOf(s.SnValue, big) : s.Ch[first].Serial.Bytes);
+  data::UpdateChecksums(s);
+  for (int n = 0; n < session::kChannels; ++n) {
+    auto& sn = s.Ch[n].Serial;
+    if (n == first) {
+      sn.Crc16 = s.Data.ChipCrc16;
+      sn.Acc32 = s.Data.ChipAcc32;
+    }
+    // A chip still at work keeps its number across the buffer's new one.
+    if (starting[n] || still_held[n]) {
+      sn.BufCrc16 = s.Data.ChipCrc16;
+      sn.BufAcc32 = s.Data.ChipAcc32;
+    }
+  }
+  s.ui.Changed();
+}
+
+void AdvanceSerialNumber(session::Session& s, int n) {
+  const auto& c = s.Ctl;
+  if (!c.ChkBoxPCSN.Checked || !c.CheckBoxSN.Checked) return;
+  auto& sn = s.Ch[n].Serial;
+  uint32_t next = s.SnValue + s.SnIncrement;
+  if (HoldsOwnSerial(s, n) && sn.Counted == 0) {
+    sn.Counted = 1;
+    next = sn.Number + s.SnIncrement;
+    // The other channel's higher number, verified first, stays the count.
+    if (static_cast<int32_t>(next - s.SnValue) <= 0) return;
+  }
+  s.SnValue = next;
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%.8x", next);
+  s.Ctl.SNEdit.Text = text;
+  s.ui.Changed();
+}
+
+}  // namespace nx::link

@@ -1,0 +1,28 @@
+// Serial numbers: the bytes a chip stores, the numbers handed to the channels and placed
+// into the data, whether a channel's chip still holds its own, and the step after a good chip.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "session/session.h"
+
+namespace nx::link {
+
+// The four bytes of a serial number as a chip stores them.
+std::array<uint8_t, 4> BytesOf(uint32_t v, bool big_endian);
+
+// Writes SnValue into the buffer at SnAddress and hands each channel in `starting` its
+// own number: the first gets SnValue, the next the number one step on, skipping a number
+// that another channel's chip holds and has not yet verified.
+void PlaceSerialNumber(session::Session& s, const std::array<bool, session::kChannels>& starting);
+
+// The channel's chip holds a serial number of its own, handed out for the data the buffer
+// still holds.
+bool HoldsOwnSerial(const session::Session& s, int n);
+
+// After channel n verified, with serial numbers on and counted by the PC, the next number
+// is one step past the one its chip took.
+void AdvanceSerialNumber(session::Session& s, int n);
+
+}  // namespace nx::link

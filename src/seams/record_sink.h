@@ -1,0 +1,81 @@
+// One row of the production record per chip operation, and the seam it leaves the core by.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace nx::seams {
+
+enum class Operation : uint8_t {
+  Download,
+  Auto,
+  BlankCheck,
+  Erase,
+  Program,
+  Verify,
+  Read,
+  ChipId,
+  AddressWrite,
+  OfflineResult,
+};
+inline constexpr int kOperationCount = 10;
+
+// The name a row carries; other programs select by it.
+constexpr std::string_view OperationName(Operation op) {
+  switch (op) {
+    case Operation::Download:
+      return "download";
+    case Operation::Auto:
+      return "auto";
+    case Operation::BlankCheck:
+      return "blank check";
+    case Operation::Erase:
+      return "erase";
+    case Operation::Program:
+      return "program";
+    case Operation::Verify:
+      return "verify";
+    case Operation::Read:
+      return "read";
+    case Operation::ChipId:
+      return "chip ID";
+    case Operation::AddressWrite:
+      return "address write";
+    case Operation::OfflineResult:
+      return "off-line result";
+  }
+  return "";
+}
+
+struct ProductionRow {
+  std::string TimeUtc;  // when the operation ended: 2026-12-15T14:05:09.123Z
+  std::string Station;  // host name
+  int Channel = 0;      // 1 or 2
+  std::string Port;
+  std::string Programmer;  // the unit's identification text
+  std::string Chip;        // caption
+  int Family = 0;
+  Operation Op = Operation::Auto;
+  bool Ok = false;
+  std::optional<int> ResultCode;      // the device's; none after a time-out or a lost port
+  std::string Message;                // the text the log showed for the result
+  std::string DataSource;             // file or project name; empty where no data went out
+  std::optional<uint32_t> DataSum;    // the chip range's byte sum and check value,
+  std::optional<uint32_t> DataCheck;  // 16 bits each, as the status bar shows them
+  std::optional<uint32_t> SerialNumber;
+  int64_t Bytes = 0;  // chip data moved between the PC and the unit
+  int64_t DurationMs = 0;
+  bool Offline = false;  // reported by a unit working on its own
+};
+
+// Takes finished rows. Write runs on the thread of the core and must return at once: the
+// end of an operation never waits for a database.
+class RecordSink {
+ public:
+  virtual ~RecordSink() = default;
+  virtual void Write(const ProductionRow& row) = 0;
+};
+
+}  // namespace nx::seams

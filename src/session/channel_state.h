@@ -1,0 +1,85 @@
+// Protocol state of one channel: its fixed buffers, the awaited step, the transfer position.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "seams/serial_port.h"
+#include "session/widgets.h"
+
+namespace nx::session {
+
+// The step whose reply a channel awaits.
+enum CurCmdValue : uint8_t {
+  kCmdReadBlock = 0x00,
+  kCmdDownloadConfig = 0x03,
+  kCmdDownloadBlock = 0x05,
+  kCmdBulkDownload = 0x07,
+  kCmdBlankCheck = 0x10,
+  kCmdErase = 0x13,
+  kCmdProgramBlock = 0x15,
+  kCmdBulkProgram = 0x17,
+  kCmdVerify = 0x19,
+  kCmdBulkRead = 0x20,
+  kCmdStoredImage = 0x25,
+  kCmdAddressWrite = 0x2A,
+  kCmdChipId = 0x30,
+  kCmdFirmwareBlock = 0xA0,
+  kCmdIdle = 0xF0,
+};
+
+// The serial number one channel's chip takes in place of the buffer's four bytes, and
+// the chip sums of the data it then holds, which its verify carries.
+struct ChannelSerial {
+  uint8_t On = 0;
+  uint8_t Counted = 0;  // a verify of this chip has stepped the next number
+  uint32_t Number = 0;
+  uint32_t Address = 0;
+  std::array<uint8_t, 4> Bytes{};
+  uint16_t Crc16 = 0;
+  uint32_t Acc32 = 0;
+  // The buffer's sums when the number was handed out: other sums mean other data.
+  uint16_t BufCrc16 = 0;
+  uint32_t BufAcc32 = 0;
+};
+
+struct ChannelState {
+  static constexpr size_t kRxSize = 16384;
+  static constexpr size_t kLongestReply = 4234;  // a family-32 read block
+  static constexpr size_t kFrameSize = 2 * kLongestReply + 2;
+  static constexpr size_t kPktSize = 8192;
+  static constexpr size_t kTxSize = 8571;
+  static constexpr size_t kBurstSize = 32768;
+
+  std::array<uint8_t, kRxSize> RxBuf{};
+  uint16_t RxCount = 0;
+  std::array<uint8_t, kFrameSize> FrameBuf{};
+  std::array<uint8_t, kPktSize> PktBuf{};
+  uint16_t PktLen = 0;  // length of the decoded reply in PktBuf
+  std::array<uint8_t, kTxSize> TxBuf{};
+  std::array<uint8_t, kBurstSize> BurstBuf{};
+  uint8_t CurCmd = 0;
+  int32_t TimeOut = 0;
+  uint32_t CurAdr = 0;
+  uint32_t EndAdr = 0;
+  session::Gauge* Gauge = nullptr;
+  seams::SerialPort* Comm = nullptr;
+  uint8_t FwUpgrade = 0;
+  uint8_t Connected = 0;
+  uint8_t BulkStart = 0;
+  uint8_t RawPush = 0;
+  uint8_t AutoSeq = 0;
+  uint8_t Busy = 0;
+  uint8_t GaugeTick = 0;
+  uint32_t BurstSum = 0;
+  int32_t ReportTotal = 0;
+  int32_t ReportPos = 0;
+  // Bytes that arrived while another event was being handled wait in RxBuf for it to end.
+  uint8_t Deferred = 0;
+  ChannelSerial Serial;
+  // The port of the unit this channel lost by a hang-up, until a search finds one again.
+  std::string LostPort;
+};
+
+}  // namespace nx::session

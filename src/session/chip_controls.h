@@ -1,0 +1,47 @@
+// Controls of the chip-configuration tab and the chip-selection window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "session/widgets.h"
+
+namespace nx::session {
+
+namespace text {
+// Chip-configuration tab.
+inline constexpr const char* kLabelWPInitial = "Protected Setting:  0x00 ";
+inline constexpr const char* kLabelDevAdr = "Device Address:  ";
+inline constexpr const char* kDevAddressDefault = "0xA0";
+inline constexpr const char* kLabelRD = "Read Bytes: ";
+}  // namespace text
+
+// "000: No Protection" ... "111: Protected All" (eight levels) and
+// "0000: No Protection" ... "1111: Protected ALL" (sixteen levels).
+std::vector<std::string> ProtectionLevels8();
+std::vector<std::string> ProtectionLevels16();
+
+struct ChipControls {
+  // Chip-configuration tab (TabChipSet).
+  session::Label LabelWP{{false, true}, text::kLabelWPInitial};
+  session::ComboBox ComBoxWP8{{false, true}, ProtectionLevels8(), 0, {}};
+  session::ComboBox ComBoxWPF{{false, true}, ProtectionLevels16(), 0, {}};
+  session::CheckBox ChkBoxSRWD{{false, true}, false};
+  session::CheckBox CheckBoxQE{{false, true}, false};
+  session::CheckBox CheckBoxWRP{{false, true}, false};
+  session::Label LabelDevAdr{{false, true}, text::kLabelDevAdr};
+  session::TextBox EditDevAdrX{{false, true}, text::kDevAddressDefault};
+  session::Label LabelRD{{true, true}, text::kLabelRD};
+  session::TextBox EditRD;
+  session::CheckBox ChkBoxNotBLK{{false, true}, false};
+
+  // The active page of PageControl1, the page control that holds TabChipSet (page 0),
+  // TabProCtrl and TabSheetDP.
+  int PageControl1Index = 0;
+
+  // Chip-selection window: the point where its menu pops up, in screen pixels.
+  int ChipWindowX = 0;
+  int ChipWindowY = 0;
+};
+
+}  // namespace nx::session

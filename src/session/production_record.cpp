@@ -1,0 +1,195 @@
+#include "session/production_record.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "session/channel_state.h"
+#include "session/panels.h"
+
+namespace nx::session {
+
+namespace {
+
+constexpr uint8_t kOfflinePass = 0x06;
+
+bool CarriesData(seams::Operation op) {
+  return op == seams::Operation::Download || op == seams::Operation::Auto ||
+         op == seams::Operation::Program || op == seams::Operation::Verify;
+}
+
+bool NumbersChip(seams::Operation op) {
+  return op == seams::Operation::Auto || op == seams::Operation::Program ||
+         op == seams::Operation::Verify;
+}
+
+// Chip data moved by the step now running: the blocks acknowledged so far.
+int64_t StepBytes(const Session& s, int n) {
+  const auto& ch = s.Ch[n];
+  const auto& rec = s.Rec.Ch[n];
+  switch (rec.Op) {
+    case seams::Operation::Download:
+    case seams::Operation::Auto:
+    case seams::Operation::Program:
+    case seams::Operation::Read:
+      break;
+    case seams::Operation::AddressWrite:
+      return s.AdrWriteLength;
+    default:
+      return 0;
+  }
+  switch (ch.CurCmd) {
+    case session::kCmdErase:
+    case session::kCmdVerify:
+    case session::kCmdBlankCheck:
+      return 0;
+    default:
+      break;
+  }
+  const int64_t bytes = int64_t{ch.CurAdr} * 1024;
+  const int64_t cap = rec.Op == seams::Operation::Read ? s.ReadLen : s.Chip.ChipFullSize;
+  return cap > 0 ? std::min(bytes, cap) : bytes;
+}
+
+seams::ProductionRow Head(Session& s, int n, int64_t now) {
+  seams::ProductionRow row;
+  row.TimeUtc = UtcIsoTime(now);
+  row.Station = s.Rec.Station;
+  row.Channel = n + 1;
+  row.Port = s.Rec.Ch[n].Port;
+  row.Programmer = s.Rec.Ch[n].Programmer;
+  return row;
+}
+
+DownloadedData CurrentData(const Session& s) {
+  return {s.Chip.ChipName, s.Chip.ChipFamily, s.Rec.DataSource, s.Data.ChipAcc16, s.Data.ChipCrc16};
+}
+
+}  // namespace
+
+std::string UtcIsoTime(int64_t ms_since_epoch) {
+  const auto secs = static_cast<time_t>(ms_since_epoch >= 0 ? ms_since_epoch / 1000
+                                                            : (ms_since_epoch - 999) / 1000);
+  const auto ms = static_cast<int>(ms_since_epoch - int64_t{secs} * 1000);
+  tm t{};
+  gmtime_r(&secs, &t);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.tm_year + 1900,
+                t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, ms);
+  return buf;
+}
+
+void BeginRecord(Session& s, int n, seams::Operation op) {
+  auto& rec = s.Rec.Ch[n];
+  if (rec.Open) {
+    NoteResult(s, n, std::nullopt, kRecordUnfinished);
+    EndRecord(s, n, true, kRecordUnfinished);
+  }
+  rec.Open = true;
+  rec.Op = op;
+  rec.StartMs = s.platform.UtcMs();
+  rec.Code.reset();
+  rec.Message.clear();
+  rec.Bytes = 0;
+}
+
+void NoteResult(Session& s, int n, std::optional<int> code, std::string_view message) {
+  auto& rec = s.Rec.Ch[n];
+  if (!rec.Open) return;
+  rec.Code = code;
+  rec.Message = message;
+  if (!code) rec.Code = -1;  // noted as none, unlike not noted at all
+}
+
+void CarryStepBytes(Session& s, int n) {
+  auto& rec = s.Rec.Ch[n];
+  if (rec.Open) rec.Bytes += StepBytes(s, n);
+}
+
+void EndRecord(Session& s, int n, bool failed, std::string_view message) {
+  auto& rec = s.Rec.Ch[n];
+  if (!rec.Open) return;
+  // The end of a firmware upgrade: the operation recorded before it never ended.
+  if (s.Ch[n].CurCmd == session::kCmdFirmwareBlock && rec.Message != kRecordUnfinished) {
+    NoteResult(s, n, std::nullopt, kRecordUnfinished);
+    failed = true;
+  }
+  rec.Open = false;
+  // Every Auto that did not succeed is NG, however it ended (an error code, a time-out, a
+  // search or the end of the program), as the OK panel counts every one that did.
+  if (failed && rec.Op == seams::Operation::Auto) {
+    s.NgTotal += 1;
+    ShowNgTotal(s);
+  }
+  if (!failed && rec.Op == seams::Operation::Download) rec.Downloaded = CurrentData(s);
+  if (!failed && rec.Op == seams::Operation::Read) s.Rec.DataSource = kSourceChipRead;
+  if (!s.Rec.Sink) return;
+
+  const int64_t now = s.platform.UtcMs();
+  seams::ProductionRow row = Head(s, n, now);
+  row.Chip = s.Chip.ChipName;
+  row.Family = s.Chip.ChipFamily;
+  row.Op = rec.Op;
+  row.Ok = !failed;
+  if (rec.Code) {
+    if (*rec.Code >= 0) row.ResultCode = *rec.Code;
+  } else if (!failed) {
+    row.ResultCode = 0;
+  }
+  row.Message = rec.Message.empty() ? std::string(message) : rec.Message;
+  if (CarriesData(rec.Op)) {
+    const DownloadedData data = CurrentData(s);
+    row.DataSource = data.Source;
+    row.DataSum = data.Sum;
+    row.DataCheck = data.Check;
+  }
+  const auto& serial = s.Ch[n].Serial;
+  if (NumbersChip(rec.Op) && serial.On) row.SerialNumber = serial.Number;
+  row.Bytes = rec.Bytes + StepBytes(s, n);
+  row.DurationMs = std::max<int64_t>(0, now - rec.StartMs);
+  s.Rec.Sink->Write(row);
+}
+
+void EndRawReadRecord(Session& s, bool failed, std::string_view message) {
+  auto& rec = s.Rec.Ch[0];
+  if (!rec.Open) return;
+  rec.Bytes += s.RawCount;
+  NoteResult(s, 0, failed ? std::nullopt : std::optional<int>(0), message);
+  EndRecord(s, 0, failed, message);
+}
+
+void CloseOpenRecords(Session& s) {
+  for (int n = 0; n < kChannels; ++n) {
+    if (!s.Rec.Ch[n].Open) continue;
+    NoteResult(s, n, std::nullopt, kRecordUnfinished);
+    EndRecord(s, n, true, kRecordUnfinished);
+  }
+}
+
+void RecordOfflineStart(Session& s, int n) {
+  s.Rec.Ch[n].OfflineStartMs = s.platform.UtcMs();
+}
+
+void RecordOfflineResult(Session& s, int n, uint8_t result, std::string_view message) {
+  auto& rec = s.Rec.Ch[n];
+  const int64_t start = rec.OfflineStartMs;
+  rec.OfflineStartMs = -1;
+  if (!s.Rec.Sink) return;
+  const int64_t now = s.platform.UtcMs();
+  seams::ProductionRow row = Head(s, n, now);
+  const auto& data = rec.Downloaded;
+  row.Chip = data.Chip;
+  row.Family = data.Family;
+  row.Op = seams::Operation::OfflineResult;
+  row.Ok = result == kOfflinePass;
+  row.ResultCode = result;
+  row.Message = message;
+  row.DataSource = data.Source;
+  row.DataSum = data.Sum;
+  row.DataCheck = data.Check;
+  row.DurationMs = start >= 0 ? std::max<int64_t>(0, now - start) : 0;
+  row.Offline = true;
+  s.Rec.Sink->Write(row);
+}
+
+}  // namespace nx::session

@@ -1,0 +1,45 @@
+// What the session keeps to build production rows: the sink, and per channel the
+// operation being recorded and the unit that runs it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "seams/record_sink.h"
+
+namespace nx::session {
+
+// The data a unit took with its last download: what its off-line chips are made from.
+struct DownloadedData {
+  std::string Chip;
+  int Family = 0;
+  std::string Source;
+  std::optional<uint32_t> Sum;
+  std::optional<uint32_t> Check;
+};
+
+struct ChannelRecord {
+  bool Open = false;
+  seams::Operation Op = seams::Operation::Auto;
+  int64_t StartMs = 0;
+  // Set by the path that ends the operation, when it knows more than OK or NG.
+  std::optional<int> Code;
+  std::string Message;
+  int64_t Bytes = 0;  // moved by earlier steps of the operation
+  std::string Port;
+  std::string Programmer;
+  int64_t OfflineStartMs = -1;
+  DownloadedData Downloaded;
+};
+
+struct RecordState {
+  seams::RecordSink* Sink = nullptr;  // none: nothing is recorded
+  std::string Station;
+  // The file or project the data buffer came from.
+  std::string DataSource;
+  std::array<ChannelRecord, 2> Ch;
+};
+
+}  // namespace nx::session
