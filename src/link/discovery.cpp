@@ -146,6 +146,12 @@ void BitBtnFindCOMClick(session::Session& s) {
   }
 }
 
+void MarkConnected(session::Session& s, int n) {
+  if (s.Ch[n].Connected == 1) return;
+  s.Ch[n].Connected = 1;
+  ++s.ConnectedCount;
+}
+
 void SendHelloFrame(session::Session& s, int n) {
   s.Ports[n]->Write(kHelloFrame);
 }
@@ -163,8 +169,7 @@ void HandleIdentFrame(session::Session& s, int n, uint16_t frame_len) {
       StartFirmwareUpgrade(s, n);
       return;
     }
-    ch.Connected = 1;
-    ++s.ConnectedCount;
+    MarkConnected(s, n);
     s.Rec.Ch[n].Programmer = text;
     ch.CurCmd = session::kCmdIdle;
     ch.TimeOut = 500;

@@ -17,6 +17,8 @@ void BitBtnFreshClick(session::Session& s);
 void BitBtnFindCOMClick(session::Session& s);
 // The fixed unstuffed hello frame: C0 A3 A5 35 C0 FF FF FF FF FF.
 void SendHelloFrame(session::Session& s, int n);
+// Channel n has a unit: counted once among the units that number chips, however it was found.
+void MarkConnected(session::Session& s, int n);
 
 void SPxComm1ReceiveError(session::Session& s);
 void SPxComm2ReceiveError(session::Session& s);

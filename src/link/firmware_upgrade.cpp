@@ -9,6 +9,7 @@
 #include "base/text_format.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"
+#include "link/discovery.h"
 #include "link/link_texts.h"
 #include "link/packets.h"
 #include "link/reply_routes.h"
@@ -58,7 +59,8 @@ void StartFirmwareUpgrade(session::Session& s, int n) {
   // A channel is never marked connected without an open port to upgrade through.
   if (!PortOpen(s, n)) return;
   auto& ch = s.Ch[n];
-  ch.Connected = 1;
+  // A unit upgraded at the search is one of the units that number chips on their own.
+  MarkConnected(s, n);
   ch.CurCmd = session::kCmdFirmwareBlock;
   ch.GaugeTick = 0;
   ch.Busy = 1;

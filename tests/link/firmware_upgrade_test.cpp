@@ -13,6 +13,7 @@
 #include "base/firmware_keys.h"
 #include "link/codec.h"
 #include "link/discovery.h"
+#include "link/packets.h"
 #include "link/receive_path.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
@@ -257,9 +258,30 @@ TEST_F(Upgrade, DiscoveryUpgradesOlderFirmwareAndTheOlderModel) {
     link::ReceiveData(s, 0, Identification(c.text));
     EXPECT_EQ(s.Ch[0].CurCmd == 0xA0, c.upgraded);
     EXPECT_EQ(h.port1.written.size(), c.upgraded ? 1u : 0u);
-    EXPECT_EQ(s.ConnectedCount, c.identified ? 1 : 0);
+    EXPECT_EQ(s.ConnectedCount, c.upgraded || c.identified ? 1 : 0);
     EXPECT_EQ(s.Ch[0].Connected, c.upgraded || c.identified ? 1 : 0);
   }
+}
+
+// Two units brought to the image's firmware at the search number their chips on their own
+// after a download: the step written for each is that of two units, so no number repeats.
+TEST_F(Upgrade, UnitsUpgradedAtTheSearchCountInTheDownloadsStep) {
+  s.ConnectedCount = 0;
+  link::ReceiveData(s, 0, Identification("VarnixNX-Plus V3.05"));
+  link::ReceiveData(s, 1, Identification("VarnixNX V2.00"));
+  ASSERT_EQ(s.Ch[0].CurCmd, 0xA0);
+  ASSERT_EQ(s.Ch[1].CurCmd, 0xA0);
+  EXPECT_EQ(s.ConnectedCount, 2);
+  // The menu's upgrade of a unit already counted does not count it again.
+  s.Ch[0].Busy = s.Ch[1].Busy = 0;
+  link::DoFirmwareUpgrade1Click(s);
+  EXPECT_EQ(s.ConnectedCount, 2);
+
+  s.SnIncrement = 0x10;
+  h.port1.written.clear();
+  link::SendDownloadConfig(s, 0, 0x51, 0);
+  const auto config = Packet(h.port1, 0);
+  EXPECT_EQ(config[8 + 54] | (config[8 + 55] << 8), 0x20);
 }
 
 }  // namespace
