@@ -151,14 +151,16 @@ void NoChannelLog(session::Session& s, bool any) {
   }
 }
 
-// Each starting chip takes the buffer as it stands unless serial numbers give it its own.
-void NumberChips(session::Session& s) {
+// Each starting chip takes the buffer as it stands unless serial numbers give it its own;
+// false when its number cannot be placed, and then no chip starts.
+bool NumberChips(session::Session& s) {
   std::array<bool, session::kChannels> starting{};
+  for (int n = 0; n < session::kChannels; ++n) starting[n] = Eligible(s, n);
+  if (s.Ctl.ChkBoxPCSN.Checked) return link::PlaceSerialNumber(s, starting);
   for (int n = 0; n < session::kChannels; ++n) {
-    starting[n] = Eligible(s, n);
     if (starting[n]) s.Ch[n].Serial = {};
   }
-  if (s.Ctl.ChkBoxPCSN.Checked) link::PlaceSerialNumber(s, starting);
+  return true;
 }
 
 void StartChipId(session::Session& s, uint8_t gauge_tick, const char* line) {
@@ -250,8 +252,7 @@ void SpdBtnDownLoadClick(session::Session& s) {
 }
 
 void SpdBtnAutoPClick(session::Session& s) {
-  if (!HaveChipAndData(s) || !PrepareOperation(s)) return;
-  NumberChips(s);
+  if (!HaveChipAndData(s) || !PrepareOperation(s) || !NumberChips(s)) return;
   session::AddDirectLine(s, text::kAutoSeparator);
   NoChannelLog(s, ForEachEligible(s, [&](int n) { StartAutoOn(s, n); }));
 }
@@ -294,8 +295,7 @@ void SpdBtnEraseClick(session::Session& s) {
 }
 
 void SpdBtnProgClick(session::Session& s) {
-  if (!HaveChipAndData(s) || !PrepareOperation(s)) return;
-  NumberChips(s);
+  if (!HaveChipAndData(s) || !PrepareOperation(s) || !NumberChips(s)) return;
   NoChannelLog(s, ForEachEligible(s, [&](int n) {
                  session::BeginRecord(s, n, seams::Operation::Program);
                  auto& ch = s.Ch[n];

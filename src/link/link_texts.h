@@ -3,10 +3,14 @@
 
 namespace nx::link::text {
 
-// A serial number that cannot be placed into the data.
+// Serial numbers off: the chips take the data as it stands.
 inline constexpr const char* kSnOff = "序列号未写入：序列号地址为 -1（序列号功能未开启）。";
-inline constexpr const char* kSnOutside =
-    "序列号未写入：地址 0x%08x 至 0x%08x 超出芯片范围 0x%08x 至 0x%08x。";
+// Serial numbers on, and the number cannot be placed: no chip starts.
+inline constexpr const char* kSnRefusedOutside =
+    "序列号无法写入，操作未开始：地址 0x%08x 至 0x%08x 超出芯片范围 0x%08x 至 0x%08x，"
+    "请把序列号地址改到芯片范围内，或载入包含该地址的数据！";
+inline constexpr const char* kSnRefusedMinusOne =
+    "序列号无法写入，操作未开始：序列号地址为 -1，请设置芯片范围内的序列号地址！";
 
 // Channel 1's raw read received the chip's last byte.
 inline constexpr const char* kRawReadComplete = "目标芯片数据已读出。";

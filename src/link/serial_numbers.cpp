@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "base/text_format.h"
 #include "data/checksums.h"
 #include "data/chip_range.h"
 #include "link/link_texts.h"
@@ -19,23 +20,22 @@ void WriteBytes(session::Session& s, uint32_t address, const std::array<uint8_t,
   s.Data.DataBuf.Write(address, b);
 }
 
-// All four bytes inside the chip range; true, or false after the log says why.
+// All four bytes inside the chip range and the buffer; otherwise the log and a box say
+// where the number would go, where the chip range lies and what to change.
 bool InChipRange(session::Session& s) {
   const auto& d = s.Data;
-  if (s.SnAddress == -1) {
-    session::AddInfoLine(s, text::kSnOff);
-    return false;
-  }
   const int64_t first = s.SnAddress;
   const int64_t last = first + 3;
   if (first >= int64_t{d.ChipStartAdr} && last <= data::SignedAdr(d.ChipEndAdr) &&
       last < int64_t{base::DataBuffer::kSize}) {
     return true;
   }
-  char line[200];
-  std::snprintf(line, sizeof line, text::kSnOutside, static_cast<uint32_t>(first),
-                static_cast<uint32_t>(last), d.ChipStartAdr, d.ChipEndAdr);
-  session::AddInfoLine(s, line);
+  const std::string why =
+      first == -1 ? std::string(text::kSnRefusedMinusOne)
+                  : base::Format(text::kSnRefusedOutside, static_cast<uint32_t>(first),
+                                 static_cast<uint32_t>(last), d.ChipStartAdr, d.ChipEndAdr);
+  session::AddInfoLine(s, why, session::LineKind::Failure);
+  s.ui.ErrorBox(why);
   return false;
 }
 
@@ -64,11 +64,16 @@ bool HoldsOwnSerial(const session::Session& s, int n) {
   return sn.On != 0 && sn.BufCrc16 == s.Data.ChipCrc16 && sn.BufAcc32 == s.Data.ChipAcc32;
 }
 
-void PlaceSerialNumber(session::Session& s, const std::array<bool, session::kChannels>& starting) {
+bool PlaceSerialNumber(session::Session& s, const std::array<bool, session::kChannels>& starting) {
+  if (s.SnOn != 0 && !InChipRange(s)) return false;
   for (int n = 0; n < session::kChannels; ++n) {
     if (starting[n]) s.Ch[n].Serial = {};
   }
-  if (!InChipRange(s)) return;
+  if (s.SnOn == 0) {
+    // Serial numbers are off: the chips take the buffer as it stands.
+    session::AddInfoLine(s, text::kSnOff);
+    return true;
+  }
   const auto address = static_cast<uint32_t>(s.SnAddress);
   const bool big = (s.OpFlags & kBigEndianFlag) != 0;
 
@@ -116,6 +121,7 @@ void PlaceSerialNumber(session::Session& s, const std::array<bool, session::kCha
     }
   }
   s.ui.Changed();
+  return true;
 }
 
 void AdvanceSerialNumber(session::Session& s, int n) {

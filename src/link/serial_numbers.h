@@ -14,8 +14,11 @@ std::array<uint8_t, 4> BytesOf(uint32_t v, bool big_endian);
 
 // Writes SnValue into the buffer at SnAddress and hands each channel in `starting` its
 // own number: the first gets SnValue, the next the number one step on, skipping a number
-// that another channel's chip holds and has not yet verified.
-void PlaceSerialNumber(session::Session& s, const std::array<bool, session::kChannels>& starting);
+// that another channel's chip holds and has not yet verified. False when serial numbers are
+// on and the number cannot be placed: nothing changed, the log and a box said why, and no
+// chip may start, since it would leave without its number while the counter moved on.
+[[nodiscard]] bool PlaceSerialNumber(session::Session& s,
+                                     const std::array<bool, session::kChannels>& starting);
 
 // The channel's chip holds a serial number of its own, handed out for the data the buffer
 // still holds.

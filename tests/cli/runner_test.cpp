@@ -307,6 +307,20 @@ TEST(Steps, AddressWriteWritesTheTextAtTheAddressOnChannelOne) {
   EXPECT_TRUE(Holds(rig.Out(), "Write Specific Address Success!"));
 }
 
+// The default serial-number address lies past a 32 KB file's range: with serial numbers on
+// no chip is programmed, the run fails with the reason, and the counter stays.
+TEST(Steps, ASerialNumberThatCannotBePlacedProgramsNoChip) {
+  CliRig rig;
+  WriteFile(rig.Path("img.bin"), Random(32 * 1024, 5));
+  EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "set", "CheckBoxSN", "1",
+                     "set", "ChkBoxPCSN", "1", "set", "SNEdit", "0x100", "auto"}),
+            cli::kExitFailed);
+  EXPECT_TRUE(Holds(rig.Err(), "序列号无法写入，操作未开始：地址 0x0000fff0 至 0x0000fff3"));
+  EXPECT_TRUE(rig.unit1.Memory().empty() || rig.unit1.Memory()[0] == 0xFF);
+  EXPECT_FALSE(Holds(rig.Out(), "操作成功"));
+  EXPECT_EQ(rig.s.Ctl.SNEdit.Text, "0x100");
+}
+
 TEST(Steps, NothingRunsAfterAFailedStep) {
   CliRig rig;
   rig.unit2.faults.silent_from = 3;

@@ -201,37 +201,56 @@ struct RefusedCase {
   const char* name;
   bool serial_box;  // CheckBoxSN ticked; clear gives the address -1
   const char* address;
+  const char* said;  // in a failure line and a box when refused, in the log when off
 };
 
 class RefusedPlace : public SerialNumbers, public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(RefusedPlace, WritesNothingAndSaysSo) {
+// With serial numbers on, a number that cannot be placed starts no chip: programmed, it
+// would leave without its number while the counter moved on. Off, the chips take the data.
+TEST_P(RefusedPlace, StartsNoChipWithNumbersOnAndWritesNothing) {
+  const auto& c = GetParam();
   Chip("W25x05xx");
-  NumbersOn("0x12345678", "1", GetParam().address);
-  s.Ctl.CheckBoxSN.Checked = GetParam().serial_box;
+  NumbersOn("0x12345678", "1", c.address);
+  s.Ctl.CheckBoxSN.Checked = c.serial_box;
   const auto before = std::vector<uint8_t>(s.Data.DataBuf.View(0, 0x10000).begin(),
                                            s.Data.DataBuf.View(0, 0x10000).end());
   const auto lines = s.Log.Lines().size();
+  const auto packets = rig.unit1.Received().size() + rig.unit2.Received().size();
   RunAuto();
-  EXPECT_TRUE(Succeeded(0));
-  EXPECT_TRUE(Succeeded(1));
   const auto after = s.Data.DataBuf.View(0, 0x10000);
   EXPECT_TRUE(std::equal(after.begin(), after.end(), before.begin()));
-  EXPECT_TRUE(rig.ChipMatchesBuffer(1, 0x10000));
   bool said = false;
   for (size_t i = lines; i < s.Log.Lines().size(); ++i) {
-    said |= s.Log.Lines()[i].find("序列号未写入") != std::string::npos;
+    said |= s.Log.Lines()[i].find(c.said) != std::string::npos;
   }
   EXPECT_TRUE(said);
+  if (!c.serial_box) {
+    EXPECT_TRUE(Succeeded(0));
+    EXPECT_TRUE(Succeeded(1));
+    EXPECT_TRUE(rig.ChipMatchesBuffer(1, 0x10000));
+    return;
+  }
+  EXPECT_EQ(rig.unit1.Received().size() + rig.unit2.Received().size(), packets);
+  EXPECT_TRUE(rig.ChannelLines(0).empty());
+  EXPECT_TRUE(rig.ChannelLines(1).empty());
+  EXPECT_EQ(s.Log.Kinds().back(), session::LineKind::Failure);
+  ASSERT_EQ(rig.ui.error_boxes.size(), 1u);
+  EXPECT_NE(rig.ui.error_boxes[0].find(c.said), std::string::npos);
+  EXPECT_EQ(s.Ctl.SNEdit.Text, "0x12345678");
+  EXPECT_FALSE(rig.Busy(0) || rig.Busy(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, RefusedPlace,
-                         ::testing::Values(RefusedCase{"InsertionOff", false, "0xFFF0"},
-                                           RefusedCase{"MinusOne", true, "-1"},
-                                           RefusedCase{"LastByteBeyondTheChip", true, "0xFFFD"},
-                                           RefusedCase{"FarBeyond", true, "0x7FFFFFFF"},
-                                           RefusedCase{"Negative", true, "-100"}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, RefusedPlace,
+    ::testing::Values(
+        RefusedCase{"SerialNumbersOff", false, "0xFFF0", "序列号未写入"},
+        RefusedCase{"MinusOne", true, "-1", "序列号地址为 -1，请设置芯片范围内的序列号地址"},
+        RefusedCase{"LastByteBeyondTheChip", true, "0xFFFD",
+                    "地址 0x0000fffd 至 0x00010000 超出芯片范围 0x00000000 至 0x0000ffff"},
+        RefusedCase{"FarBeyond", true, "0x7FFFFFFF", "地址 0x7fffffff 至 0x80000002"},
+        RefusedCase{"Negative", true, "-100", "地址 0xffffff9c 至 0xffffff9f"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace nxtest
