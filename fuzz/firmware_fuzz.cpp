@@ -1,6 +1,7 @@
 // Any file as the firmware image: nothing is read or written outside a buffer, a file
-// that is accepted is one whose lengths lie inside it, and an upgrade from an accepted
-// image sends well-formed blocks and ends.
+// that is accepted is one whose lengths lie inside it and whose firmware ends within its
+// payload, and an upgrade from an accepted image sends well-formed blocks of that payload
+// and ends.
 //
 // The first input byte chooses a mode; bit 0 repairs the signature and the sum so that
 // the unmasking and the upgrade behind the checks are reached as well.
@@ -79,10 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const uint16_t m = Word(file, data::kFwHeaderWordsAt);
   const size_t length = Word(file, data::kFwHeaderWordsAt + 8) ^ m;
-  if (data::kFwOverhead + (length + 15) / 16 * 16 > file.size() || s.Fw.FwEnd <= s.Fw.FwBase) {
+  const size_t payload = (length + 15) / 16 * 16;
+  if (data::kFwOverhead + payload > file.size() || s.Fw.FwEnd <= s.Fw.FwBase ||
+      2u * (s.Fw.FwEnd - s.Fw.FwBase) > payload) {
     __builtin_trap();
   }
-  // The whole upgrade on channel 1, every block acknowledged.
+  // The whole upgrade on channel 1, every block acknowledged: a block per 2 KiB of the
+  // payload at most.
+  const int most = static_cast<int>((payload + 2047) / 2048);
   auto& ch = s.Ch[0];
   ch.Busy = 0;
   ch.RxCount = 0;
@@ -95,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> packet(8192);
     uint16_t len = 0;
     if (link::SlipDecode(frame, count, packet, len) != link::kDecodeOk || len != 2058 ||
-        packet[0] != link::kPktFirmwareBlock || ++blocks > 64) {
+        packet[0] != link::kPktFirmwareBlock || ++blocks > most) {
       __builtin_trap();
     }
     link::ContinueFirmwareUpgrade(s, 0);

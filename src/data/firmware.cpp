@@ -48,8 +48,12 @@ uint8_t CheckFirmwareImage(FirmwareState& fw, std::span<const uint8_t> file) {
   const uint16_t length = Word(file, kFwHeaderWordsAt + 8) ^ mask;
   const size_t payload = RoundUp16(length);
   // The payload, trailer and sum must lie inside the file; the firmware must end above
-  // its first address.
-  if (kFwOverhead + payload > file.size() || end <= kFwBase) return 0;
+  // its first address and, at two image bytes an address, within the payload: beyond it
+  // lie the file's other bytes, which must never go out as firmware blocks.
+  if (kFwOverhead + payload > file.size() || end <= kFwBase ||
+      2 * static_cast<size_t>(end - kFwBase) > payload) {
+    return 0;
+  }
 
   uint32_t sum = Sum(file, kFwSignatureAt, 8);
   sum += Sum(file, kFwVersionAt, kFwVersionLen);
