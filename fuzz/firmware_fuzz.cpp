@@ -44,8 +44,8 @@ void Repair(std::vector<uint8_t>& f) {
   const size_t payload = ((Word(f, data::kFwHeaderWordsAt + 8) ^ m) + 15u) / 16 * 16;
   const size_t at = data::kFwPayloadAt + payload + data::kFwTrailerLen;
   if (at + 4 > f.size()) return;
-  uint32_t sum = 0;
-  for (size_t i = 0; i < at; ++i) sum += (i == 8 || i == 9) ? 0 : f[i];
+  // Every byte before the sum counts, but the two after the signature.
+  const uint32_t sum = link::ByteSum32(f, 0, at - 1) - f[8] - f[9];
   for (size_t i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(sum >> (8 * i));
 }
 
@@ -66,9 +66,12 @@ struct Leftovers {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static World world;
+  // Kept from input to input: under ASan a fresh buffer each time cost an allocation and
+  // its pages' faults, more than the checks themselves.
+  static std::vector<uint8_t> file, frame, packet(8192);
   const Leftovers leftovers{world};
   app::Session& s = *world.session;
-  std::vector<uint8_t> file(data + 1, data + size);
+  file.assign(data + 1, data + size);
   if (data[0] & 1) Repair(file);
 
   s.FirmwareLoaded = data::CheckFirmwareImage(s.Fw, file);
@@ -95,9 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int blocks = 0;
   while (ch.CurCmd == link::kCmdFirmwareBlock) {
     const auto& sent = world.port1.kept;
-    std::vector<uint8_t> frame(sent.begin(), sent.end());
+    frame.assign(sent.begin(), sent.end());
     uint16_t count = static_cast<uint16_t>(frame.size());
-    std::vector<uint8_t> packet(8192);
     uint16_t len = 0;
     if (link::SlipDecode(frame, count, packet, len) != link::kDecodeOk || len != 2058 ||
         packet[0] != link::kPktFirmwareBlock || ++blocks > most) {

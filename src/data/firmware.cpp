@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/file_io.h"
+#include "base/frame_sums.h"
 
 namespace nx::data {
 
@@ -18,9 +19,7 @@ uint16_t Word(std::span<const uint8_t> f, size_t at) {
 }
 
 uint32_t Sum(std::span<const uint8_t> f, size_t at, size_t count) {
-  uint32_t sum = 0;
-  for (size_t i = at; i < at + count; ++i) sum += f[i];
-  return sum;
+  return count == 0 ? 0 : link::ByteSum32(f, at, at + count - 1);
 }
 
 bool SignatureMatches(std::span<const uint8_t> f) {
@@ -72,9 +71,18 @@ uint8_t CheckFirmwareImage(FirmwareState& fw, std::span<const uint8_t> file) {
   std::copy_n(file.begin() + kFwKeyAreaAt, kFwKeyAreaLen, keys.begin());
   fw.FwImage.fill(0);
   std::copy(file.begin(), file.end(), fw.FwImage.begin());
-  // Written behind the read position, so the payload unmasks in place.
-  for (size_t t = 0; t < payload; ++t) {
-    fw.FwImage[t] = static_cast<uint8_t>(file[kFwPayloadAt + t] ^ keys[FwKeyIndex(t)]);
+  // Written behind the read position, so the payload unmasks in place. A group of four
+  // bytes takes one key pair (the payload holds whole groups): a pair a group, not a key
+  // lookup a byte, which the sanitizer build pays for dearly.
+  const uint8_t* in = file.data() + kFwPayloadAt;
+  uint8_t* out = fw.FwImage.data();
+  for (size_t t = 0; t < payload; t += 4) {
+    const uint8_t k0 = keys[FwKeyIndex(t)];
+    const uint8_t k1 = keys[FwKeyIndex(t + 1)];
+    out[t] = in[t] ^ k0;
+    out[t + 1] = in[t + 1] ^ k1;
+    out[t + 2] = in[t + 2] ^ k0;
+    out[t + 3] = in[t + 3] ^ k1;
   }
   fw.FwVersion.fill(0);
   std::copy_n(file.begin() + kFwVersionAt, kFwVersionLen, fw.FwVersion.begin());
