@@ -1,6 +1,7 @@
 // Any file as the firmware image: nothing is read or written outside a buffer, a file
-// that is accepted is one whose lengths lie inside it, and an upgrade from an accepted
-// image sends well-formed blocks and ends.
+// that is accepted is one whose lengths lie inside it and whose firmware ends within its
+// payload, and an upgrade from an accepted image sends well-formed blocks of that payload
+// and ends.
 //
 // The first input byte chooses a mode; bit 0 repairs the signature and the sum so that
 // the unmasking and the upgrade behind the checks are reached as well.
@@ -43,8 +44,8 @@ void Repair(std::vector<uint8_t>& f) {
   const size_t payload = ((Word(f, base::kFwHeaderWordsAt + 8) ^ m) + 15u) / 16 * 16;
   const size_t at = base::kFwPayloadAt + payload + base::kFwTrailerLen;
   if (at + 4 > f.size()) return;
-  uint32_t sum = 0;
-  for (size_t i = 0; i < at; ++i) sum += (i == 8 || i == 9) ? 0 : f[i];
+  // Every byte before the sum counts, but the two after the signature.
+  const uint32_t sum = base::ByteSum32(f, 0, at - 1) - f[8] - f[9];
   for (size_t i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(sum >> (8 * i));
 }
 
@@ -65,9 +66,12 @@ struct Leftovers {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   static World world;
+  // Kept from input to input: under ASan a fresh buffer each time cost an allocation and
+  // its pages' faults, more than the checks themselves.
+  static std::vector<uint8_t> file, frame, packet(8192);
   const Leftovers leftovers{world};
   session::Session& s = *world.session;
-  std::vector<uint8_t> file(data + 1, data + size);
+  file.assign(data + 1, data + size);
   if (data[0] & 1) Repair(file);
 
   s.FirmwareLoaded = data::CheckFirmwareImage(s.Fw, file);
@@ -79,10 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const uint16_t m = Word(file, base::kFwHeaderWordsAt);
   const size_t length = Word(file, base::kFwHeaderWordsAt + 8) ^ m;
-  if (base::kFwOverhead + (length + 15) / 16 * 16 > file.size() || s.Fw.FwEnd <= s.Fw.FwBase) {
+  const size_t payload = (length + 15) / 16 * 16;
+  if (base::kFwOverhead + payload > file.size() || s.Fw.FwEnd <= s.Fw.FwBase ||
+      2u * (s.Fw.FwEnd - s.Fw.FwBase) > payload) {
     __builtin_trap();
   }
-  // The whole upgrade on channel 1, every block acknowledged.
+  // The whole upgrade on channel 1, every block acknowledged: a block per 2 KiB of the
+  // payload at most.
+  const int most = static_cast<int>((payload + 2047) / 2048);
   auto& ch = s.Ch[0];
   ch.Busy = 0;
   ch.RxCount = 0;
@@ -90,12 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int blocks = 0;
   while (ch.CurCmd == session::kCmdFirmwareBlock) {
     const auto& sent = world.port1.kept;
-    std::vector<uint8_t> frame(sent.begin(), sent.end());
+    frame.assign(sent.begin(), sent.end());
     uint16_t count = static_cast<uint16_t>(frame.size());
-    std::vector<uint8_t> packet(8192);
     uint16_t len = 0;
     if (link::SlipDecode(frame, count, packet, len) != link::kDecodeOk || len != 2058 ||
-        packet[0] != link::kPktFirmwareBlock || ++blocks > 64) {
+        packet[0] != link::kPktFirmwareBlock || ++blocks > most) {
       __builtin_trap();
     }
     link::ContinueFirmwareUpgrade(s, 0);

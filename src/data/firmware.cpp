@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/file_io.h"
+#include "base/frame_sums.h"
 
 namespace nx::data {
 
@@ -18,9 +19,7 @@ uint16_t Word(std::span<const uint8_t> f, size_t at) {
 }
 
 uint32_t Sum(std::span<const uint8_t> f, size_t at, size_t count) {
-  uint32_t sum = 0;
-  for (size_t i = at; i < at + count; ++i) sum += f[i];
-  return sum;
+  return count == 0 ? 0 : base::ByteSum32(f, at, at + count - 1);
 }
 
 bool SignatureMatches(std::span<const uint8_t> f) {
@@ -48,8 +47,12 @@ uint8_t CheckFirmwareImage(session::FirmwareState& fw, std::span<const uint8_t> 
   const uint16_t length = Word(file, base::kFwHeaderWordsAt + 8) ^ mask;
   const size_t payload = RoundUp16(length);
   // The payload, trailer and sum must lie inside the file; the firmware must end above
-  // its first address.
-  if (base::kFwOverhead + payload > file.size() || end <= base::kFwBase) return 0;
+  // its first address and, at two image bytes an address, within the payload: beyond it
+  // lie the file's other bytes, which must never go out as firmware blocks.
+  if (base::kFwOverhead + payload > file.size() || end <= base::kFwBase ||
+      2 * static_cast<size_t>(end - base::kFwBase) > payload) {
+    return 0;
+  }
 
   uint32_t sum = Sum(file, base::kFwSignatureAt, 8);
   sum += Sum(file, base::kFwVersionAt, base::kFwVersionLen);
@@ -68,9 +71,18 @@ uint8_t CheckFirmwareImage(session::FirmwareState& fw, std::span<const uint8_t> 
   std::copy_n(file.begin() + base::kFwKeyAreaAt, base::kFwKeyAreaLen, keys.begin());
   fw.FwImage.fill(0);
   std::copy(file.begin(), file.end(), fw.FwImage.begin());
-  // Written behind the read position, so the payload unmasks in place.
-  for (size_t t = 0; t < payload; ++t) {
-    fw.FwImage[t] = static_cast<uint8_t>(file[base::kFwPayloadAt + t] ^ keys[base::FwKeyIndex(t)]);
+  // Written behind the read position, so the payload unmasks in place. A group of four
+  // bytes takes one key pair (the payload holds whole groups): a pair a group, not a key
+  // lookup a byte, which the sanitizer build pays for dearly.
+  const uint8_t* in = file.data() + base::kFwPayloadAt;
+  uint8_t* out = fw.FwImage.data();
+  for (size_t t = 0; t < payload; t += 4) {
+    const uint8_t k0 = keys[base::FwKeyIndex(t)];
+    const uint8_t k1 = keys[base::FwKeyIndex(t + 1)];
+    out[t] = in[t] ^ k0;
+    out[t + 1] = in[t + 1] ^ k1;
+    out[t + 2] = in[t + 2] ^ k0;
+    out[t + 3] = in[t + 3] ^ k1;
   }
   fw.FwVersion.fill(0);
   std::copy_n(file.begin() + base::kFwVersionAt, base::kFwVersionLen, fw.FwVersion.begin());

@@ -12,6 +12,12 @@ struct Session;
 
 namespace nx::qt {
 
+// Set to N in the environment (2 to 10, more counts as 10), both timers tick N times as
+// often. Every time-out is counted in Timer1 ticks and the bursts of bulk programming follow
+// Timer2, so tests of a silent or dying unit end in a fraction of the time; unset, the
+// program keeps its pace.
+inline constexpr const char* kTimerSpeedupVariable = "NX_TIMER_SPEEDUP";
+
 class SupervisionTimers {
  public:
   // Both timers are children of `owner` and tick only while it lives; they start at once.

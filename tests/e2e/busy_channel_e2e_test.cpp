@@ -13,9 +13,10 @@ namespace {
 using nxtest::Production;
 
 TEST_F(Production, ACommandWhileTheChannelsWorkSaysTheyAreBusy) {
+  // At the line's rate the channels stay at work for far longer than the clicks take.
   Start(2, {"--line-rate"});
-  nxtest::ChooseChip(S(), "W25x40xx");
-  nxtest::LoadPattern(S(), 512 * 1024, 31);
+  nxtest::ChooseChip(S(), "W25x05xx");
+  nxtest::LoadPattern(S(), 64 * 1024, 31);
   ASSERT_TRUE(Operable());
   Click("SpdBtnAutoP");
   Click("SpdBtnAutoP");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli_process.h"
+#include "fast_timers.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ TEST_F(Cli, AWholeProductionRunEndsWithStatusZero) {
 }
 
 TEST_F(Cli, ASilentUnitGivesStatusOneAndTheTimeOut) {
+  nxtest::FastTimers fast;
   auto sim = TwoUnits({"--fault-unit", "2", "--silent-from", "3"});
   ASSERT_EQ(sim->Ports().size(), 2u);
   WriteFile("image.bin", Random(64 * 1024, 12));
@@ -69,7 +71,8 @@ TEST_F(Cli, ASilentUnitGivesStatusOneAndTheTimeOut) {
 }
 
 TEST_F(Cli, AUnitKilledMidOperationGivesStatusOne) {
-  nxtest::SimProcess one({"--line-rate"});
+  nxtest::SimProcess one({});
+  // 512 KB at the line's rate: the unit is killed seconds before its Auto could end.
   nxtest::SimProcess two({"--line-rate"});
   ASSERT_TRUE(one.ok() && two.ok());
   WriteFile("image.bin", Random(512 * 1024, 13));
@@ -82,7 +85,6 @@ TEST_F(Cli, AUnitKilledMidOperationGivesStatusOne) {
         return Holds(out, "芯片2 : 启动自动编程");
       },
       10000));
-  QTest::qWait(300);
   two.Kill();
   const Result r = Finish();
   EXPECT_EQ(r.status, 1);

@@ -1,7 +1,6 @@
 // Program and Verify through the toolbar on two nxsim units over real serial ports.
 #include <gtest/gtest.h>
 
-#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 #include <fstream>
@@ -22,7 +21,7 @@ TEST(CommandsEndToEnd, ProgramOnBothChannelsThenVerify) {
   nxtest::RunningShell rs(sim.Ports());
   auto& w = rs.shell->MainWindow();
   auto& s = rs.s();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[0].Connected && s.Ch[1].Connected; }, 5000));
+  ASSERT_TRUE(nxtest::Until([&] { return s.Ch[0].Connected && s.Ch[1].Connected; }, 5000));
 
   constexpr uint32_t kSize = 64 * 1024;
   nxtest::ChooseChip(s, "W25x05xx");
@@ -30,13 +29,13 @@ TEST(CommandsEndToEnd, ProgramOnBothChannelsThenVerify) {
   auto* prog = w.findChild<QToolButton*>("SpdBtnProg");
   ASSERT_NE(prog, nullptr);
   prog->click();
-  ASSERT_TRUE(QTest::qWaitFor(
+  ASSERT_TRUE(nxtest::Until(
       [&] { return rs.CountLines("C1: 操作成功！") == 1 && rs.CountLines("C2: 操作成功！") == 1; },
       15000));
   EXPECT_EQ(rs.CountLines("操作失败！"), 0);
 
   w.findChild<QToolButton*>("SpdBtnVerify")->click();
-  ASSERT_TRUE(QTest::qWaitFor(
+  ASSERT_TRUE(nxtest::Until(
       [&] { return rs.CountLines("C1: 操作成功！") == 2 && rs.CountLines("C2: 操作成功！") == 2; },
       15000));
   EXPECT_EQ(rs.CountLines("芯片1 ：执行数据校验......"), 1);
@@ -66,7 +65,7 @@ TEST(CommandsEndToEnd, ReadingAWholeDataFlashKeepsMainAndSpareAreas) {
   ASSERT_TRUE(sim.ok());
   nxtest::RunningShell rs(sim.Ports());
   auto& s = rs.s();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[0].Connected == 1; }, 5000));
+  ASSERT_TRUE(nxtest::Until([&] { return s.Ch[0].Connected == 1; }, 5000));
   nxtest::ChooseChip(s, "AT45DB16E");
   rs.shell->MainWindow().findChild<QToolButton*>("SpeedButtonRD")->click();
   ASSERT_TRUE(nxtest::Until([&] { return rs.CountLines("C1: 操作成功！") == 1; }, 30000));

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
+#include "fast_timers.h"
 #include "gui/shell.h"
 #include "refused_ports.h"
 #include "running_shell.h"
@@ -20,12 +22,14 @@
 #include "support/chains.h"
 #include "support/plain_user.h"
 #include "support/temp_dir.h"
+#include "until.h"
 
 namespace {
 
 using nxtest::SimProcess;
 
 using nxtest::RunningShell;
+using nxtest::Until;
 
 TEST(EndToEnd, StartUpFindsTwoProgrammers) {
   SimProcess sim({"--units", "2"});
@@ -45,12 +49,14 @@ TEST(EndToEnd, StartUpFindsTwoProgrammers) {
 }
 
 TEST(EndToEnd, APortWhereNothingAnswersStaysUnidentifiedWithoutAMessage) {
+  nxtest::FastTimers fast;
   SimProcess quiet({"--silent-from", "0"});
   SimProcess good({});
   ASSERT_TRUE(quiet.ok() && good.ok());
   RunningShell rs({quiet.Ports()[0], good.Ports()[0]});
   ASSERT_TRUE(rs.WaitForLine("C2: 找到设备 ："));
-  QTest::qWait(300);
+  // Past the wait for a reply that the search armed on both channels.
+  ASSERT_TRUE(nxtest::WaitTicks(rs.shell->MainWindow(), nx::app::kReplyTicks, 10000));
   EXPECT_EQ(rs.s().Ch[0].Connected, 0);
   EXPECT_EQ(rs.s().ConnectedCount, 1);
   EXPECT_EQ(rs.CountLines("未找到设备!"), 0);
@@ -103,14 +109,16 @@ TEST(EndToEnd, AUnitKilledMidOperationIsAHangUpAndTheOtherChannelGoesOn) {
   ASSERT_TRUE(rs.WaitForLine("C1: 找到设备 ："));
 
   auto& s = rs.s();
-  nxtest::ChooseChip(s, "W25x20xx");
-  nxtest::LoadPattern(s, 256 * 1024, 7);
+  nxtest::ChooseChip(s, "W25x10xx");
+  nxtest::LoadPattern(s, 128 * 1024, 7);
   rs.shell->MainWindow().findChild<QToolButton*>("SpdBtnProg")->click();
   ASSERT_TRUE(s.Ch[0].Busy && s.Ch[1].Busy);
-  QTest::qWait(300);
+  // Both units have taken blocks; 128 KB at the line's rate leave channel 1 busy long after.
+  ASSERT_TRUE(Until([&] { return s.Ch[0].CurAdr >= 8 && s.Ch[1].CurAdr >= 8; }, 5000));
+  ASSERT_TRUE(s.Ch[0].Busy && s.Ch[1].Busy);
   two.Kill();
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[1].Connected == 0; }, 3000));
+  ASSERT_TRUE(Until([&] { return s.Ch[1].Connected == 0; }, 3000));
   EXPECT_FALSE(s.Ports[1]->IsOpen());
   EXPECT_EQ(s.Ctl.ComboBoxCOM.Items.size(), 1u);  // the hang-up was handled once
 
@@ -119,10 +127,10 @@ TEST(EndToEnd, AUnitKilledMidOperationIsAHangUpAndTheOtherChannelGoesOn) {
   bool ran = false;
   latency.start();
   QTimer::singleShot(0, [&] { ran = true; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ran; }, 1000));
+  ASSERT_TRUE(Until([&] { return ran; }, 1000));
   EXPECT_LT(latency.elapsed(), 200);
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[0].CurCmd == 0xF0; }, 15000));
+  ASSERT_TRUE(Until([&] { return s.Ch[0].CurCmd == 0xF0; }, 15000));
   EXPECT_EQ(rs.CountLines("C1: 操作成功！"), 1);
   EXPECT_TRUE(s.Ports[0]->IsOpen());
   EXPECT_FALSE(s.Ctl.GaugeBar1.Red);
@@ -131,6 +139,7 @@ TEST(EndToEnd, AUnitKilledMidOperationIsAHangUpAndTheOtherChannelGoesOn) {
 // Bulk programming pushes raw bursts without replies: a unit that dies then must still
 // give a failure on its channel, never a success.
 TEST(EndToEnd, AUnitKilledDuringTheBurstsFailsItsChannelAndTheOtherSucceeds) {
+  nxtest::FastTimers fast;
   SimProcess one({});
   SimProcess two({});
   ASSERT_TRUE(one.ok() && two.ok());
@@ -139,17 +148,16 @@ TEST(EndToEnd, AUnitKilledDuringTheBurstsFailsItsChannelAndTheOtherSucceeds) {
   ASSERT_TRUE(rs.WaitForLine("C1: 找到设备 ："));
 
   auto& s = rs.s();
-  nxtest::ChooseChip(s, "AT25DL161");  // 2 MB: 64 bursts of 32 KB, one per 170 ms
+  nxtest::ChooseChip(s, "AT25DL161");  // 2 MB: 64 bursts of 32 KB, one per tick of Timer2
   nxtest::LoadPattern(s, 2 * 1024 * 1024, 9);
   rs.shell->MainWindow().findChild<QToolButton*>("SpdBtnProg")->click();
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return s.Ch[1].RawPush == 1 && s.Ch[1].CurAdr >= 128; }, 10000));
+  ASSERT_TRUE(Until([&] { return s.Ch[1].RawPush == 1 && s.Ch[1].CurAdr >= 128; }, 10000));
   two.Kill();
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[1].RawPush == 0; }, 3000));
+  ASSERT_TRUE(Until([&] { return s.Ch[1].RawPush == 0; }, 3000));
   EXPECT_EQ(rs.CountLines("C2: 操作失败！"), 1);
   EXPECT_TRUE(s.Ctl.GaugeBar2.Red);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[0].RawPush == 0 && s.Ch[0].Busy == 0; }, 20000));
+  ASSERT_TRUE(Until([&] { return s.Ch[0].RawPush == 0 && s.Ch[0].Busy == 0; }, 20000));
   EXPECT_EQ(rs.CountLines("C1: 操作成功！"), 1);
   EXPECT_EQ(rs.CountLines("C2: 操作成功！"), 0);
   EXPECT_FALSE(s.Ctl.GaugeBar1.Red);
@@ -171,7 +179,7 @@ TEST(EndToEnd, TheSimulatorKeepsWhatWasProgrammedAndDumpsItWhenTerminated) {
   rs.shell->MainWindow().findChild<QToolButton*>("SpdBtnProg")->click();
   ASSERT_TRUE(s.Ch[0].Busy);
   ASSERT_EQ(s.Ch[1].Connected, 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return s.Ch[0].CurCmd == 0xF0; }, 10000));
+  ASSERT_TRUE(Until([&] { return s.Ch[0].CurCmd == 0xF0; }, 10000));
   ASSERT_EQ(rs.CountLines("C1: 操作成功！"), 1);
   sim.Terminate();
 

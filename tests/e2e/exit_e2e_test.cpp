@@ -11,8 +11,10 @@
 #include <QTest>
 #include <vector>
 
+#include "port_tap.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "until.h"
 
 namespace {
 
@@ -122,6 +124,9 @@ TEST(ExitEndToEnd, TheDemoUnitsNeverOutliveTheProgram) {
 TEST(ExitEndToEnd, SigtermStillWritesTheLogFile) {
   nxtest::SimProcess sim({"--units", "2"});
   ASSERT_EQ(sim.Ports().size(), 2u);
+  // Between the program and the units: the taps see when it has taken their answers.
+  nxtest::PortTap tap1(sim.Ports()[0]), tap2(sim.Ports()[1]);
+  ASSERT_TRUE(tap1.ok() && tap2.ok());
   nxtest::TempDir dir;
   QProcess prog;
   prog.setWorkingDirectory(QString::fromStdString(dir.path()));
@@ -131,12 +136,17 @@ TEST(ExitEndToEnd, SigtermStillWritesTheLogFile) {
   prog.setProcessChannelMode(QProcess::ForwardedChannels);
   // No firmware image here: its line, the greeting, the searches and both identifications
   // make more than the six lines a log file needs.
-  prog.start(nxtest::NxprogPath(), {"--port", QString::fromStdString(sim.Ports()[0]), "--port",
-                                    QString::fromStdString(sim.Ports()[1])});
+  prog.start(nxtest::NxprogPath(), {"--port", QString::fromStdString(tap1.Path()), "--port",
+                                    QString::fromStdString(tap2.Path())});
   ASSERT_TRUE(prog.waitForStarted(5000));
   const qint64 pid = prog.processId();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return CatchesSigterm(pid); }, 20000));
-  QTest::qWait(1500);
+  ASSERT_TRUE(nxtest::Until([&] { return CatchesSigterm(pid); }, 20000));
+  // The program reads a reply and logs it in one go: both identifications are in the log.
+  ASSERT_TRUE(nxtest::Until(
+      [&] {
+        return tap1.Returned() > 0 && tap2.Returned() > 0 && tap1.AllTaken() && tap2.AllTaken();
+      },
+      20000));
   ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGTERM), 0);
   ASSERT_TRUE(prog.waitForFinished(5000));
   const QDir logs(QString::fromStdString(dir.path() + "/Log"));

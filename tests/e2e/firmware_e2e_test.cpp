@@ -15,6 +15,7 @@
 #include "running_shell.h"
 #include "sim_process.h"
 #include "support/chains.h"
+#include "until.h"
 
 namespace {
 
@@ -94,6 +95,9 @@ TEST(FirmwareEndToEnd, OlderUnitsAreUpgradedDuringDiscoveryAndThenShowTheImagesV
   EXPECT_EQ(rs.CountLines("操作成功！"), 2);
   EXPECT_EQ(rs.CountLines("找到设备"), 0);
   EXPECT_TRUE(rs.OpenBoxes().empty());
+  // The reset packets that end the upgrades leave with the event loop's next turn; a
+  // search closes the ports and would drop them.
+  QApplication::processEvents();
 
   // A new search finds both at the image's version, and nothing more to upgrade.
   QTest::mouseClick(rs.shell->MainWindow().findChild<QWidget*>("BitBtnFindCOM"), Qt::LeftButton);
@@ -163,7 +167,7 @@ TEST(FirmwareEndToEnd, AStandAloneRunOfFiveChipsWithOneFailureCountsOnItsChannel
   nxtest::LoadPattern(s, 64 * 1024, 5);
   QTest::mouseClick(rs.shell->MainWindow().findChild<QToolButton*>("SpdBtnDownLoad"),
                     Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return rs.CountLines("操作成功！") == 2; }, 10000));
+  ASSERT_TRUE(nxtest::Until([&] { return rs.CountLines("操作成功！") == 2; }, 10000));
 
   RunMenu(rs, "DoOffLineMonitor1");
   ASSERT_TRUE(rs.WaitForLine("C2: Channel 2 : OK=4, NG=1.", 10000));
@@ -190,9 +194,16 @@ TEST(FirmwareEndToEnd, PictureOfAnUpgradeInProgress) {
   // The units stop answering after their eleventh block: the bars stay where they are.
   SimProcess sim({"--units", "2", "--version", "3.05", "--silent-from", "12"});
   RunningShell rs(sim.Ports(), MakeImage("3.10", false, 40000));
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return rs.s().Ch[0].CurCmd == 0xA0 && rs.s().Ch[1].CurCmd == 0xA0; }, 5000));
-  QTest::qWait(500);
+  auto& s = rs.s();
+  auto& w = rs.shell->MainWindow();
+  const QProgressBar* bars[] = {w.findChild<QProgressBar*>("GaugeBar1"),
+                                w.findChild<QProgressBar*>("GaugeBar2")};
+  // Held after the eleventh block's answer, the bars painted (they pace their repaints).
+  const auto held = [&](int n) {
+    return s.Ch[n].CurCmd == 0xA0 && s.Ch[n].CurAdr == s.Fw.FwBase + 11u * 1024 &&
+           bars[n]->updatesEnabled();
+  };
+  ASSERT_TRUE(nxtest::Until([&] { return held(0) && held(1); }, 5000));
   Shot(rs, "firmware-upgrade");
 }
 

@@ -16,12 +16,14 @@
 #include <QTest>
 #include <QToolButton>
 #include <memory>
+#include <vector>
 
 #include "gui/shell.h"
 #include "port_tap.h"
 #include "sim_process.h"
 #include "support/chains.h"
 #include "support/temp_dir.h"
+#include "until.h"
 
 namespace {
 
@@ -43,8 +45,7 @@ struct ReadyShell {
     auto& w = shell->MainWindow();
     w.show();
     auto& s = shell->Session();
-    if (!QTest::qWaitFor([&] { return s.Ch[0].Connected && s.Ch[1].Connected; }, 5000))
-      return false;
+    if (!nxtest::Until([&] { return s.Ch[0].Connected && s.Ch[1].Connected; }, 5000)) return false;
     CloseBoxes();
     nxtest::ChooseChip(s, "W25x05xx");
     nxtest::LoadPattern(s, 64 * 1024, 5);
@@ -52,7 +53,7 @@ struct ReadyShell {
     QApplication::processEvents();
     w.activateWindow();
     if (!QTest::qWaitForWindowActive(&w)) return false;
-    QTest::qWait(100);
+    if (SentSoFar() == kNotFenced) return false;
     tap1->Reset();
     tap2->Reset();
     return s.Ctl.SpdBtnAutoP.Enabled;
@@ -68,8 +69,17 @@ struct ReadyShell {
       if (w->inherits("QMessageBox")) w->close();
     }
   }
-  size_t SentWithin(int ms) {
-    (void)QTest::qWaitFor([&] { return tap1->Sent() + tap2->Sent() > 0; }, ms);
+  static constexpr size_t kNotFenced = ~size_t{0};
+  // What the program has sent through both taps, once everything it had handed its ports
+  // arrived: a fence written through each port comes after it.
+  size_t SentSoFar() {
+    const std::vector<uint8_t> fence{0xC0, 0xC0, 0xC0, 'f', 'e', 'n', 'c', 'e', 0xC0, 0xC0, 0xC0};
+    QApplication::processEvents();
+    tap1->AwaitFence(fence);
+    tap2->AwaitFence(fence);
+    for (auto* port : shell->Session().Ports) port->Write(fence);
+    if (!nxtest::Until([&] { return tap1->FenceArrived() && tap2->FenceArrived(); }, 5000))
+      return kNotFenced;
     return tap1->Sent() + tap2->Sent();
   }
   template <typename W>
@@ -119,7 +129,7 @@ TEST(FormKeys, SpaceAndReturnInAFocusedControlSendNothing) {
       ASSERT_TRUE(c.control->hasFocus() || c.control->focusProxy() == QApplication::focusWidget());
       QTest::keyClick(QApplication::focusWidget(), key);
       if (is_button) c.control->blockSignals(false);
-      EXPECT_EQ(r.SentWithin(150), 0u) << "a packet left";
+      EXPECT_EQ(r.SentSoFar(), 0u) << "a packet left";
       EXPECT_EQ(r.shell->Session().Ch[0].Busy, 0);
       r.tap1->Reset();
       r.tap2->Reset();

@@ -1,16 +1,35 @@
 #include "port_tap.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
 #include "support/raw_tty.h"
 
 namespace nxtest {
+
+namespace {
+
+void WriteAll(int fd, const uint8_t* bytes, size_t n) {
+  for (size_t done = 0; done < n;) {
+    const ssize_t w = write(fd, bytes + done, n - done);
+    if (w < 0) {
+      if (errno != EAGAIN) return;
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, 100);
+      continue;
+    }
+    done += static_cast<size_t>(w);
+  }
+}
+
+}  // namespace
 
 PortTap::PortTap(const std::string& unit_port) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -33,20 +52,41 @@ PortTap::~PortTap() {
   }
 }
 
-void PortTap::Pass(int from, int to, bool count) {
+void PortTap::AwaitFence(std::vector<uint8_t> fence) {
+  fence_ = std::move(fence);
+  held_.clear();
+}
+
+bool PortTap::AllTaken() const {
+  // Bytes written to a master reach the terminal's input later, from a kernel worker; a
+  // poll of the terminal waits for that hand-over, a FIONREAD would not.
+  pollfd p{keep_open_, POLLIN, 0};
+  return poll(&p, 1, 0) >= 0 && (p.revents & POLLIN) == 0;
+}
+
+void PortTap::Pass(int from, int to, bool from_program) {
   char buf[4096];
   ssize_t n;
   while ((n = read(from, buf, sizeof buf)) > 0) {
-    if (count) sent_ += static_cast<size_t>(n);
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = write(to, buf + done, static_cast<size_t>(n - done));
-      if (w < 0) {
-        if (errno != EAGAIN) break;
-        usleep(100);
-        continue;
-      }
-      done += w;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(buf);
+    if (!from_program) {
+      returned_ += static_cast<size_t>(n);
+      WriteAll(to, bytes, static_cast<size_t>(n));
+      continue;
     }
+    sent_ += static_cast<size_t>(n);
+    if (fence_.empty()) {
+      WriteAll(to, bytes, static_cast<size_t>(n));
+      continue;
+    }
+    held_.insert(held_.end(), bytes, bytes + n);
+    const auto at = std::search(held_.begin(), held_.end(), fence_.begin(), fence_.end());
+    if (at == held_.end()) continue;
+    sent_ -= fence_.size();
+    held_.erase(at, at + static_cast<std::ptrdiff_t>(fence_.size()));
+    WriteAll(to, held_.data(), held_.size());
+    held_.clear();
+    fence_.clear();
   }
 }
 

@@ -9,10 +9,12 @@
 #include <QTest>
 #include <QTimer>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/checksums.h"
+#include "fast_timers.h"
 #include "link/packets.h"
 #include "production_fixture.h"
 #include "support/chains.h"
@@ -28,12 +30,16 @@ struct AutoCase {
   uint32_t size;  // 0: the catalogue's
   bool erase;
   int timeout_ms;
+  // Bursts paced by Timer2, one per tick: its run takes a tenth of the time with fast timers.
+  bool bursts = false;
 };
 
 class AutoOnBoth : public Production, public ::testing::WithParamInterface<AutoCase> {};
 
 TEST_P(AutoOnBoth, BothChipsHoldTheBufferAndTheOkPanelCountsTwo) {
   const auto& c = GetParam();
+  std::optional<nxtest::FastTimers> fast;
+  if (c.bursts) fast.emplace();
   Start(2);
   if (c.size) {
     nxtest::ChooseChip(S(), c.caption, c.size);
@@ -71,7 +77,8 @@ TEST_P(AutoOnBoth, BothChipsHoldTheBufferAndTheOkPanelCountsTwo) {
 INSTANTIATE_TEST_SUITE_P(Groups, AutoOnBoth,
                          ::testing::Values(AutoCase{"W25x05xx", 0, false, 10000},  // 4 KB blocks
                                            AutoCase{"W25x05xx", 0, true, 10000},   // erased first
-                                           AutoCase{"W25x80xx", 0, true, 20000},   // 32 KB bursts
+                                           // 32 KB bursts
+                                           AutoCase{"W25x80xx", 0, true, 20000, true},
                                            AutoCase{"AT45DB16E", 64 * 1024, false, 10000},
                                            AutoCase{"24xx16", 0, false, 10000},        // I2C
                                            AutoCase{"25xx080", 0, false, 10000},       // SPI EEPROM
@@ -155,8 +162,6 @@ TEST_F(Production, TheFixedTextReachesBothChips) {
   }
 }
 
-// Unit 1 answers the search and then nothing: its channel lapses after 5 s, the other
-// channel's run is untouched.
 // Blank check tells a blank chip from a programmed one, and Verify tells matching data from
 // changed data, on both channels.
 TEST_F(Production, BlankCheckAndVerifyTellWhatTheChipsHold) {
@@ -186,7 +191,10 @@ TEST_F(Production, BlankCheckAndVerifyTellWhatTheChipsHold) {
   EXPECT_EQ(Lines("操作成功！"), 8) << "no success after the change";
 }
 
+// Unit 1 answers the search and then nothing: its channel lapses when its wait for a reply
+// has run out, the other channel's run is untouched.
 TEST_F(Production, ASilentUnitTimesOutWhileTheOtherSucceeds) {
+  nxtest::FastTimers fast;
   Start(2, {"--fault-unit", "1", "--silent-from", "1"});
   nxtest::ChooseChip(S(), "W25x05xx");
   nxtest::LoadPattern(S(), 64 * 1024, 3);

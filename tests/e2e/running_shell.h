@@ -13,6 +13,7 @@
 
 #include "gui/shell.h"
 #include "support/temp_dir.h"
+#include "until.h"
 
 namespace nxtest {
 
@@ -46,7 +47,7 @@ struct RunningShell {
     return n;
   }
   bool WaitForLine(const std::string& text, int ms = 5000) {
-    return QTest::qWaitFor([&] { return CountLines(text) > 0; }, ms);
+    return Until([&] { return CountLines(text) > 0; }, ms);
   }
   // The texts of the message boxes on screen.
   std::vector<std::string> OpenBoxes() {

@@ -164,15 +164,19 @@ TEST(MainWindow, ASignalClosesTheWindowThroughItsClosePath) {
     auto& w = sh.shell->MainWindow();
     nx::qt::ExitSignals exit_signals([&sh](int n) { sh.shell->CloseOnSignal(n); });
     bool dialog_result = true;
+    bool late_error = false;
     QTimer::singleShot(0, [&] {
       raise(signo);
       // An error the exit steps report now opens no box.
-      QTimer::singleShot(50, [&] { sh.S().ui.ErrorBox("late error"); });
+      QTimer::singleShot(50, [&] {
+        sh.S().ui.ErrorBox("late error");
+        late_error = true;
+      });
     });
     dialog_result = sh.S().ui.ShowModal(nx::seams::Dialog::About);
     EXPECT_FALSE(dialog_result) << "the open dialog was cancelled";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 2000));
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return late_error; }, 2000));
     EXPECT_EQ(sh.S().ExitSignal, signo);
     for (auto* top : QApplication::topLevelWidgets()) {
       EXPECT_FALSE(top->inherits("QMessageBox") && top->isVisible()) << "a box opened";

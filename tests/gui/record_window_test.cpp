@@ -216,7 +216,8 @@ TEST(RecordWindow, RowsThatCannotBeStoredWaitInTheStatusBarAndAreToldOnce) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->isVisible(); }, 5000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return waiting->text() == "待传记录：4"; }, 5000))
       << waiting->text().toStdString();
-  QTest::qWait(300);
+  // The writer tells a failure before the count of the same pass, and both come through
+  // the event loop in order: whatever the passes so far told is in the log by now.
   int told = 0;
   for (const auto& line : sh.S().Log.Lines()) told += line.find("无法写入") != std::string::npos;
   EXPECT_EQ(told, 1);

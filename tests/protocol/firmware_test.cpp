@@ -126,11 +126,22 @@ TEST_F(FirmwareFile, BadFilesLoadSilentlyAsNotLoaded) {
   sim::Put16(&end[34], 0x2000 ^ m);
   Resum(end);
   cases.push_back({"firmware ending at its first address", end});
+  // Two image bytes to each address from 0x2000; past the payload lie the file's other bytes.
+  const size_t payload = ((sim::Get16(&good[40]) ^ m) + 15u) / 16 * 16;
+  auto beyond = good;
+  sim::Put16(&beyond[34], static_cast<uint16_t>(0x2000 + payload / 2 + 1) ^ m);
+  Resum(beyond);
+  cases.push_back({"firmware ending beyond its payload", beyond});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Load(c.bytes), 0);
   }
   EXPECT_TRUE(h.ui.info_boxes.empty() && h.ui.error_boxes.empty());
+  // A firmware that ends with its payload's last byte is whole.
+  auto whole = good;
+  sim::Put16(&whole[34], static_cast<uint16_t>(0x2000 + payload / 2) ^ m);
+  Resum(whole);
+  EXPECT_EQ(Load(whole), 1);
   // The bytes not counted in the sum may be anything.
   auto free = good;
   free[8] ^= 0xFF;
