@@ -270,11 +270,13 @@ int main(int argc, char** argv) {
                                  {"cycle-ms", required_argument, nullptr, kCycleMs},
                                  {"help", no_argument, nullptr, 'h'},
                                  {nullptr, 0, nullptr, 0}};
-  for (int c; (c = getopt_long(argc, argv, "h", long_options, nullptr)) != -1;) {
-    const char* name = optind > 0 && optind <= argc ? argv[optind - 1] : "option";
+  int index = -1;
+  for (int c; (c = getopt_long(argc, argv, "h", long_options, &index)) != -1; index = -1) {
+    // The option's own name: after "--units x" argv[optind - 1] is the value.
+    const std::string name = index >= 0 ? std::string("--") + long_options[index].name : "option";
     switch (c) {
       case kUnits:
-        units = static_cast<int>(Number(optarg, name));
+        units = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kLink:
         link_pattern = optarg;
@@ -286,7 +288,7 @@ int main(int argc, char** argv) {
         options.model = optarg;
         break;
       case kOkCode:
-        options.ok_code = static_cast<uint8_t>(Number(optarg, name));
+        options.ok_code = static_cast<uint8_t>(Number(optarg, name.c_str()));
         break;
       case kLoad:
         load_pattern = optarg;
@@ -304,79 +306,79 @@ int main(int argc, char** argv) {
         line_rate = true;
         break;
       case kFaultUnit:
-        fault_unit = static_cast<int>(Number(optarg, name));
+        fault_unit = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kSilentFrom:
-        faults.silent_from = static_cast<int>(Number(optarg, name));
+        faults.silent_from = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kErrorAt:
-        faults.error_at = static_cast<int>(Number(optarg, name));
+        faults.error_at = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kErrorCode:
-        faults.error_code = static_cast<uint8_t>(Number(optarg, name));
+        faults.error_code = static_cast<uint8_t>(Number(optarg, name.c_str()));
         break;
       case kBadCheckAt:
-        faults.bad_check_at = static_cast<int>(Number(optarg, name));
+        faults.bad_check_at = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kNoiseAt:
-        faults.noise_at = static_cast<int>(Number(optarg, name));
+        faults.noise_at = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kSplit:
-        faults.split = static_cast<size_t>(Number(optarg, name));
+        faults.split = static_cast<size_t>(Number(optarg, name.c_str()));
         break;
       case kMerge:
         faults.merge = true;
         break;
       case kRawStop:
-        faults.raw_stop_after = Number(optarg, name);
+        faults.raw_stop_after = Number(optarg, name.c_str());
         break;
       case kBadSum:
-        faults.bad_sum_at = static_cast<int>(Number(optarg, name));
+        faults.bad_sum_at = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kFaultSeed:
-        faults.rates.seed = Seed(optarg, name);
+        faults.rates.seed = Seed(optarg, name.c_str());
         break;
       case kHangupRate:
-        faults.rates.hangup = Rate(optarg, name);
+        faults.rates.hangup = Rate(optarg, name.c_str());
         break;
       case kHangupMs:
-        faults.rates.hangup_ms = static_cast<int>(Number(optarg, name));
+        faults.rates.hangup_ms = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kSilentRate:
-        faults.rates.silent = Rate(optarg, name);
+        faults.rates.silent = Rate(optarg, name.c_str());
         break;
       case kSilentReplies:
-        faults.rates.silent_replies = static_cast<int>(Number(optarg, name));
+        faults.rates.silent_replies = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kNgRate:
-        faults.rates.ng = Rate(optarg, name);
+        faults.rates.ng = Rate(optarg, name.c_str());
         break;
       case kNgCode:
-        faults.rates.ng_code = static_cast<uint8_t>(Number(optarg, name));
+        faults.rates.ng_code = static_cast<uint8_t>(Number(optarg, name.c_str()));
         break;
       case kCorruptRate:
-        faults.rates.corrupt = Rate(optarg, name);
+        faults.rates.corrupt = Rate(optarg, name.c_str());
         break;
       case kSlowRate:
-        faults.rates.slow = Rate(optarg, name);
+        faults.rates.slow = Rate(optarg, name.c_str());
         break;
       case kSlowMs:
-        Delay(optarg, name, faults.rates.slow_min_ms, faults.rates.slow_max_ms);
+        Delay(optarg, name.c_str(), faults.rates.slow_min_ms, faults.rates.slow_max_ms);
         break;
       case kFaultLog:
         fault_log_path = optarg;
         break;
       case kCycles:
-        options.cycles = static_cast<int>(Number(optarg, name));
+        options.cycles = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kCycleFailAt:
-        options.cycle_fail_at = static_cast<int>(Number(optarg, name));
+        options.cycle_fail_at = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kCycleCode:
-        options.cycle_fail_code = static_cast<uint8_t>(Number(optarg, name));
+        options.cycle_fail_code = static_cast<uint8_t>(Number(optarg, name.c_str()));
         break;
       case kCycleMs:
-        options.cycle_ms = static_cast<int>(Number(optarg, name));
+        options.cycle_ms = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case 'h':
         std::fputs(kUsage, stdout);
