@@ -39,7 +39,8 @@ void Unit::Grow(uint64_t size) {
 }
 
 void Unit::Receive(std::span<const uint8_t> bytes) {
-  while (!bytes.empty()) {
+  // A unit whose cable is out hears nothing more.
+  while (!bytes.empty() && !hangup_due_) {
     if (raw_kind_ != RawKind::None && !raw_armed_) {
       TakeRaw(bytes);
       continue;
@@ -185,8 +186,8 @@ void Unit::Identify() {
   Emit(std::move(p));
 }
 
-bool Unit::Reply(const std::vector<uint8_t>& request, std::span<const uint8_t> payload,
-                 uint16_t index) {
+std::vector<uint8_t> Unit::Packet(const std::vector<uint8_t>& request,
+                                  std::span<const uint8_t> payload, uint16_t index) {
   std::vector<uint8_t> p(8 + payload.size() + 2, 0);
   p[0] = request.empty() ? 0 : request[0];
   Put16(&p[1], index);
@@ -195,19 +196,39 @@ bool Unit::Reply(const std::vector<uint8_t>& request, std::span<const uint8_t> p
   Put16(&p[6], static_cast<uint32_t>(payload.size()));
   std::copy(payload.begin(), payload.end(), p.begin() + 8);
   Put16(&p[p.size() - 2], Check16(std::span(p).first(p.size() - 2)));
-  return Emit(std::move(p));
+  return p;
+}
+
+bool Unit::Reply(const std::vector<uint8_t>& request, std::span<const uint8_t> payload,
+                 uint16_t index) {
+  return Emit(Packet(request, payload, index));
 }
 
 bool Unit::ReplyCode(const std::vector<uint8_t>& request, uint8_t code) {
   const uint8_t payload[2] = {code, 0};
-  return Reply(request, payload, request.size() > 2 ? Get16(&request[1]) : 0) &&
-         (code == 0x00 || code == 0x06);
+  return Reply(request, payload, request.size() > 2 ? Get16(&request[1]) : 0) && Passes(code);
 }
 
-bool Unit::Emit(std::vector<uint8_t> packet) {
+void Unit::ChipResult(const std::vector<uint8_t>& request, uint8_t code) {
+  if (!Passes(code) || faults.rates.ng <= 0) {
+    ReplyCode(request, code);
+    return;
+  }
+  const uint16_t index = request.size() > 2 ? Get16(&request[1]) : 0;
+  const uint8_t pass[2] = {code, 0};
+  const uint8_t fail[2] = {faults.rates.ng_code, 0};
+  Emit(Packet(request, pass, index), Packet(request, fail, index));
+}
+
+bool Unit::Emit(std::vector<uint8_t> packet, std::vector<uint8_t> failing) {
+  if (hangup_due_) return false;
   const int no = replies_++;
   if (faults.silent_from >= 0 && no >= faults.silent_from) return false;
   bool clean = true;
+  int delay_ms = 0;
+  if ((silent_ || faults.rates.Any()) && !DrawSeeded(no, packet, failing, delay_ms, clean)) {
+    return false;
+  }
   if (no == faults.error_at) {
     packet.resize(12);
     Put16(&packet[6], 2);
@@ -222,16 +243,81 @@ bool Unit::Emit(std::vector<uint8_t> packet) {
   }
   std::vector<uint8_t> bytes = Frame(packet, options.trailer);
   if (no == faults.noise_at) bytes.insert(bytes.begin(), faults.noise.begin(), faults.noise.end());
-  out_.push_back(std::move(bytes));
+  out_.push_back({std::move(bytes), delay_ms});
   return clean;
 }
 
+bool Unit::DrawSeeded(int no, std::vector<uint8_t>& packet, std::vector<uint8_t>& failing,
+                      int& delay_ms, bool& clean) {
+  const auto f = DrawFault(faults.rates, no, !failing.empty());
+  // A silent unit swallows its replies; only pulling its cable wakes it for certain.
+  if (silent_ && !(f && f->kind == FaultKind::HangUp)) {
+    if (silent_left_ > 0 && --silent_left_ == 0) silent_ = false;
+    return false;
+  }
+  if (!f) return true;
+  injected_.push_back(*f);
+  switch (f->kind) {
+    case FaultKind::HangUp:
+      hangup_due_ = true;
+      out_.clear();
+      out_offset_ = 0;
+      return false;
+    case FaultKind::Silent:
+      silent_left_ = faults.rates.silent_replies > 0 ? faults.rates.silent_replies - 1 : -1;
+      silent_ = silent_left_ != 0;
+      return false;
+    case FaultKind::Ng:
+      packet = std::move(failing);
+      break;
+    case FaultKind::Corrupt:
+      // One byte under the check value (or a report's sum), so that the check fails.
+      packet[packet.size() - 3] ^= 0xA5;
+      break;
+    case FaultKind::Truncated: {
+      // Cut short inside a whole frame: the program sees the short packet at once, and a
+      // frame that still spans a header (8 bytes) fails on its check value.
+      size_t n = std::max<size_t>(packet.size() / 2, std::min<size_t>(packet.size() - 1, 8));
+      while (n > 2 && Check16(std::span(packet).first(n - 2)) == Get16(&packet[n - 2])) --n;
+      packet.resize(n);
+      break;
+    }
+    case FaultKind::Slow:
+      delay_ms = f->delay_ms;
+      return true;
+  }
+  clean = false;
+  return true;
+}
+
 void Unit::EmitRaw(std::vector<uint8_t> bytes) {
+  if (hangup_due_ || silent_) return;
   if (faults.silent_from >= 0 && replies_ > faults.silent_from) return;
   if (faults.raw_stop_after >= 0 && bytes.size() > static_cast<uint64_t>(faults.raw_stop_after)) {
     bytes.resize(static_cast<size_t>(faults.raw_stop_after));
   }
-  if (!bytes.empty()) out_.push_back(std::move(bytes));
+  if (!bytes.empty()) out_.push_back({std::move(bytes), 0});
+}
+
+void Unit::Restart() {
+  hangup_due_ = false;
+  silent_ = false;
+  silent_left_ = -1;
+  out_.clear();
+  out_offset_ = 0;
+  parse_ = Parse::Between;
+  frame_.clear();
+  escaped_ = bad_escape_ = false;
+  trailer_seen_ = 0;
+  stray_reported_ = false;
+  raw_kind_ = RawKind::None;
+  raw_armed_ = false;
+  raw_pos_ = raw_total_ = 0;
+  pair_sum_ = 0;
+  fw_next_block_ = -1;
+  fw_stream_.clear();
+  stand_alone_ = false;
+  pending_cycles_ = 0;
 }
 
 bool Unit::NextChunk(std::vector<uint8_t>& chunk) {
@@ -239,7 +325,9 @@ bool Unit::NextChunk(std::vector<uint8_t>& chunk) {
   if (out_.empty()) return false;
   const size_t limit = faults.split > 0 ? std::min(faults.split, kMaxChunk) : kMaxChunk;
   while (!out_.empty() && chunk.size() < limit) {
-    const auto& front = out_.front();
+    // A reply held back starts a chunk of its own, so that it alone carries the delay.
+    if (!chunk.empty() && out_.front().delay_ms > 0) break;
+    const auto& front = out_.front().bytes;
     const size_t take = std::min(limit - chunk.size(), front.size() - out_offset_);
     chunk.insert(chunk.end(), front.begin() + static_cast<ptrdiff_t>(out_offset_),
                  front.begin() + static_cast<ptrdiff_t>(out_offset_ + take));

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/fault_draw.h"
+
 namespace nx::sim {
 
 struct UnitOptions {
@@ -42,6 +44,7 @@ struct UnitFaults {
   bool merge = false;           // pending replies are sent together in one chunk
   int64_t raw_stop_after = -1;  // a raw chip stream ends after this many bytes
   int bad_sum_at = -1;  // this burst pair of a bulk download is acknowledged with a wrong sum
+  FaultRates rates;     // faults at a rate, drawn from a seed (none by default)
 };
 
 // One packet as the unit received it.
@@ -65,6 +68,16 @@ class Unit {
   // The next chunk for the program; false when nothing is pending.
   bool NextChunk(std::vector<uint8_t>& chunk);
   bool HasOutput() const { return !out_.empty(); }
+  // How long the next chunk is to be held back before it goes out (a slow reply).
+  int NextDelayMs() const { return out_.empty() || out_offset_ > 0 ? 0 : out_.front().delay_ms; }
+
+  // Faults drawn at a rate, in the order injected.
+  const std::vector<InjectedFault>& Injected() const { return injected_; }
+  // A hang-up was drawn: the unit takes and sends nothing until Restart().
+  bool HangUpDue() const { return hangup_due_; }
+  // Back on a port as after a power cycle: the chip memory and the downloaded image stay;
+  // what was on its way, a silence, an upgrade under way and stand-alone work are gone.
+  void Restart();
 
   const std::vector<std::string>& Violations() const { return violations_; }
   void ClearViolations() { violations_.clear(); }
@@ -132,7 +145,7 @@ class Unit {
   void FirmwareBlock(const std::vector<uint8_t>& p);
   void FinishUpgrade();
   void Identify();
-  void Report(uint8_t stage, uint8_t result, uint32_t v);
+  void Report(uint8_t stage, uint8_t result, uint32_t v, bool chip_result = false);
 
   // Checks (unit_checks.cpp); each records what it finds and returns whether all held.
   bool Expect(bool ok, const std::string& what);
@@ -150,18 +163,34 @@ class Unit {
   uint8_t MemoryAt(uint64_t adr) const { return adr < memory_.size() ? memory_[adr] : 0xFF; }
 
   // Replies (unit.cpp). Each returns true when the reply went out unaltered.
+  static std::vector<uint8_t> Packet(const std::vector<uint8_t>& request,
+                                     std::span<const uint8_t> payload, uint16_t index);
   bool Reply(const std::vector<uint8_t>& request, std::span<const uint8_t> payload, uint16_t index);
   bool ReplyCode(const std::vector<uint8_t>& request, uint8_t code);
   bool ReplyOk(const std::vector<uint8_t>& request) { return ReplyCode(request, options.ok_code); }
-  bool Emit(std::vector<uint8_t> packet);
+  // The result of a chip operation: a passing one may be drawn to fail.
+  void ChipResult(const std::vector<uint8_t>& request, uint8_t code);
+  bool Passes(uint8_t code) const { return code == 0x00 || code == 0x06; }
+  // `failing`: the same reply carrying the NG code, sent instead when an NG is drawn.
+  bool Emit(std::vector<uint8_t> packet, std::vector<uint8_t> failing = {});
   void EmitRaw(std::vector<uint8_t> bytes);
+  // The fault drawn at rate for reply `no`; false when the reply is not to be sent.
+  bool DrawSeeded(int no, std::vector<uint8_t>& packet, std::vector<uint8_t>& failing,
+                  int& delay_ms, bool& clean);
 
+  struct Out {
+    std::vector<uint8_t> bytes;
+    int delay_ms = 0;
+  };
   std::vector<std::string> violations_;
   std::vector<ReceivedPacket> received_;
-  std::deque<std::vector<uint8_t>> out_;
+  std::deque<Out> out_;
   size_t out_offset_ = 0;
   int replies_ = 0;
-  bool silent_ = false;
+  bool silent_ = false;   // a silence drawn at rate
+  int silent_left_ = -1;  // replies it still swallows; -1: until a hang-up
+  bool hangup_due_ = false;
+  std::vector<InjectedFault> injected_;
 
   Parse parse_ = Parse::Between;
   std::vector<uint8_t> frame_;

@@ -146,18 +146,18 @@ void Unit::ChipCommand(const std::vector<uint8_t>& p) {
     case 0x03:
       std::fill(memory_.begin(), memory_.end(), 0xFF);
       std::fill(spare_.begin(), spare_.end(), 0xFF);
-      ReplyOk(p);
+      ChipResult(p, options.ok_code);
       return;
     case 0x35: {
       const bool blank = std::all_of(chip.begin(), chip.end(), [](uint8_t b) { return b == 0xFF; });
-      ReplyCode(p, blank ? options.ok_code : kNotBlank);
+      ChipResult(p, blank ? options.ok_code : kNotBlank);
       return;
     }
     case 0x33: {
       const uint32_t acc32 = Sum32(chip);
       const bool same =
           acc32 == chip_.acc32 && (acc32 & 0xFFFF) == chip_.acc16 && Check16(chip) == chip_.crc16;
-      ReplyCode(p, same ? options.ok_code : kVerifyFailed);
+      ChipResult(p, same ? options.ok_code : kVerifyFailed);
       return;
     }
     case 0x60: {
@@ -181,7 +181,7 @@ void Unit::ChipCommand(const std::vector<uint8_t>& p) {
       const size_t n = std::min<size_t>(count, len - kPrefix - 4);
       Grow(uint64_t{address} + n);
       std::copy_n(p.begin() + 8 + 52, n, memory_.begin() + address);
-      ReplyOk(p);
+      ChipResult(p, options.ok_code);
     }
   }
 }

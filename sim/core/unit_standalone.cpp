@@ -81,16 +81,20 @@ bool Unit::AddCycles(int count) {
   return true;
 }
 
-void Unit::Report(uint8_t stage, uint8_t result, uint32_t v) {
-  std::vector<uint8_t> r(8, 0);
-  r[0] = 0xFD;
-  r[1] = stage;
-  r[2] = result;
-  Put32(&r[3], v);
-  uint8_t sum = 0;
-  for (size_t i = 0; i < 7; ++i) sum = static_cast<uint8_t>(sum + r[i]);
-  r[7] = static_cast<uint8_t>(-sum);
-  Emit(std::move(r));
+void Unit::Report(uint8_t stage, uint8_t result, uint32_t v, bool chip_result) {
+  const auto build = [&](uint8_t code) {
+    std::vector<uint8_t> r(8, 0);
+    r[0] = 0xFD;
+    r[1] = stage;
+    r[2] = code;
+    Put32(&r[3], v);
+    uint8_t sum = 0;
+    for (size_t i = 0; i < 7; ++i) sum = static_cast<uint8_t>(sum + r[i]);
+    r[7] = static_cast<uint8_t>(-sum);
+    return r;
+  };
+  const bool may_fail = chip_result && Passes(result) && faults.rates.ng > 0;
+  Emit(build(result), may_fail ? build(faults.rates.ng_code) : std::vector<uint8_t>{});
 }
 
 bool Unit::RunCycle() {
@@ -114,7 +118,7 @@ bool Unit::RunCycle() {
   Report(0x70, 0, 0);
   for (uint32_t i = 0; i < steps; ++i)
     Report(0x78, 0, static_cast<uint32_t>(uint64_t{i} * blocks / steps));
-  Report(0xF0, result, 0);
+  Report(0xF0, result, 0, true);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "nxsim/fault_log.h"
 #include "nxsim/make_image.h"
 #include "nxsim/pty_unit.h"
 
@@ -70,6 +71,27 @@ const char kUsage[] =
     "  --raw-stop-after N   end a raw chip stream after N bytes\n"
     "  --bad-sum-at K       acknowledge burst pair K of a bulk download with a wrong sum\n"
     "\n"
+    "Faults at a rate (a chance P from 0 to 1), drawn from one seed: the same seed and\n"
+    "the same traffic give the same faults. Each reply carries at most one, the first\n"
+    "of this list; raw chip streams are not replies. --fault-unit applies here too.\n"
+    "  --fault-seed N       the seed (default 1); each unit draws a stream of its own\n"
+    "  --hangup-rate P      per reply: the unit closes its port instead, as a pulled\n"
+    "                       cable, and comes back on a new one; --link follows it\n"
+    "  --hangup-ms MS       how long it stays away (default 1000)\n"
+    "  --silent-rate P      per reply: the unit stops answering from it on, until its\n"
+    "                       next hang-up\n"
+    "  --silent-replies N   a silence ends by itself after N swallowed replies\n"
+    "  --ng-rate P          per passing result of a chip operation (erase, blank check,\n"
+    "                       verify, address write, a stand-alone chip): it fails\n"
+    "  --ng-code C          the code of such a failure (default 0x34, verify failed)\n"
+    "  --corrupt-rate P     per reply: one byte spoilt or, for half of them, the packet\n"
+    "                       cut short in a whole frame; either fails the frame check\n"
+    "  --slow-rate P        per reply: it is held back by --slow-ms\n"
+    "  --slow-ms MS|LO-HI   the delay, or a range to draw it from (default 1000)\n"
+    "  --fault-log FILE     the fault lines in FILE as well, and the counts at exit\n"
+    "Each fault is told on standard error as 'fault unit=U reply=N kind=K ... t=SECONDS';\n"
+    "at exit 'faults unit=U seed=S hangup=N silent=N ng=N corrupt=N truncated=N slow=N'.\n"
+    "\n"
     "Ends cleanly on SIGTERM or SIGINT: memory dumped, links removed.\n"
     "  -h, --help           this text\n";
 
@@ -88,6 +110,40 @@ long Number(const char* text, const char* option) {
     std::exit(2);
   }
   return v;
+}
+
+uint64_t Seed(const char* text, const char* option) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long v = std::strtoull(text, &end, 0);
+  if (errno != 0 || end == text || *end != '\0' || text[0] == '-') {
+    std::fprintf(stderr, "nxsim: %s needs a number, not '%s'\n", option, text);
+    std::exit(2);
+  }
+  return v;
+}
+
+double Rate(const char* text, const char* option) {
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(text, &end);
+  if (errno != 0 || end == text || *end != '\0' || !(v >= 0 && v <= 1)) {
+    std::fprintf(stderr, "nxsim: %s needs a chance from 0 to 1, not '%s'\n", option, text);
+    std::exit(2);
+  }
+  return v;
+}
+
+// MS, or LO-HI.
+void Delay(const char* text, const char* option, int& lo, int& hi) {
+  const std::string s(text);
+  const auto dash = s.find('-', 1);
+  lo = static_cast<int>(Number(s.substr(0, dash).c_str(), option));
+  hi = dash == std::string::npos ? lo : static_cast<int>(Number(s.c_str() + dash + 1, option));
+  if (lo < 0 || hi < lo) {
+    std::fprintf(stderr, "nxsim: %s needs MS or LO-HI, not '%s'\n", option, text);
+    std::exit(2);
+  }
 }
 
 bool LoadMemory(nx::sim::Unit& unit, const std::string& path) {
@@ -136,6 +192,7 @@ int main(int argc, char** argv) {
   bool line_rate = false;
   int fault_unit = 0;
   std::string link_pattern, load_pattern, spare_pattern, dump_pattern, dump_spare_pattern;
+  std::string fault_log_path;
   nx::sim::UnitOptions options;
   nx::sim::UnitFaults faults;
 
@@ -160,6 +217,17 @@ int main(int argc, char** argv) {
     kMerge,
     kRawStop,
     kBadSum,
+    kFaultSeed,
+    kHangupRate,
+    kHangupMs,
+    kSilentRate,
+    kSilentReplies,
+    kNgRate,
+    kNgCode,
+    kCorruptRate,
+    kSlowRate,
+    kSlowMs,
+    kFaultLog,
     kCycles,
     kCycleFailAt,
     kCycleCode,
@@ -185,17 +253,30 @@ int main(int argc, char** argv) {
                                  {"merge", no_argument, nullptr, kMerge},
                                  {"raw-stop-after", required_argument, nullptr, kRawStop},
                                  {"bad-sum-at", required_argument, nullptr, kBadSum},
+                                 {"fault-seed", required_argument, nullptr, kFaultSeed},
+                                 {"hangup-rate", required_argument, nullptr, kHangupRate},
+                                 {"hangup-ms", required_argument, nullptr, kHangupMs},
+                                 {"silent-rate", required_argument, nullptr, kSilentRate},
+                                 {"silent-replies", required_argument, nullptr, kSilentReplies},
+                                 {"ng-rate", required_argument, nullptr, kNgRate},
+                                 {"ng-code", required_argument, nullptr, kNgCode},
+                                 {"corrupt-rate", required_argument, nullptr, kCorruptRate},
+                                 {"slow-rate", required_argument, nullptr, kSlowRate},
+                                 {"slow-ms", required_argument, nullptr, kSlowMs},
+                                 {"fault-log", required_argument, nullptr, kFaultLog},
                                  {"cycles", required_argument, nullptr, kCycles},
                                  {"cycle-fail-at", required_argument, nullptr, kCycleFailAt},
                                  {"cycle-code", required_argument, nullptr, kCycleCode},
                                  {"cycle-ms", required_argument, nullptr, kCycleMs},
                                  {"help", no_argument, nullptr, 'h'},
                                  {nullptr, 0, nullptr, 0}};
-  for (int c; (c = getopt_long(argc, argv, "h", long_options, nullptr)) != -1;) {
-    const char* name = optind > 0 && optind <= argc ? argv[optind - 1] : "option";
+  int index = -1;
+  for (int c; (c = getopt_long(argc, argv, "h", long_options, &index)) != -1; index = -1) {
+    // The option's own name: after "--units x" argv[optind - 1] is the value.
+    const std::string name = index >= 0 ? std::string("--") + long_options[index].name : "option";
     switch (c) {
       case kUnits:
-        units = static_cast<int>(Number(optarg, name));
+        units = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kLink:
         link_pattern = optarg;
@@ -207,7 +288,7 @@ int main(int argc, char** argv) {
         options.model = optarg;
         break;
       case kOkCode:
-        options.ok_code = static_cast<uint8_t>(Number(optarg, name));
+        options.ok_code = static_cast<uint8_t>(Number(optarg, name.c_str()));
         break;
       case kLoad:
         load_pattern = optarg;
@@ -225,46 +306,79 @@ int main(int argc, char** argv) {
         line_rate = true;
         break;
       case kFaultUnit:
-        fault_unit = static_cast<int>(Number(optarg, name));
+        fault_unit = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kSilentFrom:
-        faults.silent_from = static_cast<int>(Number(optarg, name));
+        faults.silent_from = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kErrorAt:
-        faults.error_at = static_cast<int>(Number(optarg, name));
+        faults.error_at = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kErrorCode:
-        faults.error_code = static_cast<uint8_t>(Number(optarg, name));
+        faults.error_code = static_cast<uint8_t>(Number(optarg, name.c_str()));
         break;
       case kBadCheckAt:
-        faults.bad_check_at = static_cast<int>(Number(optarg, name));
+        faults.bad_check_at = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kNoiseAt:
-        faults.noise_at = static_cast<int>(Number(optarg, name));
+        faults.noise_at = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kSplit:
-        faults.split = static_cast<size_t>(Number(optarg, name));
+        faults.split = static_cast<size_t>(Number(optarg, name.c_str()));
         break;
       case kMerge:
         faults.merge = true;
         break;
       case kRawStop:
-        faults.raw_stop_after = Number(optarg, name);
+        faults.raw_stop_after = Number(optarg, name.c_str());
         break;
       case kBadSum:
-        faults.bad_sum_at = static_cast<int>(Number(optarg, name));
+        faults.bad_sum_at = static_cast<int>(Number(optarg, name.c_str()));
+        break;
+      case kFaultSeed:
+        faults.rates.seed = Seed(optarg, name.c_str());
+        break;
+      case kHangupRate:
+        faults.rates.hangup = Rate(optarg, name.c_str());
+        break;
+      case kHangupMs:
+        faults.rates.hangup_ms = static_cast<int>(Number(optarg, name.c_str()));
+        break;
+      case kSilentRate:
+        faults.rates.silent = Rate(optarg, name.c_str());
+        break;
+      case kSilentReplies:
+        faults.rates.silent_replies = static_cast<int>(Number(optarg, name.c_str()));
+        break;
+      case kNgRate:
+        faults.rates.ng = Rate(optarg, name.c_str());
+        break;
+      case kNgCode:
+        faults.rates.ng_code = static_cast<uint8_t>(Number(optarg, name.c_str()));
+        break;
+      case kCorruptRate:
+        faults.rates.corrupt = Rate(optarg, name.c_str());
+        break;
+      case kSlowRate:
+        faults.rates.slow = Rate(optarg, name.c_str());
+        break;
+      case kSlowMs:
+        Delay(optarg, name.c_str(), faults.rates.slow_min_ms, faults.rates.slow_max_ms);
+        break;
+      case kFaultLog:
+        fault_log_path = optarg;
         break;
       case kCycles:
-        options.cycles = static_cast<int>(Number(optarg, name));
+        options.cycles = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kCycleFailAt:
-        options.cycle_fail_at = static_cast<int>(Number(optarg, name));
+        options.cycle_fail_at = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case kCycleCode:
-        options.cycle_fail_code = static_cast<uint8_t>(Number(optarg, name));
+        options.cycle_fail_code = static_cast<uint8_t>(Number(optarg, name.c_str()));
         break;
       case kCycleMs:
-        options.cycle_ms = static_cast<int>(Number(optarg, name));
+        options.cycle_ms = static_cast<int>(Number(optarg, name.c_str()));
         break;
       case 'h':
         std::fputs(kUsage, stdout);
@@ -291,12 +405,18 @@ int main(int argc, char** argv) {
   sigaction(SIGUSR1, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  nx::sim::FaultLog fault_log;
+  if (!fault_log_path.empty() && !fault_log.Open(fault_log_path)) {
+    std::fprintf(stderr, "nxsim: cannot write %s\n", fault_log_path.c_str());
+    return 1;
+  }
   std::vector<std::unique_ptr<PtyUnit>> served;
   std::vector<std::string> links;
   for (int u = 1; u <= units; ++u) {
     const bool faulty = fault_unit == 0 || fault_unit == u;
-    auto unit =
-        std::make_unique<PtyUnit>(options, faulty ? faults : nx::sim::UnitFaults{}, line_rate);
+    nx::sim::UnitFaults unit_faults = faulty ? faults : nx::sim::UnitFaults{};
+    unit_faults.rates.unit = u;
+    auto unit = std::make_unique<PtyUnit>(u, options, unit_faults, line_rate, &fault_log);
     if (!unit->ok()) {
       std::fprintf(stderr, "nxsim: %s\n", unit->error().c_str());
       return 1;
@@ -310,10 +430,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!link_pattern.empty()) {
-      std::string link = ForUnit(link_pattern, u);
-      unlink(link.c_str());
-      if (symlink(unit->path().c_str(), link.c_str()) != 0) {
-        std::fprintf(stderr, "nxsim: cannot link %s: %s\n", link.c_str(), std::strerror(errno));
+      std::string link = ForUnit(link_pattern, u), error;
+      if (!unit->Link(link, error)) {
+        std::fprintf(stderr, "nxsim: %s\n", error.c_str());
         return 1;
       }
       links.push_back(link);
@@ -357,6 +476,10 @@ int main(int argc, char** argv) {
 
   int status = 0;
   for (size_t i = 0; i < served.size(); ++i) {
+    const auto& rates = served[i]->unit().faults.rates;
+    if (rates.Any()) {
+      fault_log.Summary(static_cast<int>(i + 1), rates.seed, served[i]->unit().Injected());
+    }
     if (!dump_pattern.empty()) {
       std::string path = ForUnit(dump_pattern, static_cast<int>(i + 1));
       if (!DumpMemory(served[i]->unit(), path)) {

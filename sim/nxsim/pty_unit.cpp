@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "nxsim/fault_log.h"
 
 namespace nx::sim {
 
@@ -20,27 +23,85 @@ PtyUnit::Clock::duration LineTime(size_t bytes) {
 
 }  // namespace
 
-PtyUnit::PtyUnit(UnitOptions options, UnitFaults faults, bool line_rate)
-    : unit_(std::move(options)), line_rate_(line_rate) {
+PtyUnit::PtyUnit(int number, UnitOptions options, UnitFaults faults, bool line_rate, FaultLog* log)
+    : number_(number), unit_(std::move(options)), line_rate_(line_rate), log_(log) {
   unit_.faults = std::move(faults);
-  fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd_ < 0 || grantpt(fd_) != 0 || unlockpt(fd_) != 0) {
-    error_ = std::string("cannot open a pseudo-terminal: ") + std::strerror(errno);
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    return;
-  }
-  // Bytes written before raw mode would be mangled by the line discipline.
-  termios tio{};
-  tcgetattr(fd_, &tio);
-  cfmakeraw(&tio);
-  tcsetattr(fd_, TCSANOW, &tio);
-  const char* name = ptsname(fd_);
-  path_ = name ? name : "";
+  OpenPty();
 }
 
 PtyUnit::~PtyUnit() {
   if (fd_ >= 0) close(fd_);
+}
+
+bool PtyUnit::OpenPty() {
+  const int fd = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0 || grantpt(fd) != 0 || unlockpt(fd) != 0) {
+    error_ = std::string("cannot open a pseudo-terminal: ") + std::strerror(errno);
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  // Bytes written before raw mode would be mangled by the line discipline.
+  termios tio{};
+  tcgetattr(fd, &tio);
+  cfmakeraw(&tio);
+  tcsetattr(fd, TCSANOW, &tio);
+  const char* name = ptsname(fd);
+  if (fd_ >= 0) close(fd_);
+  fd_ = fd;
+  path_ = name ? name : "";
+  return true;
+}
+
+bool PtyUnit::Link(const std::string& link, std::string& error) {
+  unlink(link.c_str());
+  if (symlink(path_.c_str(), link.c_str()) != 0) {
+    error = "cannot link " + link + ": " + std::strerror(errno);
+    return false;
+  }
+  link_ = link;
+  return true;
+}
+
+void PtyUnit::HangUp(Clock::time_point now) {
+  // The next port is opened while the old one is still held, so that it gets another
+  // number: the program must find the unit again, not reopen the path it lost.
+  const int old_fd = fd_;
+  fd_ = -1;
+  if (!OpenPty()) {
+    if (log_) log_->Note(number_, error_);
+  }
+  close(old_fd);
+  // As a device node vanishes with its cable.
+  if (!link_.empty()) unlink(link_.c_str());
+  out_.clear();
+  out_offset_ = 0;
+  pending_bytes_ = 0;
+  line_in_free_ = line_out_free_ = next_cycle_ = Clock::time_point{};
+  peer_ = false;
+  down_ = true;
+  back_at_ = now + std::chrono::milliseconds(unit_.faults.rates.hangup_ms);
+  unit_.Restart();
+}
+
+void PtyUnit::ComeBack(Clock::time_point now) {
+  if (fd_ < 0 && !OpenPty()) {
+    back_at_ = now + std::chrono::milliseconds(unit_.faults.rates.hangup_ms);
+    return;
+  }
+  down_ = false;
+  std::string error;
+  if (!link_.empty() && !Link(link_, error) && log_) log_->Note(number_, error);
+  if (log_) log_->Note(number_, "back on " + path_);
+  // In the form of the start, for whoever follows the units without a link.
+  std::printf("unit %d: %s\n", number_, path_.c_str());
+  std::fflush(stdout);
+}
+
+void PtyUnit::LogFaults() {
+  const auto& injected = unit_.Injected();
+  for (; logged_ < injected.size(); ++logged_) {
+    if (log_) log_->Fault(number_, injected[logged_]);
+  }
 }
 
 short PtyUnit::Events() const {
@@ -50,6 +111,7 @@ short PtyUnit::Events() const {
 }
 
 PtyUnit::Clock::time_point PtyUnit::WakeAt(Clock::time_point now) const {
+  if (down_) return back_at_;
   // Without a program on the other side the master reports a hang-up at once:
   // look again a little later instead of spinning.
   if (!peer_) return now + std::chrono::milliseconds(20);
@@ -60,6 +122,10 @@ PtyUnit::Clock::time_point PtyUnit::WakeAt(Clock::time_point now) const {
 }
 
 void PtyUnit::Service(short revents, Clock::time_point now) {
+  if (down_) {
+    if (now >= back_at_) ComeBack(now);
+    return;
+  }
   if (revents & (POLLHUP | POLLERR)) {
     if (peer_) {
       // The program closed the port: what was on its way is lost, as on a real line.
@@ -73,6 +139,11 @@ void PtyUnit::Service(short revents, Clock::time_point now) {
   peer_ = true;
   if (revents & POLLIN) ReadInput(now);
   RunDueCycle(now);
+  LogFaults();
+  if (unit_.HangUpDue()) {
+    HangUp(now);
+    return;
+  }
   Collect(line_rate_ ? std::max(line_in_free_, now) : now);
   Flush(now);
 }
@@ -109,9 +180,12 @@ void PtyUnit::ReadInput(Clock::time_point now) {
 void PtyUnit::Collect(Clock::time_point ready_at) {
   // A raw chip stream is taken from the unit only as fast as it drains.
   std::vector<uint8_t> chunk;
-  while (pending_bytes_ < kMaxPending && unit_.NextChunk(chunk)) {
+  for (;;) {
+    if (pending_bytes_ >= kMaxPending) return;
+    const auto delay = std::chrono::milliseconds(unit_.NextDelayMs());
+    if (!unit_.NextChunk(chunk)) return;
     pending_bytes_ += chunk.size();
-    out_.push_back({chunk, ready_at});
+    out_.push_back({chunk, ready_at + delay});
   }
 }
 

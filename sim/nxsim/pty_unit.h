@@ -11,12 +11,16 @@
 
 namespace nx::sim {
 
+class FaultLog;
+
 class PtyUnit {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Opens the pseudo-terminal and puts it in raw mode before anything is sent.
-  PtyUnit(UnitOptions options, UnitFaults faults, bool line_rate);
+  // Opens the pseudo-terminal and puts it in raw mode before anything is sent. Faults drawn
+  // at a rate go to `log` under the unit's `number`.
+  PtyUnit(int number, UnitOptions options, UnitFaults faults, bool line_rate,
+          FaultLog* log = nullptr);
   ~PtyUnit();
   PtyUnit(const PtyUnit&) = delete;
   PtyUnit& operator=(const PtyUnit&) = delete;
@@ -27,7 +31,11 @@ class PtyUnit {
   int fd() const { return fd_; }
   // Whether a program holds the slave side open (as far as the last look told).
   bool peer() const { return peer_; }
+  // Hung up: no port until the pause is over.
+  bool down() const { return down_; }
   Unit& unit() { return unit_; }
+  // Makes `link` a symlink to the port; after a hang-up it follows the unit to its new port.
+  bool Link(const std::string& link, std::string& error);
 
   // The events poll() should wait for, and the latest time to wake up.
   short Events() const;
@@ -40,13 +48,23 @@ class PtyUnit {
   void RunDueCycle(Clock::time_point now);
   void Collect(Clock::time_point ready_at);
   void Flush(Clock::time_point now);
+  bool OpenPty();
+  void HangUp(Clock::time_point now);
+  void ComeBack(Clock::time_point now);
+  void LogFaults();
 
+  int number_;
   Unit unit_;
   bool line_rate_;
+  FaultLog* log_;
   int fd_ = -1;
   std::string path_;
   std::string error_;
+  std::string link_;
   bool peer_ = false;  // someone holds the slave side open
+  bool down_ = false;
+  Clock::time_point back_at_{};
+  size_t logged_ = 0;  // faults of the unit already told
   // Chunks for the program, each not to go out before its time.
   struct Pending {
     std::vector<uint8_t> bytes;
