@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string_view>
+#include <type_traits>
 
 #include "base/file_io.h"
 #include "base/text_codec.h"
@@ -24,17 +27,15 @@ namespace nx::data {
 
 namespace {
 
-constexpr uint8_t kHead1 = 0xA5;
-constexpr uint8_t kHead2 = 0x5A;
-constexpr uint8_t kSnMarker = 4;  // field 48, written and skipped
+constexpr std::string_view kHead = "\xA5\x5A";
+constexpr std::string_view kSnMarker = "\x04";  // written and passed over
 constexpr const char* kSnSpare = "0x00000000";
 constexpr size_t kMaxPrjString = 0xFFFF;
 constexpr size_t kReadBlock = 1u << 20;
-constexpr size_t kDataChunk = 4u << 20;   // even: chunks end on a pair boundary
-constexpr size_t kWriteChunk = 1u << 20;  // even, and small enough to stay in the caches
+constexpr size_t kDataChunk = 4u << 20;    // even: chunks end on a pair boundary
+constexpr size_t kFirstStage = 64u << 10;  // even, like every block the data are staged in
+constexpr size_t kWriteChunk = 1u << 20;   // even, and small enough to stay in the caches
 constexpr size_t kEndFiller = 1024;
-// Fields 43 to 46, read as one block and ignored.
-constexpr size_t kOptionsTail = 2 + 1 + 4 + 32;
 
 // The ranges of the controls a loaded value is limited to.
 constexpr int kSpinInMin = 300, kSpinInMax = 1500;
@@ -53,8 +54,18 @@ struct PairSpan {
   }
 };
 
+PairSpan PairsOf(uint32_t start, uint32_t end) {
+  return {2 * SignedAdr(start), PrjPairCount(start, end)};
+}
+
 PairSpan PairsOf(const session::DataState& d) {
-  return {2 * SignedAdr(d.ChipStartAdr), PrjPairCount(d.ChipStartAdr, d.ChipEndAdr)};
+  return PairsOf(d.ChipStartAdr, d.ChipEndAdr);
+}
+
+std::string OutsideBufferText(const PairSpan& pairs) {
+  return base::Format(
+      text::kPrjOutsideBuffer, static_cast<long long>(pairs.First),
+      static_cast<long long>(pairs.First + 2 * static_cast<int64_t>(pairs.Count) - 1));
 }
 
 // Bytes k1 k2 k1 k2 ... XORed over `n` bytes starting on a pair.
@@ -89,89 +100,6 @@ void WriteFiller(PrjSink& out, seams::Platform& p, size_t n) {
 uint8_t Key(seams::Platform& p, uint8_t for_zero) {
   const uint8_t k = RandomByte(p);
   return k == 0 ? for_zero : k;
-}
-
-void WriteText(PrjSink& out, const std::string& utf8) {
-  WritePrjString(out, base::ToGbk(utf8));
-}
-
-uint8_t Checked(const session::CheckBox& box) {
-  return box.Checked ? 1 : 0;
-}
-
-// Reading: each value goes into its place as soon as it has been read, so that a file
-// that ends early leaves what came before it applied.
-template <typename T>
-bool Byte(PrjSource& in, T& field) {
-  uint8_t v;
-  if (!in.ReadByte(v)) return false;
-  field = static_cast<T>(v);
-  return true;
-}
-
-template <typename T>
-bool Word(PrjSource& in, T& field) {
-  uint16_t v;
-  if (!in.ReadWord(v)) return false;
-  field = static_cast<T>(v);
-  return true;
-}
-
-template <typename T>
-bool DWord(PrjSource& in, T& field) {
-  uint32_t v;
-  if (!in.ReadDWord(v)) return false;
-  field = static_cast<T>(v);
-  return true;
-}
-
-bool Text(PrjSource& in, std::string& utf8) {
-  std::string raw;
-  if (!ReadPrjString(in, raw)) return false;
-  utf8 = base::FromGbk(raw);
-  return true;
-}
-
-// A check box whose state changes runs its click handling, as an operator's click would.
-bool Box(PrjSource& in, session::Session& s, session::CheckBox& box,
-         void (*click)(session::Session&) = nullptr) {
-  uint8_t v;
-  if (!in.ReadByte(v)) return false;
-  const bool on = v != 0;
-  if (box.Checked != on) {
-    box.Checked = on;
-    if (click) click(s);
-  }
-  return true;
-}
-
-bool Spin(PrjSource& in, session::SpinEdit& spin, int lo, int hi, bool dword) {
-  uint32_t v;
-  if (dword) {
-    if (!in.ReadDWord(v)) return false;
-  } else {
-    uint16_t w;
-    if (!in.ReadWord(w)) return false;
-    v = w;
-  }
-  spin.Value = static_cast<int>(std::clamp<int64_t>(v, lo, hi));
-  return true;
-}
-
-bool Item(PrjSource& in, int items, int& item) {
-  uint8_t v;
-  if (!in.ReadByte(v)) return false;
-  item = std::min<int>(v, items - 1);
-  return true;
-}
-
-// A project names its chip but not its full size; the catalogue knows it.
-void TakeFullSizeFromCatalogue(session::Session& s) {
-  if (const auto* entry = chips::FindChipEntry(s.Ctl.MCUNameEdit.Text)) {
-    s.Chip.ChipFullSize = entry->ChipSize;
-  } else if (s.Chip.ChipFullSize == 0) {
-    s.Chip.ChipFullSize = s.Chip.ChipSize;
-  }
 }
 
 }  // namespace
@@ -219,11 +147,26 @@ bool PrjSource::Open(const std::string& path) {
   std::setvbuf(file_, nullptr, _IONBF, 0);
   // No larger than the file: a small project does not pay for a block it never fills.
   struct stat st {};
-  const bool sized = fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode);
-  buf_.resize(sized ? std::clamp<size_t>(static_cast<size_t>(st.st_size), 1, kReadBlock)
-                    : kReadBlock);
+  sized_ = fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode);
+  buf_.resize(sized_ ? std::clamp<size_t>(static_cast<size_t>(st.st_size), 1, kReadBlock)
+                     : kReadBlock);
   pos_ = len_ = 0;
   return true;
+}
+
+bool PrjSource::Holds(uint64_t n) {
+  if (!sized_ || !file_) return true;
+  struct stat st {};
+  const long at = std::ftell(file_);
+  if (fstat(fileno(file_), &st) != 0 || at < 0) {
+    error_ = path_ + ": " + std::strerror(errno);
+    return false;
+  }
+  const auto read_ahead = static_cast<int64_t>(len_ - pos_);
+  const int64_t left = static_cast<int64_t>(st.st_size) - at + read_ahead;
+  if (left >= 0 && static_cast<uint64_t>(left) >= n) return true;
+  error_ = base::Format(text::kPrjTruncated, path_.c_str());
+  return false;
 }
 
 void PrjSource::Close() {
@@ -302,84 +245,542 @@ bool ReadPrjString(PrjSource& in, std::string& text) {
 
 namespace {
 
+// What a file holds, as a value of its own: the settings up to the data section and the two
+// keys of the data. Numbers are unsigned as in the file (a ticked box is 1); texts are UTF-8,
+// as the session holds them.
+struct ProjectFields {
+  std::string chip_name, product;
+  uint32_t acc16 = 0, crc16 = 0;
+  uint32_t size_kb = 0, page_size = 0, spare_word = 0, erase_time = 0;
+  uint32_t start = 0, end = 0, size = 0;
+  uint32_t spare_byte = 0, family = 0, code = 0;
+  std::array<uint8_t, 8> params{};
+  uint32_t eeprom_protect = 0, spare_byte4 = 0, acc32 = 0;
+  uint32_t spare_byte2 = 0, spare_byte3 = 0, op_flags = 0;
+  uint32_t i2c_addr_mode = 0, dev_address = 0, id1 = 0, id2 = 0;
+  uint32_t aut = 0, spin_in = 0, spin_out = 0, spd = 0, volt = 0, wrp = 0;
+  uint32_t sn_on = 0, pcsn = 0, sn_order = 0, str_sn = 0;
+  std::string sn, gain, addr;
+  uint32_t numb_on = 0, numb = 0;
+  uint32_t key1 = 0, key2 = 0;
+};
+
+// The chip a load chooses, beside the range that the choice leaves. A project names its chip
+// by the caption: a caption the window shows already changes nothing, and another one is
+// chosen through the chip-change handling, which starts the range at 0 over the size the
+// file gives.
+
+bool ChoosesAnotherChip(std::string_view shown, const ProjectFields& f) {
+  return !f.chip_name.empty() && f.chip_name != shown;
+}
+
+// A project names its chip but not its full size; the catalogue knows it.
+void TakeFullSizeFromCatalogue(session::Session& s) {
+  if (const auto* entry = chips::FindChipEntry(s.Ctl.MCUNameEdit.Text)) {
+    s.Chip.ChipFullSize = entry->ChipSize;
+  } else if (s.Chip.ChipFullSize == 0) {
+    s.Chip.ChipFullSize = s.Chip.ChipSize;
+  }
+}
+
+void ChooseChip(session::Session& s, const std::string& name) {
+  if (name.empty()) return;
+  chips::SetChipNameText(s, name);
+  TakeFullSizeFromCatalogue(s);
+}
+
+// Where the data of a file land once it is applied over a window that shows `shown`.
+PairSpan PairsAfterLoad(std::string_view shown, const ProjectFields& f) {
+  if (ChoosesAnotherChip(shown, f)) return PairsOf(0, f.size - 1);
+  return PairsOf(f.start, f.end);
+}
+
+// The fields of a project file, in their order in the file: the one description that the
+// writer and the reader both walk.
+
+enum class Kind : uint8_t {
+  Byte,    // numbers, little-endian: one byte,
+  Word,    // two,
+  DWord,   // four
+  Bytes,   // a run of single bytes
+  Text,    // a masked string, GBK in the file
+  Magic,   // fixed bytes
+  Mark,    // a fixed masked string
+  Zeros,   // zero bytes, passed over
+  Filler,  // random bytes below 255, passed over
+  Key,     // a key of the data, drawn for each file
+};
+
+// When a loaded value takes effect: the chip change reads the chip's fields from the file, so
+// those come first; it resets the others, so those come after it.
+enum class Phase : uint8_t { Never, BeforeChip, ChipChoice, AfterChip };
+
+// What a loaded number is limited to, as its control limits it.
+struct Limit {
+  int64_t lo = 0;
+  int64_t hi = UINT32_MAX;
+};
+constexpr Limit kBox{0, 1};  // any byte but 0 ticks the box
+constexpr Limit Items(int items) {
+  return {0, items - 1};
+}
+
+struct Field {
+  Kind kind = Kind::Zeros;
+  uint32_t count = 0;             // Bytes, Zeros, Filler: bytes in the file
+  std::string_view fixed;         // Magic, Mark: what the file holds
+  const char* refusal = nullptr;  // Magic, Mark: the line for a file without it (none: ignored)
+  uint8_t for_zero = 0;           // Key: the key a draw of 0 gives
+  Limit limit;
+  uint32_t ProjectFields::*number = nullptr;
+  std::string ProjectFields::*text = nullptr;
+  std::array<uint8_t, 8> ProjectFields::*bytes = nullptr;
+  Phase phase = Phase::Never;
+  // From the session for a save, and into it for a load.
+  void (*capture)(session::Session&, ProjectFields&) = nullptr;
+  void (*apply)(session::Session&, const ProjectFields&) = nullptr;
+};
+
+template <class To, class From>
+To As(const From& v) {
+  if constexpr (std::is_arithmetic_v<To>) {
+    return static_cast<To>(v);
+  } else {
+    return v;
+  }
+}
+
+template <auto Member>
+using MemberType = std::remove_cvref_t<decltype(std::declval<ProjectFields&>().*Member)>;
+
+// A field kept in `Member` and saved from the session's `Place` (a lambda giving the place).
+template <auto Member, class Place>
+constexpr Field Saved(Kind kind, Place, Limit limit = {}) {
+  Field f;
+  f.kind = kind;
+  f.limit = limit;
+  using T = MemberType<Member>;
+  if constexpr (std::is_same_v<T, uint32_t>) {
+    f.number = Member;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    f.text = Member;
+  } else {
+    f.bytes = Member;
+    f.count = static_cast<uint32_t>(std::tuple_size_v<T>);
+  }
+  f.capture = [](session::Session& s, ProjectFields& v) { v.*Member = As<T>(Place{}(s)); };
+  return f;
+}
+
+// Loaded back into its place.
+template <auto Member, class Place>
+constexpr Field Set(Kind kind, Phase phase, Place place, Limit limit = {}) {
+  Field f = Saved<Member>(kind, place, limit);
+  f.phase = phase;
+  f.apply = [](session::Session& s, const ProjectFields& v) {
+    auto& at = Place{}(s);
+    at = As<std::remove_cvref_t<decltype(at)>>(v.*Member);
+  };
+  return f;
+}
+
+// A text loaded back only when the file gives one.
+template <auto Member, class Place>
+constexpr Field SetIfGiven(Phase phase, Place place) {
+  Field f = Saved<Member>(Kind::Text, place);
+  f.phase = phase;
+  f.apply = [](session::Session& s, const ProjectFields& v) {
+    if (!(v.*Member).empty()) Place{}(s) = v.*Member;
+  };
+  return f;
+}
+
+// A check box loaded as an operator's click would set it: `Follow` runs when it changes.
+template <auto Member, auto Follow, class Place>
+constexpr Field Box(Place place) {
+  Field f = Saved<Member>(Kind::Byte, place, kBox);
+  f.phase = Phase::AfterChip;
+  f.apply = [](session::Session& s, const ProjectFields& v) {
+    const bool on = v.*Member != 0;
+    if (Place{}(s) != on) {
+      Place{}(s) = on;
+      Follow(s);
+    }
+  };
+  return f;
+}
+
+// Loaded through `Take`, the routine that sets the place with all that follows from it.
+template <auto Member, auto Take, class Place>
+constexpr Field Taken(Kind kind, Phase phase, Place place, Limit limit = {}) {
+  Field f = Saved<Member>(kind, place, limit);
+  f.phase = phase;
+  f.apply = [](session::Session& s, const ProjectFields& v) { Take(s, v.*Member); };
+  return f;
+}
+
+constexpr Field Magic(std::string_view bytes, const char* refusal = nullptr) {
+  Field f;
+  f.kind = Kind::Magic;
+  f.fixed = bytes;
+  f.refusal = refusal;
+  return f;
+}
+
+constexpr Field Mark(std::string_view text, const char* refusal = nullptr) {
+  Field f;
+  f.kind = Kind::Mark;
+  f.fixed = text;
+  f.refusal = refusal;
+  return f;
+}
+
+constexpr Field Zeros(uint32_t n) {
+  Field f;
+  f.kind = Kind::Zeros;
+  f.count = n;
+  return f;
+}
+
+constexpr Field Filler(uint32_t n) {
+  Field f;
+  f.kind = Kind::Filler;
+  f.count = n;
+  return f;
+}
+
+constexpr Field DataKey(uint32_t ProjectFields::*member, uint8_t for_zero) {
+  Field f;
+  f.kind = Kind::Key;
+  f.number = member;
+  f.for_zero = for_zero;
+  return f;
+}
+
+void SelectVoltage(session::Session& s, uint32_t item) {
+  chips::SelectVoltage(s, static_cast<int>(item));
+}
+
+using P = ProjectFields;
+using S = session::Session;
+constexpr Phase kBefore = Phase::BeforeChip;
+constexpr Phase kAfter = Phase::AfterChip;
+
+constexpr Field kFields[] = {
+    Magic(kHead, text::kPrjBadHeader),
+    Mark(kPrjSignature, text::kPrjBadSignature),
+    Filler(6),
+    Taken<&P::chip_name, ChooseChip>(
+        Kind::Text, Phase::ChipChoice, [](S& s) -> auto& { return s.Ctl.MCUNameEdit.Text; }),
+    // After the chip change, which clears the box.
+    SetIfGiven<&P::product>(
+        kAfter, [](S& s) -> auto& { return s.Ctl.ProductEditX.Text; }),
+    Set<&P::acc16>(
+        Kind::Word, kBefore, [](S& s) -> auto& { return s.Data.ChipAcc16; }),
+    Set<&P::crc16>(
+        Kind::Word, kBefore, [](S& s) -> auto& { return s.Data.ChipCrc16; }),
+    Zeros(12),
+    Set<&P::size_kb>(
+        Kind::Word, kBefore, [](S& s) -> auto& { return s.Chip.ChipSizeKB; }),
+    Set<&P::page_size>(
+        Kind::Word, kBefore, [](S& s) -> auto& { return s.Chip.PageSize; }),
+    Set<&P::spare_word>(
+        Kind::Word, kBefore, [](S& s) -> auto& { return s.SpareWord; }),
+    Zeros(8),
+    Set<&P::erase_time>(
+        Kind::Word, kBefore, [](S& s) -> auto& { return s.Chip.EraseTime; }),
+    Set<&P::start>(
+        Kind::DWord, kBefore, [](S& s) -> auto& { return s.Data.ChipStartAdr; }),
+    Set<&P::end>(
+        Kind::DWord, kBefore, [](S& s) -> auto& { return s.Data.ChipEndAdr; }),
+    Set<&P::size>(
+        Kind::DWord, kBefore, [](S& s) -> auto& { return s.Chip.ChipSize; }),
+    Zeros(12),
+    Filler(4),
+    Set<&P::spare_byte>(
+        Kind::Byte, kBefore, [](S& s) -> auto& { return s.Chip.SpareByte; }),
+    Set<&P::family>(
+        Kind::Byte, kBefore, [](S& s) -> auto& { return s.Chip.ChipFamily; }),
+    Set<&P::code>(
+        Kind::Byte, kBefore, [](S& s) -> auto& { return s.Chip.ChipCode; }),
+    Set<&P::params>(
+        Kind::Bytes, kAfter, [](S& s) -> auto& { return s.Chip.ChipParams; }),
+    Set<&P::eeprom_protect>(
+        Kind::Byte, kAfter, [](S& s) -> auto& { return s.EepromProtect; }),
+    Set<&P::spare_byte4>(
+        Kind::Byte, kAfter, [](S& s) -> auto& { return s.SpareByte4; }),
+    Zeros(2),
+    Set<&P::acc32>(
+        Kind::DWord, kAfter, [](S& s) -> auto& { return s.Data.ChipAcc32; }),
+    Filler(32),
+    Set<&P::spare_byte2>(
+        Kind::Byte, kAfter, [](S& s) -> auto& { return s.SpareByte2; }),
+    Set<&P::spare_byte3>(
+        Kind::Byte, kAfter, [](S& s) -> auto& { return s.SpareByte3; }),
+    Set<&P::op_flags>(
+        Kind::Byte, kAfter, [](S& s) -> auto& { return s.OpFlags; }),
+    Set<&P::i2c_addr_mode>(
+        Kind::Byte, kAfter, [](S& s) -> auto& { return s.Chip.I2cAddrMode; }),
+    Set<&P::dev_address>(
+        Kind::Byte, kAfter, [](S& s) -> auto& { return s.Chip.DevAddress; }),
+    Zeros(1),
+    Set<&P::id1>(
+        Kind::Byte, kAfter, [](S& s) -> auto& { return s.Chip.IdByte1; }),
+    Set<&P::id2>(
+        Kind::Byte, kAfter, [](S& s) -> auto& { return s.Chip.IdByte2; }),
+    Box<&P::aut, session::FollowAutoSwitch>(
+        [](S& s) -> auto& { return s.Ctl.CheckBoxAut.Checked; }),
+    Set<&P::spin_in>(Kind::Word, kAfter, [](S& s) -> auto& { return s.Ctl.SpinEditIn.Value; },
+                     {kSpinInMin, kSpinInMax}),
+    Set<&P::spin_out>(Kind::Word, kAfter, [](S& s) -> auto& { return s.Ctl.SpinEditOut.Value; },
+                      {kSpinOutMin, kSpinOutMax}),
+    Zeros(2),
+    Set<&P::spd>(
+        Kind::Byte, kAfter, [](S& s) -> auto& { return s.Ctl.RadioGroupSpd.ItemIndex; },
+        Items(kClockItems)),
+    Taken<&P::volt, SelectVoltage>(
+        Kind::Byte, kAfter, [](S& s) -> auto& { return s.Ctl.RadioGpVolt.ItemIndex; },
+        Items(kVoltageItems)),
+    Zeros(2),
+    Saved<&P::wrp>(
+        Kind::Byte, [](S& s) -> auto& { return s.Ctl.CheckBoxWRP.Checked; }),
+    Zeros(4),
+    Filler(32),
+    Box<&P::sn_on, session::FollowSerialSwitch>(
+        [](S& s) -> auto& { return s.Ctl.CheckBoxSN.Checked; }),
+    Magic(kSnMarker),
+    Set<&P::pcsn>(
+        Kind::Byte, kAfter, [](S& s) -> auto& { return s.Ctl.ChkBoxPCSN.Checked; }, kBox),
+    Zeros(1),
+    Set<&P::sn_order>(
+        Kind::Byte, kAfter, [](S& s) -> auto& { return s.Ctl.SNOrderChk.Checked; }, kBox),
+    Set<&P::str_sn>(
+        Kind::Byte, kAfter, [](S& s) -> auto& { return s.Ctl.ChkBoxStrSN.Checked; }, kBox),
+    Set<&P::sn>(
+        Kind::Text, kAfter, [](S& s) -> auto& { return s.Ctl.SNEdit.Text; }),
+    Mark(kSnSpare),
+    Set<&P::gain>(
+        Kind::Text, kAfter, [](S& s) -> auto& { return s.Ctl.GainEdit.Text; }),
+    Set<&P::addr>(
+        Kind::Text, kAfter, [](S& s) -> auto& { return s.Ctl.AddrEdit.Text; }),
+    // The format holds this box twice; the later copy is the one that counts.
+    Set<&P::str_sn>(
+        Kind::Byte, kAfter, [](S& s) -> auto& { return s.Ctl.ChkBoxStrSN.Checked; }, kBox),
+    Zeros(1),
+    Set<&P::numb_on>(
+        Kind::Byte, kAfter, [](S& s) -> auto& { return s.Ctl.ChkBoxNumb.Checked; }, kBox),
+    Set<&P::numb>(Kind::DWord, kAfter, [](S& s) -> auto& { return s.Ctl.SpinEditNumb.Value; },
+                  {0, kSpinNumbMax}),
+    Zeros(2),
+    Filler(16),
+    Mark(kPrjDataSection, text::kPrjBadSection),
+    DataKey(&P::key1, PrjKey1ForZero),
+    DataKey(&P::key2, PrjKey2ForZero),
+};
+
+ProjectFields Capture(session::Session& s) {
+  ProjectFields v;
+  for (const Field& f : kFields) {
+    if (f.capture) f.capture(s, v);
+  }
+  return v;
+}
+
+// Every field up to the data; the keys are drawn here, into `v`.
+void WriteFields(ProjectFields& v, PrjSink& out, seams::Platform& rng) {
+  out.clear();
+  for (const Field& f : kFields) {
+    switch (f.kind) {
+      case Kind::Byte:
+        WritePrjByte(out, static_cast<uint8_t>(v.*f.number));
+        break;
+      case Kind::Word:
+        WritePrjWord(out, static_cast<uint16_t>(v.*f.number));
+        break;
+      case Kind::DWord:
+        WritePrjDWord(out, v.*f.number);
+        break;
+      case Kind::Bytes:
+        for (uint8_t b : v.*f.bytes) WritePrjByte(out, b);
+        break;
+      case Kind::Text:
+        WritePrjString(out, base::ToGbk(v.*f.text));
+        break;
+      case Kind::Magic:
+        out.insert(out.end(), f.fixed.begin(), f.fixed.end());
+        break;
+      case Kind::Mark:
+        WritePrjString(out, f.fixed);
+        break;
+      case Kind::Zeros:
+        out.resize(out.size() + f.count, 0);
+        break;
+      case Kind::Filler:
+        WriteFiller(out, rng, f.count);
+        break;
+      case Kind::Key:
+        v.*f.number = Key(rng, f.for_zero);
+        WritePrjByte(out, static_cast<uint8_t>(v.*f.number));
+        break;
+    }
+  }
+}
+
+// Why a file is not loaded: a box for a file that cannot be read to its end, a log line for
+// one that is not a project or does not fit.
+struct Refusal {
+  std::string text;
+  bool box = false;
+};
+
+bool ReadNumber(PrjSource& in, Kind kind, uint32_t& v) {
+  if (kind == Kind::Word) {
+    uint16_t w;
+    if (!in.ReadWord(w)) return false;
+    v = w;
+    return true;
+  }
+  if (kind == Kind::DWord) return in.ReadDWord(v);
+  uint8_t b;
+  if (!in.ReadByte(b)) return false;
+  v = b;
+  return true;
+}
+
+// Every field up to the data, into `v`; nothing else is touched.
+std::optional<Refusal> ReadFields(PrjSource& in, ProjectFields& v) {
+  const auto cut = [&] { return Refusal{in.Error(), true}; };
+  for (const Field& f : kFields) {
+    switch (f.kind) {
+      case Kind::Byte:
+      case Kind::Word:
+      case Kind::DWord:
+      case Kind::Key: {
+        uint32_t n;
+        if (!ReadNumber(in, f.kind, n)) return cut();
+        v.*f.number = static_cast<uint32_t>(std::clamp<int64_t>(n, f.limit.lo, f.limit.hi));
+        break;
+      }
+      case Kind::Bytes:
+        if (!in.Read((v.*f.bytes).data(), f.count)) return cut();
+        break;
+      case Kind::Text: {
+        std::string raw;
+        if (!ReadPrjString(in, raw)) return cut();
+        v.*f.text = base::FromGbk(raw);
+        break;
+      }
+      case Kind::Magic: {
+        std::string got(f.fixed.size(), '\0');
+        if (!in.Read(got.data(), got.size())) return cut();
+        if (f.refusal && got != f.fixed) return Refusal{f.refusal};
+        break;
+      }
+      case Kind::Mark: {
+        std::string got;
+        if (!ReadPrjString(in, got)) return cut();
+        if (f.refusal && got != f.fixed) return Refusal{f.refusal};
+        break;
+      }
+      case Kind::Zeros:
+      case Kind::Filler:
+        if (!in.Skip(f.count)) return cut();
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
+// A file read and checked whole before any of it reaches the session. A regular file's
+// length shows that its data are all there, so they are read straight into the buffer once
+// everything else is applied: a copy of up to 128 MiB in fresh memory would cost more than
+// the whole load (first-touch page faults). A pipe's data are staged here instead.
+struct LoadedProject {
+  PrjSource in;
+  ProjectFields fields;
+  PairSpan pairs;
+  // Still under the keys, in blocks that start on a pair. They grow with what the file
+  // holds, so a file that claims more than it has costs only what it has.
+  std::vector<std::vector<uint8_t>> staged;
+};
+
+bool StageData(PrjSource& in, uint64_t total, std::vector<std::vector<uint8_t>>& blocks) {
+  size_t block = kFirstStage;
+  for (uint64_t done = 0; done < total;) {
+    auto& b = blocks.emplace_back(std::min<uint64_t>(block, total - done));
+    if (!in.Read(b.data(), b.size())) return false;
+    done += b.size();
+    block = std::min(2 * block, kDataChunk);
+  }
+  return true;
+}
+
+std::optional<Refusal> ParseProject(const std::string& path, std::string_view shown_chip,
+                                    LoadedProject& p) {
+  auto& in = p.in;
+  if (!in.Open(path)) return Refusal{in.Error(), true};
+  if (auto refused = ReadFields(in, p.fields)) return refused;
+  p.pairs = PairsAfterLoad(shown_chip, p.fields);
+  if (!p.pairs.InsideBuffer()) return Refusal{OutsideBufferText(p.pairs)};
+  const uint64_t total = 2 * p.pairs.Count;
+  if (!in.Holds(total) || (!in.Sized() && !StageData(in, total, p.staged))) {
+    return Refusal{in.Error(), true};
+  }
+  return std::nullopt;
+}
+
+// The data into the buffer at the pairs' place, from the file or from the staged blocks.
+bool TakeData(base::DataBuffer& buf, LoadedProject& p) {
+  const auto key1 = static_cast<uint8_t>(p.fields.key1);
+  const auto key2 = static_cast<uint8_t>(p.fields.key2);
+  const auto first = static_cast<uint64_t>(p.pairs.First);
+  const uint64_t total = 2 * p.pairs.Count;
+  if (!p.in.Sized()) {
+    uint64_t at = first;
+    for (const auto& b : p.staged) {
+      XorPairs(b.data(), buf.Span(at, b.size()).data(), b.size(), key1, key2);
+      at += b.size();
+    }
+    return true;
+  }
+  for (uint64_t done = 0; done < total;) {
+    const auto dst = buf.Span(first + done, std::min<uint64_t>(kDataChunk, total - done));
+    if (!p.in.Read(dst.data(), dst.size())) return false;
+    XorPairs(dst.data(), dst.data(), dst.size(), key1, key2);
+    done += dst.size();
+  }
+  return true;
+}
+
+std::optional<Refusal> ApplyProject(session::Session& s, LoadedProject& p) {
+  // From here on the chip and the data are the file's: a chip change on the way has no
+  // loaded data to drop and warn of.
+  s.ChipSelected = 0;
+  s.DataLoaded = 0;
+  for (const Phase phase : {Phase::BeforeChip, Phase::ChipChoice, Phase::AfterChip}) {
+    for (const Field& f : kFields) {
+      if (f.phase == phase) f.apply(s, p.fields);
+    }
+  }
+  s.ui.Changed();
+
+  // Bytes of an earlier file beyond the range would otherwise join the project's data.
+  s.Data.DataBuf.FillAll(base::DataBuffer::kErased);
+  // Only a file that fails, or is cut, while it is read after its length said it was whole
+  // stops here: its settings are in, and DataLoaded stays 0, so nothing is programmed from
+  // the part of its data that came.
+  if (!TakeData(s.Data.DataBuf, p)) return Refusal{p.in.Error(), true};
+  s.DataLoaded = 1;
+  s.ChipSelected = 1;
+  return std::nullopt;
+}
+
 // Every field up to the two keys; the keys are drawn here.
 void BuildProjectHead(session::Session& s, PrjSink& out, uint8_t& key1, uint8_t& key2) {
-  const auto& c = s.Ctl;
-  const auto& chip = s.Chip;
-  const auto& d = s.Data;
-  auto& rng = s.platform;
-  out.clear();
-  WritePrjByte(out, kHead1);
-  WritePrjByte(out, kHead2);
-  WritePrjString(out, kPrjSignature);
-  WriteFiller(out, rng, 6);
-  WriteText(out, c.MCUNameEdit.Text);
-  WriteText(out, c.ProductEditX.Text);
-  WritePrjWord(out, d.ChipAcc16);
-  WritePrjWord(out, d.ChipCrc16);
-  for (int i = 0; i < 6; ++i) WritePrjWord(out, 0);
-  WritePrjWord(out, static_cast<uint16_t>(chip.ChipSizeKB));
-  WritePrjWord(out, static_cast<uint16_t>(chip.PageSize));
-  WritePrjWord(out, static_cast<uint16_t>(s.SpareWord));
-  for (int i = 0; i < 4; ++i) WritePrjWord(out, 0);
-  WritePrjWord(out, chip.EraseTime);
-  WritePrjDWord(out, d.ChipStartAdr);
-  WritePrjDWord(out, d.ChipEndAdr);
-  WritePrjDWord(out, chip.ChipSize);
-  for (int i = 0; i < 3; ++i) WritePrjDWord(out, 0);
-  WriteFiller(out, rng, 4);
-  WritePrjByte(out, chip.SpareByte);
-  WritePrjByte(out, chip.ChipFamily);
-  WritePrjByte(out, chip.ChipCode);
-  for (uint8_t p : chip.ChipParams) WritePrjByte(out, p);
-  WritePrjByte(out, s.EepromProtect);
-  WritePrjByte(out, s.SpareByte4);
-  WritePrjByte(out, 0);
-  WritePrjByte(out, 0);
-  WritePrjDWord(out, d.ChipAcc32);
-  WriteFiller(out, rng, 32);
-  WritePrjByte(out, s.SpareByte2);
-  WritePrjByte(out, s.SpareByte3);
-  WritePrjByte(out, s.OpFlags);
-  WritePrjByte(out, chip.I2cAddrMode);
-  WritePrjByte(out, chip.DevAddress);
-  WritePrjByte(out, 0);
-  WritePrjByte(out, chip.IdByte1);
-  WritePrjByte(out, chip.IdByte2);
-  WritePrjByte(out, Checked(c.CheckBoxAut));
-  WritePrjWord(out, static_cast<uint16_t>(c.SpinEditIn.Value));
-  WritePrjWord(out, static_cast<uint16_t>(c.SpinEditOut.Value));
-  WritePrjWord(out, 0);
-  WritePrjByte(out, static_cast<uint8_t>(c.RadioGroupSpd.ItemIndex));
-  WritePrjByte(out, static_cast<uint8_t>(c.RadioGpVolt.ItemIndex));
-  WritePrjByte(out, 0);
-  WritePrjByte(out, 0);
-  WritePrjByte(out, Checked(c.CheckBoxWRP));
-  for (int i = 0; i < 4; ++i) WritePrjByte(out, 0);
-  WriteFiller(out, rng, 32);
-  WritePrjByte(out, Checked(c.CheckBoxSN));
-  WritePrjByte(out, kSnMarker);
-  WritePrjByte(out, Checked(c.ChkBoxPCSN));
-  WritePrjByte(out, 0);
-  WritePrjByte(out, Checked(c.SNOrderChk));
-  WritePrjByte(out, Checked(c.ChkBoxStrSN));
-  WriteText(out, c.SNEdit.Text);
-  WritePrjString(out, kSnSpare);
-  WriteText(out, c.GainEdit.Text);
-  WriteText(out, c.AddrEdit.Text);
-  WritePrjByte(out, Checked(c.ChkBoxStrSN));
-  WritePrjByte(out, 0);
-  WritePrjByte(out, Checked(c.ChkBoxNumb));
-  WritePrjDWord(out, static_cast<uint32_t>(c.SpinEditNumb.Value));
-  WritePrjByte(out, 0);
-  WritePrjByte(out, 0);
-  WriteFiller(out, rng, 16);
-  WritePrjString(out, kPrjDataSection);
-
-  key1 = Key(rng, PrjKey1ForZero);
-  key2 = Key(rng, PrjKey2ForZero);
-  WritePrjByte(out, key1);
-  WritePrjByte(out, key2);
+  ProjectFields v = Capture(s);
+  WriteFields(v, out, s.platform);
+  key1 = static_cast<uint8_t>(v.key1);
+  key2 = static_cast<uint8_t>(v.key2);
 }
 
 uint64_t DataBytes(const PairSpan& pairs) {
@@ -404,9 +805,7 @@ void BuildProjectFile(session::Session& s, PrjSink& out) {
 bool WriteProjectFile(session::Session& s, const std::string& path, std::string& error) {
   const PairSpan pairs = PairsOf(s.Data);
   if (!pairs.InsideBuffer()) {
-    error = base::Format(
-        text::kPrjOutsideBuffer, static_cast<long long>(pairs.First),
-        static_cast<long long>(pairs.First + 2 * static_cast<int64_t>(pairs.Count) - 1));
+    error = OutsideBufferText(pairs);
     return false;
   }
   // The head, the data in chunks, the end filler: a 128 MiB range is never copied whole.
@@ -443,95 +842,17 @@ bool WriteProjectFile(session::Session& s, const std::string& path, std::string&
       error);
 }
 
-void ReadProjectFile(session::Session& s, const std::string& path) {
-  auto& c = s.Ctl;
-  auto& chip = s.Chip;
-  auto& d = s.Data;
-  PrjSource in;
-  auto io_error = [&] { s.ui.ErrorBox(in.Error()); };
-  if (!in.Open(path)) return io_error();
-
-  uint8_t h1, h2;
-  if (!in.ReadByte(h1) || !in.ReadByte(h2)) return io_error();
-  if (h1 != kHead1 || h2 != kHead2) return session::AddDirectLine(s, text::kPrjBadHeader);
-  std::string signature;
-  if (!ReadPrjString(in, signature)) return io_error();
-  if (signature != kPrjSignature) return session::AddDirectLine(s, text::kPrjBadSignature);
-
-  std::string chip_name, product;
-  if (!(in.Skip(6) && Text(in, chip_name) && Text(in, product))) return io_error();
-  if (!(Word(in, d.ChipAcc16) && Word(in, d.ChipCrc16) && in.Skip(12) &&
-        Word(in, chip.ChipSizeKB) && Word(in, chip.PageSize) && Word(in, s.SpareWord) &&
-        in.Skip(8) && Word(in, chip.EraseTime) && DWord(in, d.ChipStartAdr) &&
-        DWord(in, d.ChipEndAdr) && DWord(in, chip.ChipSize) && in.Skip(12) && in.Skip(4) &&
-        Byte(in, chip.SpareByte) && Byte(in, chip.ChipFamily) && Byte(in, chip.ChipCode))) {
-    return io_error();
+bool ReadProjectFile(session::Session& s, const std::string& path) {
+  LoadedProject p;
+  auto refused = ParseProject(path, s.Ctl.MCUNameEdit.Text, p);
+  if (!refused) refused = ApplyProject(s, p);
+  if (!refused) return true;
+  if (refused->box) {
+    s.ui.ErrorBox(refused->text);
+  } else {
+    session::AddDirectLine(s, refused->text);
   }
-  if (!chip_name.empty()) {
-    chips::SetChipNameText(s, chip_name);
-    TakeFullSizeFromCatalogue(s);
-  }
-  // After the chip change, which clears the box.
-  if (!product.empty()) c.ProductEditX.Text = product;
-
-  int volt = c.RadioGpVolt.ItemIndex;
-  bool ok = true;
-  for (auto& p : chip.ChipParams) ok = ok && Byte(in, p);
-  ok = ok && Byte(in, s.EepromProtect) && Byte(in, s.SpareByte4) && in.Skip(2) &&
-       DWord(in, d.ChipAcc32) && in.Skip(32) && Byte(in, s.SpareByte2) && Byte(in, s.SpareByte3) &&
-       Byte(in, s.OpFlags) && Byte(in, chip.I2cAddrMode) && Byte(in, chip.DevAddress) &&
-       in.Skip(1) && Byte(in, chip.IdByte1) && Byte(in, chip.IdByte2) &&
-       Box(in, s, c.CheckBoxAut, session::FollowAutoSwitch) &&
-       Spin(in, c.SpinEditIn, kSpinInMin, kSpinInMax, false) &&
-       Spin(in, c.SpinEditOut, kSpinOutMin, kSpinOutMax, false) && in.Skip(2) &&
-       Item(in, kClockItems, c.RadioGroupSpd.ItemIndex) && Item(in, kVoltageItems, volt);
-  if (!ok) return io_error();
-  chips::SelectVoltage(s, volt);
-  if (!(in.Skip(kOptionsTail) && Box(in, s, c.CheckBoxSN, session::FollowSerialSwitch) &&
-        in.Skip(1) && Box(in, s, c.ChkBoxPCSN) && in.Skip(1) && Box(in, s, c.SNOrderChk) &&
-        Box(in, s, c.ChkBoxStrSN) && Text(in, c.SNEdit.Text))) {
-    return io_error();
-  }
-  std::string spare;
-  if (!(ReadPrjString(in, spare) && Text(in, c.GainEdit.Text) && Text(in, c.AddrEdit.Text) &&
-        Box(in, s, c.ChkBoxStrSN) && in.Skip(1) && Box(in, s, c.ChkBoxNumb) &&
-        Spin(in, c.SpinEditNumb, 0, kSpinNumbMax, true) && in.Skip(2) && in.Skip(16))) {
-    return io_error();
-  }
-  s.ui.Changed();
-
-  std::string section;
-  if (!ReadPrjString(in, section)) return io_error();
-  if (section != kPrjDataSection) {
-    s.DataLoaded = 0;
-    return session::AddDirectLine(s, text::kPrjBadSection);
-  }
-  uint8_t key1, key2;
-  if (!in.ReadByte(key1) || !in.ReadByte(key2)) return io_error();
-
-  const PairSpan pairs = PairsOf(d);
-  if (!pairs.InsideBuffer()) {
-    return session::AddDirectLine(
-        s, base::Format(
-               text::kPrjOutsideBuffer, static_cast<long long>(pairs.First),
-               static_cast<long long>(pairs.First + 2 * static_cast<int64_t>(pairs.Count) - 1)));
-  }
-  // Bytes of an earlier file beyond the range would otherwise join the project's data.
-  d.DataBuf.FillAll(base::DataBuffer::kErased);
-  const auto first = static_cast<uint64_t>(pairs.First);
-  const uint64_t total = 2 * pairs.Count;
-  for (uint64_t done = 0; done < total;) {
-    const auto dst = d.DataBuf.Span(first + done, std::min<uint64_t>(kDataChunk, total - done));
-    if (!in.Read(dst.data(), dst.size())) {
-      // Part of the data is not a project's data: nothing may be programmed from it.
-      s.DataLoaded = 0;
-      return io_error();
-    }
-    XorPairs(dst.data(), dst.data(), dst.size(), key1, key2);
-    done += dst.size();
-  }
-  s.DataLoaded = 1;
-  s.ChipSelected = 1;
+  return false;
 }
 
 void SaveToQuorixProjectClick(session::Session& s) {
@@ -551,11 +872,8 @@ void LoadFromQuorixProjectClick(session::Session& s) {
   const auto path = s.ui.OpenFile({text::kPrjOpenFilter, text::kPrjDefaultExt, "", 1});
   if (!path) return;
   session::AddInfoLine(s, base::Format(text::kPrjLoad, path->c_str()));
-  s.ChipSelected = 0;
-  s.DataLoaded = 0;
-  ReadProjectFile(s, *path);
-  if (s.DataLoaded) s.Rec.DataSource = std::filesystem::path(*path).filename().string();
-  if (s.ChipSelected) {
+  if (ReadProjectFile(s, *path)) {
+    s.Rec.DataSource = std::filesystem::path(*path).filename().string();
     s.Data.FileStartAdr = s.Data.ChipStartAdr;
     s.Data.FileEndAdr = s.Data.ChipEndAdr;
     ShowDataSummary(s);
