@@ -10,6 +10,9 @@
 
 namespace nx::sim {
 
+// The verify result when the chip's sums differ from the data's.
+inline constexpr uint8_t kVerifyFailed = 0x34;
+
 enum class FaultKind : uint8_t { HangUp, Silent, Ng, Corrupt, Truncated, Slow };
 inline constexpr size_t kFaultKinds = 6;
 
@@ -26,7 +29,7 @@ struct FaultRates {
   double corrupt = 0;      // per reply: one byte spoilt, or (half of them) the packet cut short
   double slow = 0;         // per reply: held back for slow_min_ms..slow_max_ms
   int silent_replies = 0;  // replies a silence swallows before it ends; 0: until a hang-up
-  uint8_t ng_code = 0x34;  // verify failed
+  uint8_t ng_code = kVerifyFailed;
   int slow_min_ms = 1000;
   int slow_max_ms = 1000;
   int hangup_ms = 1000;  // how long a unit that hung up stays away

@@ -59,7 +59,7 @@ class Unit {
  public:
   static constexpr size_t kMaxChunk = 2048;
   static constexpr uint32_t kMaxMemory = 0x8200000;
-  static constexpr uint8_t kVerifyFailed = 0x34;
+  static constexpr uint8_t kVerifyFailed = sim::kVerifyFailed;
 
   explicit Unit(UnitOptions options = {});
 
