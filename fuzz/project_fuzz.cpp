@@ -1,10 +1,13 @@
 // Project files read back into a session: whatever the bytes, nothing is read or written
-// outside a buffer, nothing loops, and the data stay inside the data buffer.
+// outside a buffer, nothing loops, the data stay inside the data buffer, and a file that is
+// refused leaves the session as it was.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "data/project_file.h"
 #include "support/fakes.h"
@@ -33,7 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ftruncate(rig.fd, 0) != 0 || pwrite(rig.fd, data, size, 0) != static_cast<ssize_t>(size)) {
     return 0;
   }
-  nx::data::ReadProjectFile(s, rig.path);
+  // A few of the places a load sets first, last and in between, and the buffer's extent.
+  const auto mark = [&s] {
+    const auto& c = s.Ctl;
+    return std::tuple(s.ChipSelected, s.DataLoaded, s.Chip.ChipSize, s.Data.ChipEndAdr,
+                      c.MCUNameEdit.Text, c.ProductEditX.Text, c.CheckBoxAut.Checked,
+                      c.SpinEditIn.Value, s.OpFlags, c.SpinEditNumb.Value,
+                      s.Data.DataBuf.TouchedFirst(), s.Data.DataBuf.TouchedEnd());
+  };
+  const auto before = mark();
+  if (!nx::data::ReadProjectFile(s, rig.path) && mark() != before) std::abort();
   // Freed before the next input: libFuzzer runs a whole leak check after every input that
   // freed less than it took.
   rig.h.ui.error_boxes = {};
