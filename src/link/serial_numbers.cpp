@@ -1,9 +1,9 @@
 #include "link/serial_numbers.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
+#include "base/text_format.h"
 #include "data/checksums.h"
 #include "data/chip_range.h"
 #include "link/link_texts.h"
@@ -32,10 +32,8 @@ bool InChipRange(session::Session& s) {
       last < int64_t{base::DataBuffer::kSize}) {
     return true;
   }
-  char line[200];
-  std::snprintf(line, sizeof line, text::kSnOutside, static_cast<uint32_t>(first),
-                static_cast<uint32_t>(last), d.ChipStartAdr, d.ChipEndAdr);
-  session::AddInfoLine(s, line);
+  session::AddInfoLine(s, base::Format(text::kSnOutside, static_cast<uint32_t>(first),
+                                       static_cast<uint32_t>(last), d.ChipStartAdr, d.ChipEndAdr));
   return false;
 }
 
@@ -130,9 +128,7 @@ void AdvanceSerialNumber(session::Session& s, int n) {
     if (static_cast<int32_t>(next - s.SnValue) <= 0) return;
   }
   s.SnValue = next;
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%.8x", next);
-  s.Ctl.SNEdit.Text = text;
+  s.Ctl.SNEdit.Text = base::Format("0x%.8x", next);
   s.ui.Changed();
 }
 

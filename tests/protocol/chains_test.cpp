@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "app/commands.h"
-#include "link/packets.h"
+#include "base/dataflash_pages.h"
 #include "rig.h"
 #include "session/channel_state.h"
 
@@ -166,7 +166,7 @@ TEST_F(Chains, ProgramOfDataFlashCarriesEachPagesSpareBytes) {
   for (int n = 0; n < 2; ++n) {
     ExpectSucceeded(n);
     EXPECT_TRUE(rig.ChipMatchesBuffer(n, 64 * 1024));
-    auto spare = s.Data.DataBuf.View(link::kSpareArea, 64 * 32);
+    auto spare = s.Data.DataBuf.View(base::kSpareArea, 64 * 32);
     EXPECT_TRUE(std::equal(spare.begin(), spare.end(), rig.unit(n).Spare().begin()));
   }
 }
