@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "data/save_file.h"
 #include "link/codec.h"
 #include "session/session.h"
+#include "support/quiet_seams.h"
 
 namespace {
 
@@ -30,45 +30,8 @@ using namespace nx;
 constexpr uint32_t kImage = 64u << 20;
 constexpr uint32_t kChip = 128u << 20;
 
-// --- seams that do nothing ---------------------------------------------------------------
-
-struct QuietUi : seams::Ui {
-  void InfoBox(std::string_view) override {}
-  void ErrorBox(std::string_view) override {}
-  bool ShowModal(seams::Dialog) override { return false; }
-  bool Ask(std::string_view) override { return false; }
-  std::optional<std::string> OpenFile(const seams::FileFilter&) override { return next; }
-  std::optional<std::string> SaveFile(const seams::FileFilter&) override { return next; }
-  void SetClipboard(std::string_view) override {}
-  void BusyCursor(bool) override {}
-  void CloseMainWindow() override {}
-  void Changed() override {}
-  std::optional<std::string> next;
-};
-
-struct QuietPlatform : seams::Platform {
-  std::vector<nx::seams::CandidatePort> CandidatePorts() override { return {}; }
-  std::string CurrentDir() override { return "."; }
-  std::string ShortDate() override { return "2026-12-15"; }
-  std::string LongTime() override { return "14:05:09"; }
-  void RandomBytes(std::span<uint8_t>) override {}
-  void Sleep50ms() override {}
-};
-
-struct NoPort : seams::SerialPort {
-  bool Open(std::string_view, std::string&) override { return false; }
-  bool IsOpen() const override { return false; }
-  void Close() override {}
-  int Write(std::span<const uint8_t>) override { return 0; }
-};
-
-struct Rig {
-  QuietUi ui;
-  QuietPlatform platform;
-  NoPort p1, p2;
-  session::Session s{ui, platform, p1, p2};
-  Rig() { session::ResetSession(s); }
-};
+// The session, on seams that do nothing.
+using Rig = nxtest::QuietSession<nxtest::ClosedPort>;
 
 // --- the files ---------------------------------------------------------------------------
 
@@ -265,7 +228,7 @@ void BM_Load1KB(benchmark::State& state) {
   const std::string path = WriteText("small.bin", std::string(kb.begin(), kb.end()));
   // A whole chip loaded before: the first refill pays for it, later ones do not.
   s.Data.DataBuf.Write(0, std::span(Image()));
-  rig.ui.next = path;
+  rig.ui.next_file = path;
   for (auto _ : state) {
     data::FileOpenBtnClick(s);
     s.Log.Clear();
@@ -281,7 +244,7 @@ void BM_Load1KBAfterFullChip(benchmark::State& state) {
   s.Chip.ChipFamily = 0;
   s.Chip.ChipFullSize = s.Chip.ChipSize = kChip;
   const std::string path = WriteText("small2.bin", std::string(1024, '\x5A'));
-  rig.ui.next = path;
+  rig.ui.next_file = path;
   for (auto _ : state) {
     state.PauseTiming();
     s.Data.DataBuf.Fill(0, kChip, 0x00);

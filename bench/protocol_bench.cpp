@@ -3,8 +3,6 @@
 // its handler (which builds the next block).
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,24 +18,8 @@ namespace {
 
 using namespace nx;
 
-using nxtest::FixedPlatform;
-using nxtest::QuietUi;
-
-// Takes the frame as the serial component would (it copies it for its writer).
-struct CopyingPort : nxtest::NullPort {
-  CopyingPort() : NullPort(true) {}
-};
-
-struct Fixture {
-  QuietUi ui;
-  FixedPlatform platform;
-  CopyingPort port1, port2;
-  std::unique_ptr<session::Session> session =
-      std::make_unique<session::Session>(ui, platform, port1, port2);
-  session::Session& s = *session;
-
+struct Fixture : nxtest::QuietSession<nxtest::CopyingPort> {
   Fixture() {
-    session::ResetSession(s);
     auto& c = s.Chip;
     c.ChipFamily = 0;
     c.ChipSize = 64u * 1024 * 1024;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -24,14 +23,7 @@ namespace {
 
 using namespace nx;
 
-struct World {
-  nxtest::QuietUi ui;
-  nxtest::FixedPlatform platform;
-  nxtest::NullPort port1{true}, port2{true};
-  std::unique_ptr<session::Session> session =
-      std::make_unique<session::Session>(ui, platform, port1, port2);
-  World() { session::ResetSession(*session); }
-};
+using World = nxtest::QuietSession<nxtest::CopyingPort>;
 
 uint16_t Word(const std::vector<uint8_t>& f, size_t at) {
   return static_cast<uint16_t>(f[at] | (f[at + 1] << 8));

@@ -1,9 +1,9 @@
 // What the unit insists on in every packet it receives.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "base/text_format.h"
 #include "core/unit.h"
 #include "core/wire.h"
 
@@ -36,9 +36,7 @@ bool PaddedText(const uint8_t* p, size_t width) {
 }
 
 std::string Hex(unsigned v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%02X", v);
-  return buf;
+  return nx::base::Format("0x%02X", v);
 }
 
 }  // namespace

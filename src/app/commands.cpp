@@ -1,13 +1,13 @@
 #include "app/commands.h"
 
 #include <array>
-#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "app/commands_texts.h"
 #include "base/number_text.h"
 #include "base/text_format.h"
+#include "chips/chip_catalogue.h"
 #include "chips/chip_options.h"
 #include "link/channel_ops.h"
 #include "link/packets.h"
@@ -38,9 +38,7 @@ bool BusyThere(const session::Session& s, int n) {
 }
 
 std::string Numbered(const char* format, int n) {
-  char buf[160];
-  std::snprintf(buf, sizeof buf, format, n + 1);
-  return buf;
+  return base::Format(format, n + 1);
 }
 
 // Timer1 lapses a count only when it reaches exactly 0, so one armed at 0 or below would
@@ -104,7 +102,7 @@ void StartAutoOn(session::Session& s, int n) {
   ch.RawPush = 0;
   ch.AutoSeq = 1;
   ch.GaugeTick = 0;
-  if (s.Chip.ChipFamily >= 160) {
+  if (s.Chip.ChipFamily >= chips::kFamilyI2c) {
     ch.CurCmd = session::kCmdProgramBlock;
     session::AddInfoLine(s, Numbered(text::kAutoWrite, n));
     Arm(s, n, kReplyTicks, ChipKB(s));
@@ -183,7 +181,7 @@ bool PrepareOperation(session::Session& s) {
   auto& c = s.Ctl;
   const uint8_t family = s.Chip.ChipFamily;
   if (!chips::TakeChipOptions(s)) return false;
-  s.FlashClass = family < 160 ? 1 : 0;
+  s.FlashClass = family < chips::kFamilyI2c ? 1 : 0;
   // A running transfer keeps its position; only idle channels start again from 0.
   for (int n = 0; n < session::kChannels; ++n) {
     if (!Occupied(s, n)) s.Ch[n].CurAdr = 0;
@@ -194,7 +192,7 @@ bool PrepareOperation(session::Session& s) {
   s.PowerOnTime = static_cast<uint8_t>(c.SpinEditPTM.Value / 10);
 
   uint8_t step = 0;
-  if (family == 208) {
+  if (family == chips::kFamilySpd) {
     if (c.CheckBoxWRP.Checked) step = 0x80;
   } else {
     if (c.EnBlankChk.Checked) step |= 0x02;
@@ -320,10 +318,10 @@ void SpeedButtonRDClick(session::Session& s) {
   if (!HaveChip(s) || !ChannelOneFree(s)) return;
   const auto& chip = s.Chip;
   int64_t blocks = 0;
-  if (chip.ChipFamily == 32) {
+  if (chip.ChipFamily == chips::kFamilyDataFlash) {
     s.ReadLen = chip.ChipFullSize;
     blocks = chip.ChipSizeKB == 0 ? 1 : BlockSpanKB(chip);
-  } else if (chip.ChipFamily > 32) {
+  } else if (chip.ChipFamily > chips::kFamilyDataFlash) {
     s.ReadLen = chip.ChipFullSize;
     blocks = chip.ChipSizeKB == 0 ? 1 : chip.ChipFullSize / 1024;
   } else {
@@ -342,7 +340,8 @@ void SpeedButtonRDClick(session::Session& s) {
   ch.GaugeTick = 0;
   session::AddInfoLine(s, text::kReadStart);
   ch.RxCount = 0;
-  if (chip.ChipFamily < 160 && chip.ChipFamily != 32 && chip.LargeFlash) {
+  if (chip.ChipFamily < chips::kFamilyI2c && chip.ChipFamily != chips::kFamilyDataFlash &&
+      chip.LargeFlash) {
     ch.CurCmd = session::kCmdBulkRead;
     SendBulkRangeStart(s, 0, kPktBulkRead);
   } else {

@@ -1,9 +1,8 @@
 #include "app/dialogs.h"
 
-#include <cstdio>
-
 #include "base/number_text.h"
 #include "base/text_codec.h"
+#include "base/text_format.h"
 #include "link/packets.h"
 
 namespace nx::app {
@@ -42,9 +41,7 @@ bool SetAdrBitBtn1Click(session::Session& s) {
     }
     // The packet carries 16 bits; cutting a larger address would write somewhere else.
     if (*value < 0 || *value > 0xFFFF) {
-      char buf[160];
-      std::snprintf(buf, sizeof buf, kAddressBeyondRange, d.EditAdr.Text.c_str());
-      s.ui.ErrorBox(buf);
+      s.ui.ErrorBox(base::Format(kAddressBeyondRange, d.EditAdr.Text.c_str()));
       return false;
     }
     address = static_cast<uint16_t>(*value);
@@ -52,9 +49,7 @@ bool SetAdrBitBtn1Click(session::Session& s) {
   // Each character is one byte of the 8-bit code page, as the programmer stores it.
   const std::string bytes = base::ToGbk(d.EditData.Text);
   if (bytes.size() > link::kMaxAddressWriteBytes) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, kAddressWriteTooLong, link::kMaxAddressWriteBytes);
-    s.ui.ErrorBox(buf);
+    s.ui.ErrorBox(base::Format(kAddressWriteTooLong, link::kMaxAddressWriteBytes));
     return false;
   }
   s.AdrWriteAddress = address;

@@ -1,10 +1,10 @@
 #include "app/fixed_serial.h"
 
-#include <cstdio>
 #include <string>
 
 #include "base/number_text.h"
 #include "base/text_codec.h"
+#include "base/text_format.h"
 #include "data/checksums.h"
 #include "data/chip_range.h"
 #include "data/data_summary.h"
@@ -31,10 +31,8 @@ bool ConfigSNBitBtnOKClick(session::Session& s) {
   // Each character is one byte of the 8-bit code page.
   const std::string bytes = base::ToGbk(d.EditDataSN.Text);
   if (uint64_t(*address) + bytes.size() > base::DataBuffer::kSize) {
-    char text[200];
-    std::snprintf(text, sizeof text, kFixSnPastBuffer, bytes.size(),
-                  static_cast<uint32_t>(*address), base::DataBuffer::kSize - 1);
-    s.ui.ErrorBox(text);
+    s.ui.ErrorBox(base::Format(kFixSnPastBuffer, bytes.size(), static_cast<uint32_t>(*address),
+                               base::DataBuffer::kSize - 1));
     return false;
   }
   s.Data.DataBuf.Write(

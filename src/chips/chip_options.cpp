@@ -1,9 +1,9 @@
 #include "chips/chip_options.h"
 
-#include <cstdio>
 #include <string>
 
 #include "base/number_text.h"
+#include "base/text_format.h"
 #include "chips/chip_catalogue.h"
 #include "chips/chip_texts.h"
 #include "session/log_lines.h"
@@ -12,14 +12,8 @@ namespace nx::chips {
 
 namespace {
 
-std::string ProtectText(const char* format, uint8_t value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, format, static_cast<unsigned>(value));
-  return buf;
-}
-
 void ShowProtectByte(session::Session& s) {
-  s.Ctl.LabelWP.Caption = ProtectText(text::kLabelWPFormat, s.Chip.ProtectByte);
+  s.Ctl.LabelWP.Caption = base::Format(text::kLabelWPFormat, unsigned{s.Chip.ProtectByte});
 }
 
 void ComposeProtectByte(session::Session& s, int level) {
@@ -110,7 +104,7 @@ bool TakeChipOptions(session::Session& s) {
     } else {
       chip.ChipParams[1] = 0;
     }
-    session::AddInfoLine(s, ProtectText(text::kProtectLogFormat, chip.ChipParams[0]));
+    session::AddInfoLine(s, base::Format(text::kProtectLogFormat, unsigned{chip.ChipParams[0]}));
   }
 
   if (family == kFamilyI2c) {

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,7 +77,9 @@ int main(int argc, char** argv) {
   }
   if (cl.Records) {
     QCoreApplication app(argc, argv);
-    return cli::RunRecords(*cl.Records, record_target);
+    const int status = cli::RunRecords(*cl.Records, record_target, std::cout, std::cerr);
+    std::cout.flush();
+    return status;
   }
   if (OnlyListsChips(cl)) {
     for (size_t i = 0; i < cl.Steps.size(); ++i) cli::PrintChipList(out);

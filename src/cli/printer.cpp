@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/text_format.h"
+
 namespace nx::cli {
 
 namespace {
@@ -10,20 +12,15 @@ constexpr int kBarWidth = 24;
 constexpr int64_t kRedrawMs = 100;
 
 std::string Rate(double bytes_per_s) {
-  char buf[32];
   if (bytes_per_s >= 1024.0 * 1024.0) {
-    std::snprintf(buf, sizeof buf, "%.1f MB/s", bytes_per_s / (1024.0 * 1024.0));
-  } else {
-    std::snprintf(buf, sizeof buf, "%.0f KB/s", bytes_per_s / 1024.0);
+    return base::Format("%.1f MB/s", bytes_per_s / (1024.0 * 1024.0));
   }
-  return buf;
+  return base::Format("%.0f KB/s", bytes_per_s / 1024.0);
 }
 
 std::string Clock(double seconds) {
   const auto s = static_cast<long>(seconds + 0.5);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%ld:%02ld", s / 60, s % 60);
-  return buf;
+  return base::Format("%ld:%02ld", s / 60, s % 60);
 }
 
 }  // namespace
@@ -45,9 +42,7 @@ std::string ProgressMeter::Line(const session::Session& s, int n, int64_t now_ms
   const int filled = pos * kBarWidth / max;
   std::string line = "C" + std::to_string(n + 1) + ": [" + std::string(filled, '#') +
                      std::string(kBarWidth - filled, '-') + "] ";
-  char pct[16];
-  std::snprintf(pct, sizeof pct, "%3d%%", pos * 100 / max);
-  line += pct;
+  line += base::Format("%3d%%", pos * 100 / max);
   // Bars that fill with the time-out budget say nothing about bytes.
   if (s.Ch[n].GaugeTick != 0) return line;
   const double seconds = static_cast<double>(now_ms - st.Ms) / 1000.0;

@@ -2,10 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
-#include <iostream>
 
+#include "base/file_io.h"
 #include "cli/step_runner.h"
+#include "records/record_db.h"
 #include "records/record_query.h"
 #include "records/record_settings.h"
 #include "records/record_texts.h"
@@ -30,15 +33,112 @@ bool ChooseRecords(const std::optional<std::string>& where, records::RecordTarge
   return true;
 }
 
-int RunRecords(const RecordsQuery& query, const records::RecordTarget& target) {
-  records::RecordsCommand cmd;
-  if (!query.Since.empty()) cmd.since = query.Since;
-  if (!query.Chip.empty()) cmd.chip = query.Chip;
-  if (!query.Csv.empty()) cmd.csv_path = query.Csv;
-  cmd.target = target;
-  const int status = records::RunRecordsCommand(cmd, std::cout, std::cerr);
-  std::cout.flush();
-  return status;
+namespace {
+
+// The line's database when one is set and answers, else the local file; false when there
+// is nothing to read, with the reason told.
+bool OpenRecord(records::RecordDb& db, const records::RecordTarget& target, std::ostream& err) {
+  std::string error;
+  if (target.line) {
+    if (db.OpenLine(*target.line, error)) return true;
+    err << "records: " << records::Redacted(*target.line) << ": " << error
+        << "; reading the local file instead\n";
+  }
+  // Reading must not leave an empty record where a run never was.
+  const QString local = QString::fromStdString(target.local_path);
+  if (!QFileInfo::exists(local)) {
+    err << "records: " << target.local_path
+        << ": no production record here; a run keeps its rows in its working directory\n";
+    return false;
+  }
+  if (!db.OpenLocal(local, error)) {
+    err << "records: " << target.local_path << ": " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+int ExportRows(const QSqlDatabase& db, const records::RecordFilter& f, const std::string& path,
+               std::ostream& out, std::ostream& err) {
+  if (std::string why; !base::MayOpen(path, why)) {
+    err << "records: " << why << "\n";
+    return kExitFailed;
+  }
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    err << "records: " << path << ": " << file.errorString().toStdString() << "\n";
+    return kExitFailed;
+  }
+  QString error;
+  const int64_t rows = records::ExportCsv(db, f, file, error);
+  if (rows < 0 || !file.flush()) {
+    err << "records: " << path << ": "
+        << (error.isEmpty() ? file.errorString() : error).toStdString() << "\n";
+    return kExitFailed;
+  }
+  out << rows << " rows written to " << path << "\n";
+  return kExitOk;
+}
+
+// The rows oldest first, a tab between fields, then the yield per chip.
+int PrintRows(const QSqlDatabase& db, const records::RecordFilter& f, std::ostream& out,
+              std::ostream& err) {
+  const int shown[] = {records::kColTime,   records::kColStation,   records::kColChannel,
+                       records::kColChip,   records::kColOperation, records::kColResult,
+                       records::kColCode,   records::kColSerial,    records::kColSource,
+                       records::kColMessage};
+  auto end_of = [](int c) { return c == records::kColMessage ? "\n" : "\t"; };
+  std::string heading;
+  for (int c : shown) heading += std::string(records::ColumnSql(c)) + end_of(c);
+  int64_t rows = 0;
+  QString error;
+  const bool read = records::EachRow(
+      db, f, false,
+      [&](const records::CellRow& row) {
+        // The heading comes once the query ran: one that fails prints nothing.
+        if (rows++ == 0) out << heading;
+        for (int c : shown) {
+          out << records::FormatCell(c, row[c], records::CellUse::Csv).toStdString() << end_of(c);
+        }
+        return true;
+      },
+      error);
+  if (!read) {
+    err << "records: " << error.toStdString() << "\n";
+    return kExitFailed;
+  }
+  if (rows == 0) out << heading;
+  QVector<records::YieldLine> yields;
+  if (!records::Yields(db, f, records::YieldBy::Chip, yields, error)) {
+    err << "records: " << error.toStdString() << "\n";
+    return kExitFailed;
+  }
+  out << rows << " rows\n";
+  for (const auto& y : yields) {
+    out << "yield " << y.key.toStdString() << ": " << y.ok << " OK, " << y.ng << " NG, "
+        << QString::number(y.Percent(), 'f', 1).toStdString() << "%\n";
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunRecords(const RecordsQuery& query, const records::RecordTarget& target, std::ostream& out,
+               std::ostream& err) {
+  records::RecordFilter f;
+  if (!query.Since.empty()) {
+    f.since = QString::fromStdString(query.Since);
+    if (!records::ValidSince(f.since)) {
+      err << "records: --since takes a date (2026-12-01) or a UTC time (2026-12-01T08:00Z), not "
+          << query.Since << "\n";
+      return kExitUsage;
+    }
+  }
+  if (!query.Chip.empty()) f.chip = QString::fromStdString(query.Chip);
+  records::RecordDb db("nxrecords-command");
+  if (!OpenRecord(db, target, err)) return kExitFailed;
+  return query.Csv.empty() ? PrintRows(db.Database(), f, out, err)
+                           : ExportRows(db.Database(), f, query.Csv, out, err);
 }
 
 RecordKeeping::RecordKeeping(session::Session& s, const records::RecordTarget& target,

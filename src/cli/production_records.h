@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "cli/args.h"
@@ -19,8 +20,11 @@ namespace nx::cli {
 bool ChooseRecords(const std::optional<std::string>& where, records::RecordTarget& target,
                    std::string& note, Printer& out);
 
-// Prints or exports the rows the query chooses; returns the exit status.
-int RunRecords(const RecordsQuery& query, const records::RecordTarget& target);
+// `nxcli records`: prints the rows the query chooses with the yield per chip, or exports
+// them as CSV; reads the line's database when one is set, else the local file. Returns the
+// exit status, with the reason on `err`.
+int RunRecords(const RecordsQuery& query, const records::RecordTarget& target, std::ostream& out,
+               std::ostream& err);
 
 // Writes a row for every chip operation of the session while it lives. Its lines (a
 // database failing or coming back) join the information log. At the end, operations still

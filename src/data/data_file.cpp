@@ -5,6 +5,7 @@
 
 #include "base/file_io.h"
 #include "base/text_format.h"
+#include "chips/chip_catalogue.h"
 #include "data/data_summary.h"
 #include "data/data_texts.h"
 #include "data/line_reader.h"
@@ -16,7 +17,6 @@ namespace nx::data {
 
 namespace {
 
-constexpr uint8_t kDataFlashFamily = 32;
 constexpr size_t kBinChunk = 65536;
 
 // S19, S28, S37, SREC and the like are Motorola S-records, not images of their text.
@@ -185,7 +185,7 @@ void FileOpenBtnClick(session::Session& s) {
         s, base::Format(text::kBeyondChip, static_cast<unsigned long long>(left.Bytes), left.From),
         session::LineKind::Warning);
   }
-  if (s.Chip.ChipFamily == kDataFlashFamily) {
+  if (s.Chip.ChipFamily == chips::kFamilyDataFlash) {
     RepackDataFlash(s);
   } else {
     ShowDataSummary(s);

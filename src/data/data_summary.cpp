@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "base/dataflash_pages.h"
 #include "base/text_format.h"
+#include "chips/chip_catalogue.h"
 #include "data/checksums.h"
 #include "data/chip_range.h"
 #include "data/data_texts.h"
@@ -13,13 +15,12 @@ namespace nx::data {
 
 namespace {
 
-constexpr uint8_t kSpiFlashFamilyEnd = 32;
+using base::kPageData;
+using base::kPageLen;
+using base::kPageSpare;
+using base::kSpareArea;
 
 constexpr uint32_t kPages = 4096;
-constexpr uint32_t kPageData = 512;
-constexpr uint32_t kPageSpare = 16;
-constexpr uint32_t kPageLen = kPageData + kPageSpare;
-constexpr uint32_t kSpareArea = 0x200000;
 constexpr uint32_t kSpareScratch = 0x300000;
 
 }  // namespace
@@ -50,7 +51,9 @@ void ShowDataSummary(session::Session& s) {
   session::AddDirectLine(s, " ");
   session::AddInfoLine(s, base::Format(text::kChipStart, d.ChipStartAdr));
   session::AddInfoLine(s, base::Format(text::kChipEnd, d.ChipEndAdr));
-  if (!s.Ctl.ChkBoxCPES.Checked && s.Chip.ChipFamily < kSpiFlashFamilyEnd) TrimToActualData(s);
+  if (!s.Ctl.ChkBoxCPES.Checked && s.Chip.ChipFamily < chips::kFamilySpiFlashEnd) {
+    TrimToActualData(s);
+  }
   UpdateChecksums(s, 0, d.ChipEndAdr - d.ChipStartAdr);
   if (HasHexGrid(s.Chip.ChipFamily)) FillHexViewer(s, d.ChipStartAdr, d.ChipEndAdr);
   s.ui.BusyCursor(false);

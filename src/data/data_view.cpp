@@ -1,9 +1,9 @@
 #include "data/data_view.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "base/number_text.h"
+#include "base/text_format.h"
 #include "data/chip_range.h"
 #include "data/data_texts.h"
 
@@ -19,12 +19,9 @@ std::vector<std::string> DataViewForm::ScreenLines(const base::DataBuffer& buf, 
   lines.emplace_back(text::kDataViewHeader);
   for (uint32_t i = 0; i < 32; ++i) {
     const uint64_t adr = uint64_t{offset} + 16 * i;
-    char line[16 + 16 * 4 + 1];
-    int n = std::snprintf(line, sizeof line, "0x%.8x ", static_cast<uint32_t>(adr));
-    for (uint32_t j = 0; j < 16; ++j) {
-      n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), " %.2x ", buf.At(adr + j));
-    }
-    lines.emplace_back(line, static_cast<size_t>(n));
+    std::string line = base::Format("0x%.8x ", static_cast<uint32_t>(adr));
+    for (uint32_t j = 0; j < 16; ++j) line += base::Format(" %.2x ", buf.At(adr + j));
+    lines.push_back(std::move(line));
   }
   return lines;
 }

@@ -1,7 +1,7 @@
 #include "data/hex_viewer.h"
 
-#include <cstdio>
-
+#include "base/text_format.h"
+#include "chips/chip_catalogue.h"
 #include "data/chip_range.h"
 
 namespace nx::data {
@@ -11,21 +11,14 @@ HexGridLayout::HexGridLayout(uint32_t first, uint32_t last)
 
 std::string HexGridLayout::HeaderText(int col) {
   if (col < 1 || col > 16) return {};
-  char text[8];
-  std::snprintf(text, sizeof text, "  %x", col - 1);
-  return text;
+  return base::Format("  %x", col - 1);
 }
 
 std::string HexGridLayout::CellText(const base::DataBuffer& buf, uint64_t row, int col) const {
   const uint64_t adr = RowAddress(row);
-  char text[24];
-  if (col == 0) {
-    std::snprintf(text, sizeof text, "0x%.8x", static_cast<uint32_t>(adr));
-    return text;
-  }
+  if (col == 0) return base::Format("0x%.8x", static_cast<uint32_t>(adr));
   if (col >= 1 && col <= 16) {
-    std::snprintf(text, sizeof text, "%.2x", buf.At(adr + static_cast<uint64_t>(col - 1)));
-    return text;
+    return base::Format("%.2x", buf.At(adr + static_cast<uint64_t>(col - 1)));
   }
   if (col == kCharColumn) {
     std::string chars(16, '.');
@@ -36,7 +29,7 @@ std::string HexGridLayout::CellText(const base::DataBuffer& buf, uint64_t row, i
 }
 
 bool HasHexGrid(uint8_t family) {
-  return family >= 160 || family == 32;
+  return family >= chips::kFamilyI2c || family == chips::kFamilyDataFlash;
 }
 
 void FillHexViewer(session::Session& s, uint32_t first, uint32_t last) {

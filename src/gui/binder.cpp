@@ -12,6 +12,7 @@
 #include <QTabWidget>
 
 #include "gui/paced_bar.h"
+#include "gui/widget_helpers.h"
 
 namespace nx::gui {
 
@@ -20,10 +21,6 @@ namespace {
 void ShowState(QWidget* w, const session::Control& c) {
   if (w->isHidden() == c.Visible) w->setVisible(c.Visible);
   if (w->isEnabled() != c.Enabled) w->setEnabled(c.Enabled);
-}
-
-QString Q(const std::string& s) {
-  return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
 }
 
 }  // namespace

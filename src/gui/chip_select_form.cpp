@@ -7,16 +7,9 @@
 
 #include "chips/chip_selection.h"
 #include "chips/chip_texts.h"
+#include "gui/widget_helpers.h"
 
 namespace nx::gui {
-
-namespace {
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
-
-}  // namespace
 
 TChipSeltForm::TChipSeltForm(ShellContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
   setObjectName("ChipSeltForm");

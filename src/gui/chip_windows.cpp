@@ -14,18 +14,13 @@
 #include "chips/chip_selection.h"
 #include "chips/chip_texts.h"
 #include "gui/chip_select_form.h"
+#include "gui/widget_helpers.h"
 
 namespace nx::gui {
 
 namespace {
 
 namespace text = chips::text;
-
-template <typename W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(name);
-  return w;
-}
 
 // TabChipSet: protection, status-register and SPD options, the I2C device address, the
 // byte count of a raw read, and the non-blank check.
@@ -61,7 +56,7 @@ void FillChipSetTab(ShellContext& ctx, QWidget* page) {
   grid->addWidget(dev_label, 5, 0);
   b.Bind(dev_label, c.LabelDevAdr);
   auto* dev_edit = Named(new QLineEdit(page), "EditDevAdrX");
-  dev_edit->setMaxLength(4);
+  dev_edit->setMaxLength(session::kEditDevAdrXLength);
   grid->addWidget(dev_edit, 5, 1);
   b.Bind(dev_edit, c.EditDevAdrX);
 

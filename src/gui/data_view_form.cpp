@@ -10,15 +10,11 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "gui/widget_helpers.h"
+
 namespace nx::gui {
 
 namespace {
-
-template <typename W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(name);
-  return w;
-}
 
 data::ViewKey ViewKeyOf(int key) {
   switch (key) {

@@ -13,14 +13,11 @@
 
 #include "app/log_files.h"
 #include "gui/fixed_dialog.h"
+#include "gui/widget_helpers.h"
 
 namespace nx::gui {
 
 namespace {
-
-QString Q(const char* s) {
-  return QString::fromUtf8(s);
-}
 
 QButtonGroup* RadioBox(QGroupBox* box, std::initializer_list<const char*> items) {
   auto* col = new QVBoxLayout(box);

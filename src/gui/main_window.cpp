@@ -31,18 +31,13 @@
 #include "app/log_menu.h"
 #include "app/startup.h"
 #include "gui/number_validator.h"
+#include "gui/widget_helpers.h"
 #include "link/discovery.h"
 #include "session/log_lines.h"
 
 namespace nx::gui {
 
 namespace {
-
-template <typename W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(name);
-  return w;
-}
 
 QRadioButton* AddRadio(QGroupBox* box, QButtonGroup* group, const char* caption, int id) {
   auto* b = new QRadioButton(QString::fromUtf8(caption), box);
@@ -334,9 +329,11 @@ void TNXProgrammer::BuildProductionTab(QWidget* page) {
   using base::NumberField;
   int r = 1;
   for (const Field& f :
-       {Field{"SNEdit", "序列号初值：", 10, &c.SNEdit, NumberField::Unsigned32},
-        Field{"GainEdit", "序列号增量：", 4, &c.GainEdit, NumberField::Unsigned32},
-        Field{"AddrEdit", "序列号地址：", 10, &c.AddrEdit, NumberField::Signed32}}) {
+       {Field{"SNEdit", "序列号初值：", session::kSNEditLength, &c.SNEdit, NumberField::Unsigned32},
+        Field{"GainEdit", "序列号增量：", session::kGainEditLength, &c.GainEdit,
+              NumberField::Unsigned32},
+        Field{"AddrEdit", "序列号地址：", session::kAddrEditLength, &c.AddrEdit,
+              NumberField::Signed32}}) {
     grid->addWidget(new QLabel(QString::fromUtf8(f.label), page), r, 0);
     auto* edit = Named(new QLineEdit(page), f.name);
     edit->setMaxLength(f.max_len);
@@ -361,7 +358,7 @@ void TNXProgrammer::BuildProductionTab(QWidget* page) {
   grid->addWidget(numb, r, 0);
   b.Bind(numb, c.ChkBoxNumb);
   auto* numb_spin = Named(new QSpinBox(page), "SpinEditNumb");
-  numb_spin->setRange(0, 1000000);
+  numb_spin->setRange(session::kSpinEditNumbRange.Min, session::kSpinEditNumbRange.Max);
   numb_spin->setSingleStep(10);
   grid->addWidget(numb_spin, r++, 1);
   b.Bind(numb_spin, c.SpinEditNumb);
@@ -372,16 +369,17 @@ void TNXProgrammer::BuildProductionTab(QWidget* page) {
   struct Spin {
     const char* name;
     const char* label;
-    int min, max;
+    session::SpinRange range;
     session::SpinEdit* state;
   };
-  for (const Spin& s : {Spin{"SpinEditIn", "稳定时间(ms)： ", 300, 1500, &c.SpinEditIn},
-                        Spin{"SpinEditOut", "拿开时间(ms)：  ", 300, 2000, &c.SpinEditOut},
-                        Spin{"SpinEditPTM", "上电稳定时间(ms):  ", 10, 2000, &c.SpinEditPTM},
-                        Spin{"SpinPowDown", "掉电时间(ms):     ", 10, 2000, &c.SpinPowDown}}) {
+  for (const Spin& s :
+       {Spin{"SpinEditIn", "稳定时间(ms)： ", session::kSpinEditInRange, &c.SpinEditIn},
+        Spin{"SpinEditOut", "拿开时间(ms)：  ", session::kSpinEditOutRange, &c.SpinEditOut},
+        Spin{"SpinEditPTM", "上电稳定时间(ms):  ", session::kSpinEditPTMRange, &c.SpinEditPTM},
+        Spin{"SpinPowDown", "掉电时间(ms):     ", session::kSpinPowDownRange, &c.SpinPowDown}}) {
     grid->addWidget(new QLabel(QString::fromUtf8(s.label), page), r, 0);
     auto* spin = Named(new QSpinBox(page), s.name);
-    spin->setRange(s.min, s.max);
+    spin->setRange(s.range.Min, s.range.Max);
     spin->setSingleStep(10);
     grid->addWidget(spin, r++, 1);
     b.Bind(spin, *s.state);

@@ -12,13 +12,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "gui/widget_helpers.h"
+
 namespace nx::gui {
 
 namespace {
-
-QString Q(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
 
 // Tells a file's type and icon from its name alone. Qt's own provider opens every file a
 // dialog lists to guess its type from its first bytes; opening and closing the production

@@ -1,7 +1,6 @@
 #include "link/channel_ops.h"
 
-#include <cstdio>
-
+#include "base/text_format.h"
 #include "link/link_texts.h"
 #include "session/log_lines.h"
 #include "session/production_record.h"
@@ -45,11 +44,8 @@ std::string ResultCodeMessage(uint8_t code) {
       return text::kCodeCommandError;
     case 0x60:
       return text::kCodeNoChip;
-    default: {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, text::kCodeOtherFormat, static_cast<int>(code));
-      return buf;
-    }
+    default:
+      return base::Format(text::kCodeOtherFormat, static_cast<int>(code));
   }
 }
 

@@ -1,7 +1,7 @@
 // Reports of a programmer that programs chips on its own: log lines, the bar, OK/NG counts.
-#include <cstdio>
 #include <string>
 
+#include "base/text_format.h"
 #include "link/channel_ops.h"
 #include "link/link_texts.h"
 #include "link/reply_routes.h"
@@ -32,19 +32,15 @@ void FinalResult(session::Session& s, int n, uint8_t result) {
     s.ChannelNg[n] += 1;
     s.NgTotal += 1;
     gauge.Red = true;
-    char failed[48];
-    std::snprintf(failed, sizeof failed, text::kReportFailedFormat, result);
-    line += failed;
+    line += base::Format(text::kReportFailedFormat, result);
     session::ShowNgTotal(s);
   }
   session::AddChannelLine(s, n, line,
                           result == 0x06 ? session::LineKind::Info : session::LineKind::Failure);
   session::RecordOfflineResult(s, n, result, line);
   gauge.Position = gauge.Max;
-  char counts[64];
-  std::snprintf(counts, sizeof counts, text::kReportCountsFormat[n], s.ChannelOk[n],
-                s.ChannelNg[n]);
-  session::AddChannelLine(s, n, counts);
+  session::AddChannelLine(
+      s, n, base::Format(text::kReportCountsFormat[n], s.ChannelOk[n], s.ChannelNg[n]));
 }
 
 }  // namespace

@@ -227,13 +227,15 @@ void SendProgramBlock(session::Session& s, int n, uint8_t code, uint16_t kb, uin
   uint8_t* q = Begin(s, n, code, kb, kFlagPlain, len);
   FillConfigPrefix(s, n);
   uint8_t* d = q + kPrefixLen;
-  if (s.Chip.ChipFamily == 32) {
+  if (s.Chip.ChipFamily == chips::kFamilyDataFlash) {
     // 528-byte pages: 512 data bytes, then the page's 16 spare bytes.
     for (size_t i = 0; i < kPagesPerBlock; ++i) {
-      uint8_t* page = d + i * (kPageData + kPageSpare);
-      CopyData(s, page, uint64_t{kb} * 1024 + i * kPageData, kPageData);
-      PutOwnSerial(s, n, page, uint64_t{kb} * 1024 + i * kPageData, kPageData);
-      CopyData(s, page + kPageData, kSpareArea + uint64_t{kb} * 32 + i * kPageSpare, kPageSpare);
+      uint8_t* page = d + i * base::kPageLen;
+      const uint64_t adr = uint64_t{kb} * 1024 + i * base::kPageData;
+      CopyData(s, page, adr, base::kPageData);
+      PutOwnSerial(s, n, page, adr, base::kPageData);
+      CopyData(s, page + base::kPageData,
+               base::kSpareArea + kb * base::kSparePerKB + i * base::kPageSpare, base::kPageSpare);
     }
   } else {
     CopyData(s, d, uint64_t{kb} * 1024 + offset, kBlockBytes);

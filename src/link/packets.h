@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/dataflash_pages.h"
+#include "chips/chip_catalogue.h"
 #include "session/session.h"
 
 namespace nx::link {
@@ -42,9 +44,6 @@ inline constexpr size_t kBulkStartLen = 16;
 inline constexpr size_t kBulkRangeLen = 64;
 inline constexpr size_t kBlockBytes = 4096;
 inline constexpr size_t kPagesPerBlock = 8;
-inline constexpr size_t kPageData = 512;
-inline constexpr size_t kPageSpare = 16;
-inline constexpr uint32_t kSpareArea = 0x200000;
 inline constexpr uint16_t kBulkStartWord = 0x79E0;
 inline constexpr uint16_t kBulkStartWordHalf = 0x4308;
 // The address-write data that fit one packet (header, 52 leading bytes, check value)
@@ -54,13 +53,15 @@ inline constexpr size_t kMaxAddressWriteBytes =
 
 // Packet layout of one program block (0x95) or read block (0x9B reply).
 constexpr size_t BlockPayloadLen(uint8_t family) {
-  return family == 32 ? kPagesPerBlock * (kPageData + kPageSpare) : kBlockBytes;
+  return family == chips::kFamilyDataFlash ? kPagesPerBlock * base::kPageLen : kBlockBytes;
 }
 
 // The KB that block operations (read, program) walk. A DataFlash keeps its spare bytes
-// above kSpareArea in the buffer, outside its page area, so its blocks end there.
+// above base::kSpareArea in the buffer, outside its page area, so its blocks end there.
 inline uint32_t BlockSpanKB(const session::ChipDescriptor& chip) {
-  if (chip.ChipFamily == 32) return std::min<uint32_t>(chip.ChipSizeKB, kSpareArea / 1024);
+  if (chip.ChipFamily == chips::kFamilyDataFlash) {
+    return std::min<uint32_t>(chip.ChipSizeKB, base::kSpareArea / 1024);
+  }
   return chip.ChipSizeKB;
 }
 

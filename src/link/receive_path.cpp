@@ -1,9 +1,9 @@
 #include "link/receive_path.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
+#include "base/text_format.h"
 #include "data/checksums.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"
@@ -29,9 +29,7 @@ void StoreRaw(session::Session& s, std::span<const uint8_t> chunk) {
 
 // The read box and channel 1's bar follow the count; the last byte ends the read.
 void RawReadProgress(session::Session& s) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08x", s.RawCount);
-  s.Ctl.EditRD.Text = text;
+  s.Ctl.EditRD.Text = base::Format("0x%08x", s.RawCount);
   if (s.RawCount < uint64_t{s.Chip.ChipSizeKB} * 1024) {
     GaugeOf(s, 0).Position = static_cast<int>(s.RawCount / 1024);
     s.ui.Changed();

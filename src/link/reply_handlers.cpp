@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/text_format.h"
+#include "chips/chip_catalogue.h"
 #include "data/data_summary.h"
 #include "link/channel_ops.h"
 #include "link/link_texts.h"
@@ -246,12 +247,12 @@ void ReadBlockDone(session::Session& s) {
   const uint8_t* p = Payload(s, 0);
   auto& buf = s.Data.DataBuf;
   const uint64_t adr = uint64_t{ch.CurAdr} * 1024;
-  if (family == 32) {
+  if (family == chips::kFamilyDataFlash) {
     for (size_t i = 0; i < kPagesPerBlock; ++i) {
-      const uint8_t* page = p + i * (kPageData + kPageSpare);
-      buf.Write(adr + i * kPageData, std::span<const uint8_t>(page, kPageData));
-      buf.Write(kSpareArea + uint64_t{ch.CurAdr} * 32 + i * kPageSpare,
-                std::span<const uint8_t>(page + kPageData, kPageSpare));
+      const uint8_t* page = p + i * base::kPageLen;
+      buf.Write(adr + i * base::kPageData, std::span<const uint8_t>(page, base::kPageData));
+      buf.Write(base::kSpareArea + uint64_t{ch.CurAdr} * base::kSparePerKB + i * base::kPageSpare,
+                std::span<const uint8_t>(page + base::kPageData, base::kPageSpare));
     }
   } else {
     buf.Write(adr, std::span<const uint8_t>(p, kBlockBytes));
@@ -268,7 +269,7 @@ void ReadBlockDone(session::Session& s) {
   session::AddChannelLine(s, 0, text::kChipReadDone);
   ReportChannelResult(s, 0, false);
   data::ShowDataSummary(s);
-  if (family == 208) {
+  if (family == chips::kFamilySpd) {
     std::string line = text::kProtectionStatus;
     for (uint8_t b : protection) line += base::Format("0x%02x ", b);
     session::AddChannelLine(s, 0, line);
@@ -306,7 +307,7 @@ void StoredImageBlock(session::Session& s) {
 }
 
 void ChipIdDone(session::Session& s) {
-  const bool eeprom = s.Chip.ChipFamily == 176;
+  const bool eeprom = s.Chip.ChipFamily == chips::kFamilySpiEeprom;
   if (!Carries(s, 0, eeprom ? 130 : 6, kResultPacketError)) return;
   const uint8_t* p = Payload(s, 0);
   if (eeprom) {

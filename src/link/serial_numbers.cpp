@@ -1,6 +1,5 @@
 #include "link/serial_numbers.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -136,9 +135,7 @@ void AdvanceSerialNumber(session::Session& s, int n) {
     if (static_cast<int32_t>(next - s.SnValue) <= 0) return;
   }
   s.SnValue = next;
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%.8x", next);
-  s.Ctl.SNEdit.Text = text;
+  s.Ctl.SNEdit.Text = base::Format("0x%.8x", next);
   s.ui.Changed();
 }
 

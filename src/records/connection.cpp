@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "base/file_io.h"
+#include "base/text_format.h"
 
 namespace nx::records {
 
@@ -289,9 +290,9 @@ bool OwnerOnly(const std::string& path, std::string& error) {
     return false;
   }
   if ((st.st_mode & 077) != 0) {
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    error = path + ": other users may read it (mode " + mode + "); chmod 600 " + path;
+    error = path + ": other users may read it (mode " +
+            base::Format("%04o", static_cast<unsigned>(st.st_mode & 07777)) + "); chmod 600 " +
+            path;
     return false;
   }
   return true;

@@ -1,15 +1,10 @@
 #include "records/record_query.h"
 
 #include <QDate>
-#include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include "base/file_io.h"
-#include "records/record_db.h"
 
 namespace nx::records {
 
@@ -146,6 +141,27 @@ bool FetchRows(const QSqlDatabase& db, const RecordFilter& f, int sort_column, b
   return true;
 }
 
+bool EachRow(const QSqlDatabase& db, const RecordFilter& f, bool newest_first,
+             const std::function<bool(const CellRow&)>& take, QString& error) {
+  const Where w = WhereOf(f);
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  const char* dir = newest_first ? " DESC" : "";
+  if (!q.prepare(QStringLiteral("SELECT %1 FROM production_rows%2 ORDER BY time_utc%3, id%3")
+                     .arg(SelectList(), w.sql, dir))) {
+    return Failed(q, error);
+  }
+  Bind(q, w.values);
+  if (!q.exec()) return Failed(q, error);
+  CellRow row(kColumnCount);
+  while (q.next()) {
+    for (int i = 0; i < kColumnCount; ++i) row[i] = q.value(i);
+    if (!take(row)) return true;
+  }
+  if (q.lastError().isValid()) return Failed(q, error);
+  return true;
+}
+
 bool Yields(const QSqlDatabase& db, const RecordFilter& f, YieldBy by, QVector<YieldLine>& out,
             QString& error) {
   out.clear();
@@ -213,136 +229,34 @@ int64_t ExportCsv(const QSqlDatabase& db, const RecordFilter& f, QIODevice& out,
   QStringList header;
   for (int c = 0; c < kColumnCount; ++c) header << kColumnSql[c];
   QByteArray chunk = header.join(',').toUtf8() + "\r\n";
-  const Where w = WhereOf(f);
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (!q.prepare(QStringLiteral("SELECT %1 FROM production_rows%2 ORDER BY time_utc DESC, id DESC")
-                     .arg(SelectList(), w.sql))) {
-    Failed(q, error);
-    return -1;
-  }
-  Bind(q, w.values);
-  if (!q.exec()) {
-    Failed(q, error);
-    return -1;
-  }
   int64_t rows = 0;
+  bool written = true;
   QStringList fields;
-  while (q.next()) {
-    fields.clear();
-    for (int c = 0; c < kColumnCount; ++c) {
-      // Numbers stay numbers; only texts can look like formulas.
-      const QString cell = FormatCell(c, q.value(c), CellUse::Csv);
-      const bool number = c == kColChannel || c == kColFamily || c == kColSerial ||
-                          c == kColBytes || c == kColDuration || c == kColOffline;
-      fields << (number ? cell : CsvField(cell));
-    }
-    chunk += fields.join(',').toUtf8() + "\r\n";
-    ++rows;
-    if (chunk.size() > (1 << 16)) {
-      if (out.write(chunk) != chunk.size()) {
-        error = out.errorString();
-        return -1;
-      }
-      chunk.clear();
-    }
-  }
-  if (q.lastError().isValid()) {
-    Failed(q, error);
-    return -1;
-  }
-  if (out.write(chunk) != chunk.size()) {
+  const bool read = EachRow(
+      db, f, true,
+      [&](const CellRow& row) {
+        fields.clear();
+        for (int c = 0; c < kColumnCount; ++c) {
+          // Numbers stay numbers; only texts can look like formulas.
+          const QString cell = FormatCell(c, row[c], CellUse::Csv);
+          const bool number = c == kColChannel || c == kColFamily || c == kColSerial ||
+                              c == kColBytes || c == kColDuration || c == kColOffline;
+          fields << (number ? cell : CsvField(cell));
+        }
+        chunk += fields.join(',').toUtf8() + "\r\n";
+        ++rows;
+        if (chunk.size() > (1 << 16)) {
+          written = out.write(chunk) == chunk.size();
+          chunk.clear();
+        }
+        return written;
+      },
+      error);
+  if (!written || (read && out.write(chunk) != chunk.size())) {
     error = out.errorString();
     return -1;
   }
-  return rows;
-}
-
-int RunRecordsCommand(const RecordsCommand& cmd, std::ostream& out, std::ostream& err) {
-  RecordFilter f;
-  if (cmd.since) {
-    f.since = QString::fromStdString(*cmd.since);
-    if (!ValidSince(f.since)) {
-      err << "records: --since takes a date (2026-12-01) or a UTC time (2026-12-01T08:00Z), not "
-          << *cmd.since << "\n";
-      return 2;
-    }
-  }
-  if (cmd.chip) f.chip = QString::fromStdString(*cmd.chip);
-
-  RecordDb db("nxrecords-command");
-  std::string error;
-  bool open = false;
-  if (cmd.target.line) {
-    open = db.OpenLine(*cmd.target.line, error);
-    if (!open) {
-      err << "records: " << Redacted(*cmd.target.line) << ": " << error
-          << "; reading the local file instead\n";
-    }
-  }
-  // Reading must not leave an empty record where a run never was.
-  if (!open && !QFileInfo::exists(QString::fromStdString(cmd.target.local_path))) {
-    err << "records: " << cmd.target.local_path
-        << ": no production record here; a run keeps its rows in its working directory\n";
-    return 1;
-  }
-  if (!open && !db.OpenLocal(QString::fromStdString(cmd.target.local_path), error)) {
-    err << "records: " << cmd.target.local_path << ": " << error << "\n";
-    return 1;
-  }
-  QString qerror;
-  if (cmd.csv_path) {
-    if (std::string why; !base::MayOpen(*cmd.csv_path, why)) {
-      err << "records: " << why << "\n";
-      return 1;
-    }
-    QFile file(QString::fromStdString(*cmd.csv_path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      err << "records: " << *cmd.csv_path << ": " << file.errorString().toStdString() << "\n";
-      return 1;
-    }
-    const int64_t rows = ExportCsv(db.Database(), f, file, qerror);
-    if (rows < 0 || !file.flush()) {
-      err << "records: " << *cmd.csv_path << ": "
-          << (qerror.isEmpty() ? file.errorString() : qerror).toStdString() << "\n";
-      return 1;
-    }
-    out << rows << " rows written to " << *cmd.csv_path << "\n";
-    return 0;
-  }
-  const QSqlDatabase sql = db.Database();
-  QSqlQuery q(sql);
-  q.setForwardOnly(true);
-  const Where w = WhereOf(f);
-  q.prepare(QStringLiteral("SELECT %1 FROM production_rows%2 ORDER BY time_utc, id")
-                .arg(SelectList(), w.sql));
-  Bind(q, w.values);
-  if (!q.exec()) {
-    err << "records: " << q.lastError().text().toStdString() << "\n";
-    return 1;
-  }
-  const int shown[] = {kColTime,   kColStation, kColChannel, kColChip,   kColOperation,
-                       kColResult, kColCode,    kColSerial,  kColSource, kColMessage};
-  for (int c : shown) out << kColumnSql[c] << (c == kColMessage ? "\n" : "\t");
-  int64_t rows = 0;
-  while (q.next()) {
-    for (int c : shown) {
-      out << FormatCell(c, q.value(c), CellUse::Csv).toStdString()
-          << (c == kColMessage ? "\n" : "\t");
-    }
-    ++rows;
-  }
-  QVector<YieldLine> yields;
-  if (!Yields(sql, f, YieldBy::Chip, yields, qerror)) {
-    err << "records: " << qerror.toStdString() << "\n";
-    return 1;
-  }
-  out << rows << " rows\n";
-  for (const auto& y : yields) {
-    out << "yield " << y.key.toStdString() << ": " << y.ok << " OK, " << y.ng << " NG, "
-        << QString::number(y.Percent(), 'f', 1).toStdString() << "%\n";
-  }
-  return 0;
+  return read ? rows : -1;
 }
 
 }  // namespace nx::records

@@ -1,5 +1,5 @@
-// Reading production rows: a filter turned into bound values, counts, pages, yields,
-// CSV export, and the records command of the command-line front end.
+// Reading production rows: a filter turned into bound values, counts, pages, every row in
+// time order, yields and CSV export.
 #pragma once
 
 #include <QSqlDatabase>
@@ -8,11 +8,7 @@
 #include <QVariant>
 #include <QVector>
 #include <cstdint>
-#include <optional>
-#include <ostream>
-#include <string>
-
-#include "records/connection.h"
+#include <functional>
 
 class QIODevice;
 
@@ -71,6 +67,10 @@ bool CountRows(const QSqlDatabase& db, const RecordFilter& f, int64_t& count, QS
 // A page in the given order (newest first by default), ties broken by id.
 bool FetchRows(const QSqlDatabase& db, const RecordFilter& f, int sort_column, bool descending,
                int64_t offset, int limit, QVector<CellRow>& out, QString& error);
+// Every row of the filter, oldest first (newest first when asked), ties broken by id, each
+// handed to `take` in turn until it returns false. False with `error` when the query fails.
+bool EachRow(const QSqlDatabase& db, const RecordFilter& f, bool newest_first,
+             const std::function<bool(const CellRow&)>& take, QString& error);
 
 struct YieldLine {
   QString key;  // a chip caption or a day
@@ -92,15 +92,5 @@ bool DistinctValues(const QSqlDatabase& db, const char* column, QStringList& out
 QString CsvField(const QString& text);
 // Every row of the filter, newest first, with a header line; returns the row count or -1.
 int64_t ExportCsv(const QSqlDatabase& db, const RecordFilter& f, QIODevice& out, QString& error);
-
-// `nxcli records [--since DATE] [--chip NAME] [--csv FILE]`: prints the rows and the yield
-// per chip, or exports them. Reads the line's database when one is set, else the local file.
-struct RecordsCommand {
-  std::optional<std::string> since;
-  std::optional<std::string> chip;
-  std::optional<std::string> csv_path;
-  RecordTarget target;
-};
-int RunRecordsCommand(const RecordsCommand& cmd, std::ostream& out, std::ostream& err);
 
 }  // namespace nx::records

@@ -16,6 +16,9 @@ inline constexpr const char* kDevAddressDefault = "0xA0";
 inline constexpr const char* kLabelRD = "Read Bytes: ";
 }  // namespace text
 
+// The characters the device-address box holds.
+inline constexpr int kEditDevAdrXLength = 4;
+
 // "000: No Protection" ... "111: Protected All" (eight levels) and
 // "0000: No Protection" ... "1111: Protected ALL" (sixteen levels).
 std::vector<std::string> ProtectionLevels8();

@@ -15,6 +15,22 @@ inline constexpr const char* kNoDevice = "Device = ??????";
 inline constexpr const char* kAccPanelEmpty = "ACC CheckSum : ";
 inline constexpr const char* kCrcPanelEmpty = "CRC CheckSum : ";
 
+// The values the spin boxes of the production control tab offer; nxcli and a loaded
+// project keep to them too.
+struct SpinRange {
+  int Min;
+  int Max;
+};
+inline constexpr SpinRange kSpinEditNumbRange{0, 1000000};
+inline constexpr SpinRange kSpinEditInRange{300, 1500};
+inline constexpr SpinRange kSpinEditOutRange{300, 2000};
+inline constexpr SpinRange kSpinEditPTMRange{10, 2000};
+inline constexpr SpinRange kSpinPowDownRange{10, 2000};
+// The characters the serial-number boxes hold.
+inline constexpr int kSNEditLength = 10;
+inline constexpr int kGainEditLength = 4;
+inline constexpr int kAddrEditLength = 10;
+
 struct MainControls {
   // Toolbar.
   Button SpdBtnExit, SpdBtnOpen, SpdBtnSave, SpdBtnDownLoad, SpeedButtonRD, SpdBtnAutoP, SpdBtnProg,

@@ -1,9 +1,9 @@
 #include "session/production_record.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 
+#include "base/text_format.h"
 #include "session/channel_state.h"
 #include "session/panels.h"
 
@@ -73,10 +73,8 @@ std::string UtcIsoTime(int64_t ms_since_epoch) {
   const auto ms = static_cast<int>(ms_since_epoch - int64_t{secs} * 1000);
   tm t{};
   gmtime_r(&secs, &t);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.tm_year + 1900,
-                t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, ms);
-  return buf;
+  return base::Format("%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", t.tm_year + 1900, t.tm_mon + 1,
+                      t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, ms);
 }
 
 void BeginRecord(Session& s, int n, seams::Operation op) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "chips/chip_fixture.h"
 
@@ -104,26 +105,42 @@ TEST(FamilyWindowTable, AfterAChipOfEveryOtherFamily) {
   }
 }
 
+// Chips whose own boxes differ from their family's, and the boxes that come back or go
+// with the next chip.
+struct OwnBoxesCase {
+  const char* before;  // chosen first; nullptr for none
+  const char* chip;
+  bool wp8, wpf;  // the protection list shown, with LabelWP
+  bool srwd;
+  bool qe;
+  bool wrp;
+};
+
+const OwnBoxesCase kOwnBoxes[] = {
+    {nullptr, "ESP8285", false, false, false, true, false},   // no protection but the QE box
+    {nullptr, "MX25L3233", false, true, false, true, false},  // all but the SRWD box
+    {"MX25L3233", "MX25L32xxx", false, true, true, true, false},
+    {nullptr, "GT34C04-xxx", false, false, false, false, true},
+    {"GT34C04-xxx", "24xx04", false, false, false, false, false},
+};
+
+TEST(FamilyWindowTable, ChipsWithBoxesOfTheirOwn) {
+  for (const auto& c : kOwnBoxes) {
+    SCOPED_TRACE(std::string(c.before ? c.before : "start") + " then " + c.chip);
+    nxtest::ChipSession t;
+    if (c.before) t.Choose(c.before);
+    t.Choose(c.chip);
+    const auto& w = t.s.Ctl;
+    EXPECT_EQ(w.LabelWP.Visible, c.wp8 || c.wpf);
+    EXPECT_EQ(w.ComBoxWP8.Visible, c.wp8);
+    EXPECT_EQ(w.ComBoxWPF.Visible, c.wpf);
+    EXPECT_EQ(w.ChkBoxSRWD.Visible, c.srwd);
+    EXPECT_EQ(w.CheckBoxQE.Visible, c.qe);
+    EXPECT_EQ(w.CheckBoxWRP.Visible, c.wrp);
+  }
+}
+
 using FamilyWindow = nxtest::ChipTest;
-
-TEST_F(FamilyWindow, EspHasNoProtectionOptionsButTheQeBox) {
-  Choose("ESP8285");
-  EXPECT_FALSE(s.Ctl.LabelWP.Visible);
-  EXPECT_FALSE(s.Ctl.ComBoxWP8.Visible);
-  EXPECT_FALSE(s.Ctl.ComBoxWPF.Visible);
-  EXPECT_FALSE(s.Ctl.ChkBoxSRWD.Visible);
-  EXPECT_TRUE(s.Ctl.CheckBoxQE.Visible);
-}
-
-TEST_F(FamilyWindow, Mx25l3233HidesOnlyTheSrwdBox) {
-  Choose("MX25L3233");
-  EXPECT_FALSE(s.Ctl.ChkBoxSRWD.Visible);
-  EXPECT_TRUE(s.Ctl.LabelWP.Visible);
-  EXPECT_TRUE(s.Ctl.ComBoxWPF.Visible);
-  EXPECT_TRUE(s.Ctl.CheckBoxQE.Visible);
-  Choose("MX25L32xxx");
-  EXPECT_TRUE(s.Ctl.ChkBoxSRWD.Visible);
-}
 
 TEST_F(FamilyWindow, OneMegabyteIsTheBoundaryOfTheLargeList) {
   struct Case {
@@ -148,13 +165,6 @@ TEST_F(FamilyWindow, OneMegabyteIsTheBoundaryOfTheLargeList) {
       EXPECT_EQ(s.Ctl.ComBoxWP8.Visible, !c.wpf);
     }
   }
-}
-
-TEST_F(FamilyWindow, Choosing24xxAfterSpdHidesWriteProtection) {
-  Choose("GT34C04-xxx");
-  EXPECT_TRUE(s.Ctl.CheckBoxWRP.Visible);
-  Choose("24xx04");
-  EXPECT_FALSE(s.Ctl.CheckBoxWRP.Visible);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text_format.h"
 #include "data_fixture.h"
 #include "link/codec.h"
 
@@ -21,8 +22,7 @@ TEST_F(Checksums, StatusBarAndLogShowTheChipSums) {
   EXPECT_EQ(s.Data.ChipAcc32, 0x0012FFFFu);
   EXPECT_EQ(s.Data.ChipAcc16, 0xFFFF);
   EXPECT_EQ(s.Data.ChipCrc16, crc);
-  char crc_text[8];
-  std::snprintf(crc_text, sizeof crc_text, "%.4x", crc);
+  const std::string crc_text = base::Format("%.4x", crc);
   EXPECT_EQ(s.Ctl.StatusPanels[0], "ACC CheckSum : 0xffff");
   EXPECT_EQ(s.Ctl.StatusPanels[1], std::string("CRC CheckSum : 0x") + crc_text);
   const std::vector<std::string> expected = {
@@ -86,8 +86,7 @@ TEST_F(Checksums, ReadSummaryUsesTheFileLengthWhenDataAreLoaded) {
     s.Data.FileDataLen = c.file_len;
     s.ReadLen = c.read_len;
     data::ShowReadSummary(s);
-    char acc[64];
-    std::snprintf(acc, sizeof acc, "> 14:05:09 Read Chip ACC32 CheckSum  = 0x%.8x.", c.acc);
+    const std::string acc = base::Format("> 14:05:09 Read Chip ACC32 CheckSum  = 0x%.8x.", c.acc);
     const std::vector<std::string> expected = {" ", c.end_line, acc, ""};
     EXPECT_EQ(s.Log.Lines(), expected);
     EXPECT_EQ(s.Data.ChipAcc32, c.acc);

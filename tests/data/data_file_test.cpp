@@ -4,6 +4,7 @@
 
 #include "app/commands.h"
 #include "app/commands_texts.h"
+#include "base/text_format.h"
 #include "data_fixture.h"
 #include "link/codec.h"
 #include "record_text.h"
@@ -55,9 +56,8 @@ TEST_F(FileLoad, BinaryFileLogsTheSummaryInOrder) {
   EXPECT_EQ(s.Ctl.ProductEditX.Text, path);
   EXPECT_EQ(s.Data.DataFileName, "image.bin");
   EXPECT_EQ(s.Data.DataBuf.At(0x8000), 0xFF);
-  char crc[8];
-  std::snprintf(crc, sizeof crc, "%.4x",
-                base::FrameCheck16(s.Data.DataBuf.View(0, 0x1000), 0, 0xFFF));
+  const std::string crc =
+      base::Format("%.4x", base::FrameCheck16(s.Data.DataBuf.View(0, 0x1000), 0, 0xFFF));
   const std::vector<std::string> expected = {
       "> 14:05:09 Load object file : " + path,
       " ",

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "data/record_loaders.h"
 #include "data_fixture.h"
@@ -122,24 +124,33 @@ class PeerObjcopy : public nxtest::DataTest {
   }
 };
 
-TEST_F(PeerObjcopy, IntelHexLoadsAsObjcopyConvertsIt) {
-  for (uint32_t seed = 1; seed <= 12; ++seed) {
+struct PeerCase {
+  const char* name;
+  const char* objcopy_format;
+  std::string (*write)(const std::vector<Block>&, std::mt19937&);
+  decltype(&data::LoadIntelHex) load;
+  uint32_t first_seed;
+  size_t longest;  // the longest record, in every third file; 32 in the others
+  friend void PrintTo(const PeerCase& c, std::ostream* os) { *os << c.objcopy_format; }
+};
+
+class PeerFormats : public PeerObjcopy, public ::testing::WithParamInterface<PeerCase> {};
+
+TEST_P(PeerFormats, LoadAsObjcopyConvertsThem) {
+  const auto& c = GetParam();
+  for (uint32_t seed = c.first_seed; seed < c.first_seed + 12; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
     const auto blocks = RandomBlocks(rng);
-    const auto records = Records(blocks, rng, seed % 3 ? 32 : 255);
-    Compare(IntelHex(records, rng), "ihex", blocks, data::LoadIntelHex);
+    const auto records = Records(blocks, rng, seed % 3 ? 32 : c.longest);
+    Compare(c.write(records, rng), c.objcopy_format, blocks, c.load);
   }
 }
 
-TEST_F(PeerObjcopy, SRecordsLoadAsObjcopyConvertsThem) {
-  for (uint32_t seed = 101; seed <= 112; ++seed) {
-    SCOPED_TRACE(seed);
-    std::mt19937 rng(seed);
-    const auto blocks = RandomBlocks(rng);
-    const auto records = Records(blocks, rng, seed % 3 ? 32 : 250);
-    Compare(SRecords(records, rng), "srec", blocks, data::LoadSRecordFile);
-  }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PeerFormats,
+    ::testing::Values(PeerCase{"IntelHex", "ihex", IntelHex, data::LoadIntelHex, 1, 255},
+                      PeerCase{"SRecords", "srec", SRecords, data::LoadSRecordFile, 101, 250}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

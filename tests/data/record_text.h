@@ -2,19 +2,16 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "base/text_format.h"
 
 namespace nxtest {
 
 inline std::string HexPairs(const std::vector<uint8_t>& bytes) {
   std::string out;
-  char two[3];
-  for (uint8_t b : bytes) {
-    std::snprintf(two, sizeof two, "%02X", b);
-    out += two;
-  }
+  for (uint8_t b : bytes) out += nx::base::Format("%02X", b);
   return out;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/dataflash_pages.h"
 #include "data/checksums.h"
 #include "fast_timers.h"
 #include "link/packets.h"
@@ -64,7 +65,7 @@ TEST_P(AutoOnBoth, BothChipsHoldTheBufferAndTheOkPanelCountsTwo) {
   }
   if (S().Chip.ChipFamily == 32) {
     // Each page's 16 spare bytes travel with it.
-    const Bytes spare_want = Buffer(size / 32, nx::link::kSpareArea);
+    const Bytes spare_want = Buffer(size / 32, nx::base::kSpareArea);
     for (int unit = 1; unit <= 2; ++unit) {
       Bytes spare = DumpSpare(unit);
       ASSERT_GE(spare.size(), size / 32) << "unit " << unit;

@@ -16,11 +16,11 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/text_format.h"
 #include "gui/chip_select_form.h"
 #include "gui/main_window.h"
 #include "shown_shell.h"
@@ -119,9 +119,8 @@ struct FileShell : nxtest::ShownShell {
 std::string Record(const std::string& body) {
   unsigned long sum = 0;
   for (size_t i = 0; i + 1 < body.size(); i += 2) sum += std::stoul(body.substr(i, 2), nullptr, 16);
-  char check[3];
-  std::snprintf(check, sizeof check, "%02X", static_cast<unsigned>((0x100 - (sum & 0xFF)) & 0xFF));
-  return ":" + body + check + "\n";
+  return ":" + body +
+         nx::base::Format("%02X", static_cast<unsigned>((0x100 - (sum & 0xFF)) & 0xFF)) + "\n";
 }
 
 // One wrong checksum in line 6 of a HEX file: refused with the file, the line and the reason;
@@ -136,9 +135,8 @@ TEST(LoadedFile, ARefusedLoadShowsNoFileAndAutoAsksForOne) {
 
   std::string hex;
   for (int line = 1; line <= 8; ++line) {
-    char body[48];
-    std::snprintf(body, sizeof body, "10%04X00%s", (line - 1) * 16, std::string(32, 'A').c_str());
-    std::string record = Record(body);
+    std::string record =
+        Record(nx::base::Format("10%04X00", (line - 1) * 16) + std::string(32, 'A'));
     if (line == 6) record[42] = record[42] == '0' ? '1' : '0';  // its checksum's last digit
     hex += record;
   }

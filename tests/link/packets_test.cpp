@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "link/codec.h"
@@ -63,6 +65,12 @@ struct Field {
   uint32_t value;
 };
 
+// Each field, little-endian, at its offset from `at`.
+void ExpectFields(const std::vector<uint8_t>& p, size_t at, std::initializer_list<Field> fields) {
+  for (const auto& f : fields)
+    EXPECT_EQ(Le(p, at + f.offset, f.width), f.value) << "offset " << f.offset;
+}
+
 TEST_F(Packets, PrefixCarriesEveryFieldAtItsOffset) {
   auto& c = s.Chip;
   c.ChipOptions = 0x11;
@@ -88,18 +96,16 @@ TEST_F(Packets, PrefixCarriesEveryFieldAtItsOffset) {
   s.Data.ChipAcc16 = 0xA1A2;
   s.Data.ChipAcc32 = 0xDEADA1A2;
   SendChipCommand(s, 1, kPktChipCommand, kSubErase);
-  const auto p = Last(1);
-  const Field fields[] = {
-      {0, 1, 0},       {1, 1, 0x11},        {2, 1, 2},           {3, 1, 0x20},    {4, 1, 160},
-      {5, 1, 0x42},    {7, 1, 15},          {8, 2, 0x2345},      {12, 1, 0},      {13, 1, 0},
-      {14, 2, 0xBEEF}, {16, 4, 0x01020304}, {20, 2, 0x2345},     {22, 1, 0xA6},   {23, 1, 0x13},
-      {24, 1, 0x91},   {25, 1, 50},         {26, 2, 0xC1C2},     {28, 2, 0xA1A2}, {30, 1, 0xEF},
-      {31, 1, 0x40},   {32, 4, 0x04030201}, {36, 4, 0x08070605}, {40, 1, 0x8C},   {41, 1, 0x5B},
-      {42, 2, 0},      {44, 4, 0xDEADA1A2},
-  };
-  for (const auto& f : fields) {
-    EXPECT_EQ(Le(p, 8 + f.offset, f.width), f.value) << "prefix offset " << f.offset;
-  }
+  ExpectFields(
+      Last(1), 8,
+      {
+          {0, 1, 0},       {1, 1, 0x11},        {2, 1, 2},           {3, 1, 0x20},    {4, 1, 160},
+          {5, 1, 0x42},    {7, 1, 15},          {8, 2, 0x2345},      {12, 1, 0},      {13, 1, 0},
+          {14, 2, 0xBEEF}, {16, 4, 0x01020304}, {20, 2, 0x2345},     {22, 1, 0xA6},   {23, 1, 0x13},
+          {24, 1, 0x91},   {25, 1, 50},         {26, 2, 0xC1C2},     {28, 2, 0xA1A2}, {30, 1, 0xEF},
+          {31, 1, 0x40},   {32, 4, 0x04030201}, {36, 4, 0x08070605}, {40, 1, 0x8C},   {41, 1, 0x5B},
+          {42, 2, 0},      {44, 4, 0xDEADA1A2},
+      });
 }
 
 // A random source at its extreme: every filler must still lie below 255 (65535).
@@ -189,39 +195,41 @@ TEST_F(Packets, DownloadBlockCarriesItsTagSumsAndSettings) {
   s.Data.ChipAcc32 = 0x89ABCDEF;
   SendDownloadConfig(s, 0, kPktDownloadConfig, 0x0100);
   SendDownloadConfig(s, 1, kPktDownloadConfig, 0x0100);
-  const auto p1 = Last(0);
-  const auto p2 = Last(1);
-  for (const auto* p : {&p1, &p2}) {
-    ASSERT_EQ(p->size(), 270u);
-    ExpectWellFormed(*p, 0x104);
-    EXPECT_EQ((*p)[3], 0x20);
-    EXPECT_EQ(Le(*p, 1, 2), 0x0100u);
-    const std::vector<uint8_t> block(p->begin() + 8, p->begin() + 8 + 260);
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE("channel " + std::to_string(n + 1));
+    const auto p = Last(n);
+    ASSERT_EQ(p.size(), 270u);
+    ExpectWellFormed(p, 0x104);
+    EXPECT_EQ(p[3], 0x20);
+    EXPECT_EQ(Le(p, 1, 2), 0x0100u);
+    const std::vector<uint8_t> block(p.begin() + 8, p.begin() + 8 + 260);
     EXPECT_EQ(std::string(block.begin(), block.begin() + 4), "QKVN");
     EXPECT_EQ(Le(block, 256, 2), base::FrameCheck16(block, 0, 255));
     // Offsets 258-259 hold the plain 16-bit sum of offsets 0-257.
     uint32_t plain_sum = 0;
     for (size_t i = 0; i <= 257; ++i) plain_sum += block[i];
     EXPECT_EQ(Le(block, 258, 2), plain_sum & 0xFFFF);
-    EXPECT_EQ(block[4 + 4], 5);  // the prefix, four bytes in
-    EXPECT_EQ(block[52], 15);
-    EXPECT_EQ(block[53], 4);
-    EXPECT_EQ(Le(block, 56, 4), 0x1FF0u);
-    EXPECT_EQ(block[68], 15);
-    EXPECT_EQ(Le(block, 70, 4), 123456u);
-    EXPECT_EQ(Le(block, 74, 2), 100u);
-    EXPECT_EQ(Le(block, 76, 2), 100u);
-    EXPECT_EQ(block[69], 10);
-    EXPECT_EQ(Le(block, 78, 4), 0x01234567u);
+    ExpectFields(block, 0,
+                 {
+                     {8, 1, 5},  // the prefix, four bytes in
+                     {52, 1, 15},
+                     {53, 1, 4},
+                     // The step per programming cycle: 2 x 0x90, the whole of it on both channels.
+                     {54, 2, 0x0120},
+                     {56, 4, 0x1FF0},
+                     // Channel 2 starts one step on.
+                     {60, 4, n == 0 ? 1000u : 1000u + 0x90},
+                     {68, 1, 15},
+                     {69, 1, 10},
+                     {70, 4, 123456},
+                     {74, 2, 100},
+                     {76, 2, 100},
+                     {78, 4, 0x01234567},
+                 });
     EXPECT_EQ(std::string(block.begin() + 84, block.begin() + 84 + 16),
               std::string("W25Q32") + std::string(10, '\0'));
     EXPECT_EQ(std::string(block.begin() + 100, block.begin() + 148), "?" + std::string(47, '\0'));
   }
-  // The step per programming cycle: 2 x 0x90 = 0x120, the whole of it on both channels.
-  EXPECT_EQ(Le(p1, 8 + 54, 2), 0x0120u);
-  EXPECT_EQ(Le(p2, 8 + 54, 2), 0x0120u);
-  EXPECT_EQ(Le(p1, 8 + 60, 4), 1000u);
-  EXPECT_EQ(Le(p2, 8 + 60, 4), 1000u + 0x90);
 }
 
 TEST_F(Packets, LongTextsAreCutToTheirFieldAndOffChecksumChosen) {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "app/commands.h"
-#include "link/packets.h"
+#include "base/dataflash_pages.h"
 #include "rig.h"
 #include "session/channel_state.h"
 
@@ -69,52 +71,60 @@ class Chains : public ::testing::Test {
   session::Session& s = rig.s;
 };
 
-TEST_F(Chains, DownloadInBlocksOnBothChannels) {
-  ChooseChip(s, "W25x05xx");
-  LoadPattern(s, 64 * 1024, 1);
+// A download sends the configuration block, then the data, then a reset: 4 KB blocks, or
+// for a large flash one bulk start and the data as a raw stream.
+struct DownloadCase {
+  const char* name;
+  const char* chip;
+  uint32_t size;
+  bool both;   // false: channel 2's unit is left unidentified
+  int blocks;  // 0x55 packets, each carrying its KB position
+  bool bulk;   // a 0x59 bulk start; the configuration block's index says so (0x0100)
+  friend void PrintTo(const DownloadCase& c, std::ostream* os) { *os << c.chip; }
+};
+
+class Downloads : public Chains, public ::testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(Downloads, SendTheBufferBetweenConfigurationAndReset) {
+  const auto& c = GetParam();
+  ChooseChip(s, c.chip);
+  LoadPattern(s, c.size, 1);
+  if (!c.both) rig.LeaveUnidentified(1);
   app::SpdBtnDownLoadClick(s);
-  ExpectStarted({0, 1});
+  if (c.both) {
+    ExpectStarted({0, 1});
+  } else {
+    ExpectStarted({0});
+  }
   ASSERT_GE(rig.Run(), 0);
-  for (int n = 0; n < 2; ++n) {
+  std::vector<uint8_t> codes{0x53};
+  codes.insert(codes.end(), c.blocks, 0x55);
+  if (c.bulk) codes.push_back(0x59);
+  codes.push_back(0x8A);
+  for (int n = 0; n < (c.both ? 2 : 1); ++n) {
+    SCOPED_TRACE("channel " + std::to_string(n + 1));
     ExpectSucceeded(n);
-    EXPECT_TRUE(StoredMatchesBuffer(n, 64 * 1024));
+    EXPECT_TRUE(StoredMatchesBuffer(n, c.size));
+    EXPECT_EQ(Codes(n), codes);
     const auto& got = rig.unit(n).Received();
-    ASSERT_EQ(got.size(), 18u);
-    EXPECT_EQ(got.front().code, 0x53);
-    for (int b = 0; b < 16; ++b) {
-      EXPECT_EQ(got[1 + b].code, 0x55);
-      EXPECT_EQ(got[1 + b].index, 4 * b);
+    ASSERT_EQ(got.size(), codes.size());
+    EXPECT_EQ(got.front().index, c.bulk ? 0x0100 : 0x0000);
+    for (int b = 0; b < c.blocks; ++b) EXPECT_EQ(got[1 + b].index, 4 * b);
+    EXPECT_EQ(rig.unit(n).RawBytesReceived(), c.bulk ? c.size : 0u);
+    if (c.bulk) {
+      EXPECT_EQ(rig.ChannelLines(n).front(), "Start Transmitter Data......");
     }
-    EXPECT_EQ(got.back().code, 0x8A);
   }
 }
 
-TEST_F(Chains, DownloadOfAChipBelowOneKBSendsOneBlock) {
-  ChooseChip(s, "24xx02");
-  LoadPattern(s, 256, 2);
-  rig.LeaveUnidentified(1);
-  app::SpdBtnDownLoadClick(s);
-  ExpectStarted({0});
-  ASSERT_GE(rig.Run(), 0);
-  ExpectSucceeded(0);
-  EXPECT_EQ(Codes(0), (std::vector<uint8_t>{0x53, 0x55, 0x8A}));
-}
-
-TEST_F(Chains, BulkDownloadOnBothChannels) {
-  ChooseChip(s, "8M Bits(8Mbit)");
-  LoadPattern(s, 1024 * 1024, 3);
-  app::SpdBtnDownLoadClick(s);
-  ExpectStarted({0, 1});
-  ASSERT_GE(rig.Run(), 0);
-  for (int n = 0; n < 2; ++n) {
-    ExpectSucceeded(n);
-    EXPECT_EQ(Codes(n), (std::vector<uint8_t>{0x53, 0x59, 0x8A}));
-    EXPECT_EQ(rig.unit(n).Received().front().index, 0x0100);
-    EXPECT_EQ(rig.unit(n).RawBytesReceived(), 1024u * 1024);
-    EXPECT_TRUE(StoredMatchesBuffer(n, 1024 * 1024));
-    EXPECT_EQ(rig.ChannelLines(n).front(), "Start Transmitter Data......");
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Chips, Downloads,
+                         ::testing::Values(DownloadCase{"InBlocksOnBothChannels", "W25x05xx",
+                                                        64 * 1024, true, 16, false},
+                                           DownloadCase{"OfAChipBelowOneKBAsOneBlock", "24xx02",
+                                                        256, false, 1, false},
+                                           DownloadCase{"InBulkOnBothChannels", "8M Bits(8Mbit)",
+                                                        1024 * 1024, true, 0, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Chains, BlankCheckTellsBlankFromNotBlank) {
   ChooseChip(s, "W25x05xx");
@@ -166,7 +176,7 @@ TEST_F(Chains, ProgramOfDataFlashCarriesEachPagesSpareBytes) {
   for (int n = 0; n < 2; ++n) {
     ExpectSucceeded(n);
     EXPECT_TRUE(rig.ChipMatchesBuffer(n, 64 * 1024));
-    auto spare = s.Data.DataBuf.View(link::kSpareArea, 64 * 32);
+    auto spare = s.Data.DataBuf.View(base::kSpareArea, 64 * 32);
     EXPECT_TRUE(std::equal(spare.begin(), spare.end(), rig.unit(n).Spare().begin()));
   }
 }

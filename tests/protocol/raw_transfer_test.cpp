@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "base/dataflash_pages.h"
 #include "chips/chip_catalogue.h"
 #include "chips/chip_selection.h"
 #include "data/checksums.h"
@@ -186,10 +187,10 @@ TEST(BlockRead, AWholeDataFlashKeepsEveryPageAndItsSpareBytes) {
   ASSERT_EQ(r.ChannelLines(0).back(), kSucceeded);
   EXPECT_TRUE(r.unit1.Violations().empty()) << r.unit1.Violations().front();
 
-  const auto main = r.s.Data.DataBuf.View(0, link::kSpareArea);
+  const auto main = r.s.Data.DataBuf.View(0, base::kSpareArea);
   EXPECT_TRUE(std::equal(main.begin(), main.end(), r.unit1.Memory().begin()));
-  const size_t spare_bytes = 4096 * link::kPageSpare;
-  const auto spare = r.s.Data.DataBuf.View(link::kSpareArea, spare_bytes);
+  const size_t spare_bytes = 4096 * base::kPageSpare;
+  const auto spare = r.s.Data.DataBuf.View(base::kSpareArea, spare_bytes);
   EXPECT_TRUE(std::equal(spare.begin(), spare.end(), r.unit1.Spare().begin()));
 }
 

@@ -100,26 +100,24 @@ INSTANTIATE_TEST_SUITE_P(
                       FamilyCase{"24xx16", 0, "0x7FC", 0x7FC, true},
                       FamilyCase{"24xx16", 0, "16", 16, false}));
 
-TEST_F(SerialNumbers, OneChannelKeepsTheBuffersNumberAndStepsOnce) {
+class OneChannel : public SerialNumbers, public ::testing::WithParamInterface<int> {};
+
+// The channel working alone takes the current number, the buffer's, and steps once a run.
+TEST_P(OneChannel, TakesTheCurrentNumberAndStepsOncePerRun) {
+  const int alone = GetParam();
   Chip("W25x05xx");
-  rig.LeaveUnidentified(1);
+  rig.LeaveUnidentified(1 - alone);
   NumbersOn("0x00000001", "0x01", "0xFFF0");
   RunAuto();
-  EXPECT_EQ(ChipAt(0, 0xFFF0), nx::link::BytesOf(1, false));
+  EXPECT_EQ(ChipAt(alone, 0xFFF0), nx::link::BytesOf(1, false));
   EXPECT_EQ(s.Ctl.SNEdit.Text, "0x00000002");
   RunAuto();
-  EXPECT_EQ(ChipAt(0, 0xFFF0), nx::link::BytesOf(2, false));
+  EXPECT_EQ(ChipAt(alone, 0xFFF0), nx::link::BytesOf(2, false));
   EXPECT_EQ(s.Ctl.SNEdit.Text, "0x00000003");
 }
 
-TEST_F(SerialNumbers, ChannelTwoAloneTakesTheCurrentNumber) {
-  Chip("W25x05xx");
-  rig.LeaveUnidentified(0);
-  NumbersOn("0x00000001", "0x01", "0xFFF0");
-  RunAuto();
-  EXPECT_EQ(ChipAt(1, 0xFFF0), nx::link::BytesOf(1, false));
-  EXPECT_EQ(s.Ctl.SNEdit.Text, "0x00000002");
-}
+INSTANTIATE_TEST_SUITE_P(Channels, OneChannel, ::testing::Values(0, 1),
+                         [](const auto& p) { return "Channel" + std::to_string(p.param + 1); });
 
 TEST_F(SerialNumbers, TheNumberWrapsAt32Bits) {
   Chip("24xx16");

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <sstream>
 
+#include "cli/production_records.h"
 #include "records/record_db.h"
 #include "records/record_model.h"
 #include "records/record_query.h"
@@ -175,12 +176,13 @@ TEST_F(Queries, CsvExportWritesTheFilteredRowsNewestFirst) {
 }
 
 TEST_F(Queries, TheRecordsCommandPrintsOrExports) {
-  RecordsCommand cmd;
-  cmd.target.local_path = dir.path() + "/r.db";
-  cmd.since = "2026-12-15";
-  cmd.chip = "W25Q64";
+  nx::cli::RecordsQuery query;
+  RecordTarget target;
+  target.local_path = dir.path() + "/r.db";
+  query.Since = "2026-12-15";
+  query.Chip = "W25Q64";
   std::ostringstream out, err;
-  ASSERT_EQ(RunRecordsCommand(cmd, out, err), 0) << err.str();
+  ASSERT_EQ(nx::cli::RunRecords(query, target, out, err), 0) << err.str();
   const std::string text = out.str();
   EXPECT_NE(text.find("time_utc\tstation"), std::string::npos);
   EXPECT_NE(text.find("2026-12-15T08:00:00.000Z\tst-1\t1\tW25Q64\tauto\tNG\t0x2d"),
@@ -189,20 +191,20 @@ TEST_F(Queries, TheRecordsCommandPrintsOrExports) {
   EXPECT_NE(text.find("4 rows\n"), std::string::npos);
   EXPECT_NE(text.find("yield W25Q64: 2 OK, 1 NG, 66.7%"), std::string::npos);
 
-  cmd.csv_path = dir.path() + "/out.csv";
+  query.Csv = dir.path() + "/out.csv";
   out.str("");
-  ASSERT_EQ(RunRecordsCommand(cmd, out, err), 0) << err.str();
-  EXPECT_EQ(out.str(), "4 rows written to " + *cmd.csv_path + "\n");
-  QFile csv(QString::fromStdString(*cmd.csv_path));
+  ASSERT_EQ(nx::cli::RunRecords(query, target, out, err), 0) << err.str();
+  EXPECT_EQ(out.str(), "4 rows written to " + query.Csv + "\n");
+  QFile csv(QString::fromStdString(query.Csv));
   ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
   EXPECT_EQ(csv.readAll().count("\r\n2026-12-1"), 4);
 
-  cmd.since = "yesterday";
-  EXPECT_EQ(RunRecordsCommand(cmd, out, err), 2);
+  query.Since = "yesterday";
+  EXPECT_EQ(nx::cli::RunRecords(query, target, out, err), 2);
   EXPECT_NE(err.str().find("--since"), std::string::npos);
-  cmd.since.reset();
-  cmd.csv_path = dir.path() + "/no/such/folder/out.csv";
-  EXPECT_EQ(RunRecordsCommand(cmd, out, err), 1);
+  query.Since.clear();
+  query.Csv = dir.path() + "/no/such/folder/out.csv";
+  EXPECT_EQ(nx::cli::RunRecords(query, target, out, err), 1);
 }
 
 }  // namespace

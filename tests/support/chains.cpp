@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs.h"
+#include "base/dataflash_pages.h"
 #include "chips/chip_catalogue.h"
 #include "chips/chip_selection.h"
 #include "link/codec.h"
-#include "link/packets.h"
 
 namespace nxtest {
 
@@ -51,8 +51,8 @@ void LoadPattern(session::Session& s, uint32_t size, uint32_t seed) {
     return static_cast<uint8_t>(x >> 7);
   };
   for (uint32_t a = 0; a < size; ++a) s.Data.DataBuf.Set(a, next());
-  if (s.Chip.ChipFamily == 32) {
-    for (uint32_t a = 0; a < size / 32; ++a) s.Data.DataBuf.Set(link::kSpareArea + a, next());
+  if (s.Chip.ChipFamily == chips::kFamilyDataFlash) {
+    for (uint32_t a = 0; a < size / 32; ++a) s.Data.DataBuf.Set(base::kSpareArea + a, next());
   }
   s.DataLoaded = 1;
   SumChipRange(s);

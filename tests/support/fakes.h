@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "seams/serial_port.h"
 #include "seams/ui.h"
 #include "session/session.h"
+#include "support/session_rig.h"
 
 namespace nxtest {
 
@@ -124,14 +124,7 @@ class FakeRecordSink : public seams::RecordSink {
   std::vector<seams::ProductionRow> rows;
 };
 
-// A fresh session with fakes on every seam; the session is large, so it lives on the heap.
-struct Harness {
-  FakeUi ui;
-  FakePlatform platform;
-  FakeSerialPort port1, port2;
-  std::unique_ptr<session::Session> session =
-      std::make_unique<session::Session>(ui, platform, port1, port2);
-  session::Session& s = *session;
-};
+// A fresh session with fakes on every seam.
+using Harness = SessionRig<FakeUi, FakePlatform, FakeSerialPort>;
 
 }  // namespace nxtest

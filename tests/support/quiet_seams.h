@@ -1,5 +1,5 @@
 // Seams that do nothing, for benchmarks and fuzz targets that drive the core
-// without a test framework.
+// without a test framework, and a session on them.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include "seams/platform.h"
 #include "seams/serial_port.h"
 #include "seams/ui.h"
+#include "session/session.h"
+#include "support/session_rig.h"
 
 namespace nxtest {
 
@@ -20,16 +22,13 @@ class QuietUi : public nx::seams::Ui {
   void ErrorBox(std::string_view) override {}
   bool ShowModal(nx::seams::Dialog) override { return false; }
   bool Ask(std::string_view) override { return false; }
-  std::optional<std::string> OpenFile(const nx::seams::FileFilter&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> SaveFile(const nx::seams::FileFilter&) override {
-    return std::nullopt;
-  }
+  std::optional<std::string> OpenFile(const nx::seams::FileFilter&) override { return next_file; }
+  std::optional<std::string> SaveFile(const nx::seams::FileFilter&) override { return next_file; }
   void SetClipboard(std::string_view) override {}
   void BusyCursor(bool) override {}
   void CloseMainWindow() override {}
   void Changed() override {}
+  std::optional<std::string> next_file;  // the operator's choice in either file dialog
 };
 
 class FixedPlatform : public nx::seams::Platform {
@@ -60,6 +59,26 @@ class NullPort : public nx::seams::SerialPort {
 
  private:
   bool keep_copy_;
+};
+
+// Takes the frame as the serial component would (it copies it for its writer).
+struct CopyingPort : NullPort {
+  CopyingPort() : NullPort(true) {}
+};
+
+// A port that never opens.
+class ClosedPort : public nx::seams::SerialPort {
+ public:
+  bool Open(std::string_view, std::string&) override { return false; }
+  bool IsOpen() const override { return false; }
+  void Close() override {}
+  int Write(std::span<const uint8_t>) override { return 0; }
+};
+
+// A session on quiet seams, at its start values.
+template <class PortT = NullPort>
+struct QuietSession : SessionRig<QuietUi, FixedPlatform, PortT> {
+  QuietSession() { nx::session::ResetSession(this->s); }
 };
 
 }  // namespace nxtest

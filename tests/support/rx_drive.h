@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,14 +20,7 @@ namespace nxtest::rx_drive {
 
 using namespace nx;
 
-struct World {
-  QuietUi ui;
-  FixedPlatform platform;
-  NullPort port1, port2;
-  std::unique_ptr<session::Session> session =
-      std::make_unique<session::Session>(ui, platform, port1, port2);
-  World() { session::ResetSession(*session); }
-};
+using World = QuietSession<>;
 
 constexpr uint8_t kCmds[] = {0x00, 0x03, 0x05, 0x07, 0x10, 0x13, 0x15, 0x17,
                              0x19, 0x20, 0x25, 0x2A, 0x30, 0xA0, 0xF0};
