@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "chips/chip_catalogue.h"
+#include "chips/chip_change.h"
 #include "chips/chip_menu.h"
-#include "chips/chip_selection.h"
 #include "session/session.h"
 
 using namespace nx;
@@ -55,7 +55,7 @@ void BM_ChooseChip(benchmark::State& state) {
   const chips::ChipEntry* b = chips::FindChipEntry("24xx02");
   bool flip = false;
   for (auto _ : state) {
-    chips::ApplyChipEntry(*s, (flip = !flip) ? *a : *b);
+    chips::ChooseChip(*s, (flip = !flip) ? *a : *b);
     if (s->Log.Lines().size() > 10000) s->Log.Clear();
   }
 }

@@ -165,15 +165,6 @@ bool Item(PrjSource& in, int items, int& item) {
   return true;
 }
 
-// A project names its chip but not its full size; the catalogue knows it.
-void TakeFullSizeFromCatalogue(session::Session& s) {
-  if (const auto* entry = chips::FindChipEntry(s.Ctl.MCUNameEdit.Text)) {
-    s.Chip.ChipFullSize = entry->ChipSize;
-  } else if (s.Chip.ChipFullSize == 0) {
-    s.Chip.ChipFullSize = s.Chip.ChipSize;
-  }
-}
-
 }  // namespace
 
 uint64_t PrjPairCount(uint32_t start, uint32_t end) {
@@ -467,10 +458,7 @@ void ReadProjectFile(session::Session& s, const std::string& path) {
         Byte(in, chip.SpareByte) && Byte(in, chip.ChipFamily) && Byte(in, chip.ChipCode))) {
     return io_error();
   }
-  if (!chip_name.empty()) {
-    chips::SetChipNameText(s, chip_name);
-    TakeFullSizeFromCatalogue(s);
-  }
+  if (!chip_name.empty()) chips::ChooseProjectChip(s, chip_name);
   // After the chip change, which clears the box.
   if (!product.empty()) c.ProductEditX.Text = product;
 
