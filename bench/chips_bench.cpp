@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "chips/chip_catalogue.h"
+#include "chips/chip_change.h"
 #include "chips/chip_menu.h"
-#include "chips/chip_selection.h"
 #include "session/session.h"
 #include "support/quiet_seams.h"
 
@@ -20,7 +20,7 @@ void BM_ChooseChip(benchmark::State& state) {
   const chips::ChipEntry* b = chips::FindChipEntry("24xx02");
   bool flip = false;
   for (auto _ : state) {
-    chips::ApplyChipEntry(s, (flip = !flip) ? *a : *b);
+    chips::ChooseChip(s, (flip = !flip) ? *a : *b);
     if (s.Log.Lines().size() > 10000) s.Log.Clear();
   }
 }

@@ -10,7 +10,7 @@
 
 #include "bench_shell.h"
 #include "chips/chip_catalogue.h"
-#include "chips/chip_selection.h"
+#include "chips/chip_change.h"
 #include "gui/chip_select_form.h"
 
 using namespace nx;
@@ -39,8 +39,7 @@ void BM_ChooseChipWithWindowUpdate(benchmark::State& state) {
   const chips::ChipEntry* b = chips::FindChipEntry("24xx02");
   bool flip = false;
   for (auto _ : state) {
-    chips::ApplyChipEntry(s, (flip = !flip) ? *a : *b);
-    s.Chip.ChipFullSize = s.Chip.ChipSize;
+    chips::ChooseChip(s, (flip = !flip) ? *a : *b);
     QApplication::processEvents();
     if (state.range(0) == 1) sh.shell->MainWindow().repaint();
   }

@@ -16,6 +16,7 @@
 #include "app/startup.h"
 #include "app/supervision.h"
 #include "chips/chip_catalogue.h"
+#include "chips/chip_change.h"
 #include "chips/chip_selection.h"
 #include "data/data_file.h"
 #include "link/receive_path.h"
@@ -39,7 +40,7 @@ class PeerUi : public seams::Ui {
   bool Ask(std::string_view) override { return false; }
   bool ShowModal(seams::Dialog which) override {
     if (which != seams::Dialog::ChipSelect || !chip) return false;
-    chips::ApplyChipEntry(*s, *chip);
+    chips::ChooseChip(*s, *chip);
     return true;
   }
   std::optional<std::string> OpenFile(const seams::FileFilter&) override { return file; }

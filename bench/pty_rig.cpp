@@ -18,7 +18,7 @@
 #include <map>
 
 #include "chips/chip_catalogue.h"
-#include "chips/chip_selection.h"
+#include "chips/chip_change.h"
 #include "core/unit.h"
 #include "data/checksums.h"
 #include "link/codec.h"
@@ -223,8 +223,7 @@ void ShellRig::ChooseAndLoad(std::string_view caption, uint32_t seed) {
   auto& s = S();
   const nx::chips::ChipEntry* e = nx::chips::FindChipEntry(caption);
   if (!e) std::abort();
-  nx::chips::ApplyChipEntry(s, *e);
-  s.Chip.ChipFullSize = s.Chip.ChipSize;
+  nx::chips::ChooseChip(s, *e);
   uint32_t x = seed * 2654435761u + 1;
   for (uint32_t a = 0; a < s.Chip.ChipSize; ++a) {
     x ^= x << 13;

@@ -20,7 +20,7 @@
 
 #include "app/commands.h"
 #include "chips/chip_catalogue.h"
-#include "chips/chip_selection.h"
+#include "chips/chip_change.h"
 #include "data/checksums.h"
 #include "link/receive_path.h"
 #include "pty_rig.h"
@@ -237,8 +237,7 @@ void BM_CoreProgramVerify512K(benchmark::State& state) {
   nx::session::ResetSession(s);
   for (int n = 0; n < units; ++n) s.Ch[n].Connected = 1;
   s.ConnectedCount = units;
-  nx::chips::ApplyChipEntry(s, *nx::chips::FindChipEntry(kBlockChip));
-  s.Chip.ChipFullSize = s.Chip.ChipSize;
+  nx::chips::ChooseChip(s, *nx::chips::FindChipEntry(kBlockChip));
   for (uint32_t a = 0; a < kBlockChipSize; ++a) s.Data.DataBuf.Set(a, static_cast<uint8_t>(a * 7));
   s.DataLoaded = 1;
   nx::data::UpdateChecksums(s);

@@ -117,7 +117,7 @@ constexpr std::array kCatalogue{
     Flash("MX25L80xxx",   kMacronix, 5, kNo, 1 * kMB,   2200, 0xC2, 0x15),
     Flash("MX25L16xxx",   kMacronix, 5, kNo, 2 * kMB,   2200, 0xC2, 0x15),
     Flash("MX25L32xxx",   kMacronix, 5, kNo, 4 * kMB,   2200, 0xC2, 0x15),
-    Flash("MX25L3233",    kMacronix, 5, kNo, 4 * kMB,   2200, 0xC2, 0x15),
+    Flash("MX25L3233",    kMacronix, 5, kNo, 4 * kMB,   2200, 0xC2, 0x15, 0, kQeInStatus1),
     Flash("MX25L64xxx",   kMacronix, 5, kNo, 8 * kMB,   2200, 0xC2, 0x15),
     Flash("MX25L128xxx",  kMacronix, 5, kNo, 16 * kMB,  2200, 0xC2, 0x15),
     Flash("MX25U121Exx",  kMacronix, 5, kNo, 64 * kKB,  150,  0xC2, 0x15, 0, kLowVolt, kSepAbove),
@@ -255,6 +255,18 @@ const ChipEntry* FindChipEntry(std::string_view caption) {
     if (e.Caption == caption) return &e;
   }
   return nullptr;
+}
+
+std::optional<size_t> CatalogueIndexOf(const ChipEntry& entry) {
+  for (size_t i = 0; i < kCatalogue.size(); ++i) {
+    if (&kCatalogue[i] == &entry) return i;
+  }
+  return std::nullopt;
+}
+
+const ChipEntry* CatalogueEntryAt(std::optional<size_t> index) {
+  if (!index || *index >= kCatalogue.size()) return nullptr;
+  return &kCatalogue[*index];
 }
 
 }  // namespace nx::chips

@@ -1,6 +1,7 @@
 // The fixed list of chip types the operator can choose from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -42,10 +43,11 @@ enum class MenuGroup : uint8_t {
 
 // Marks an entry may carry.
 enum ChipMark : uint8_t {
-  kLowVolt = 0x01,     // a 1.8 V part
-  kPageErase = 0x02,   // erased page by page
-  kNoProtect = 0x04,   // offers no protection options
-  kSetOpFlag5 = 0x08,  // sets bit 5 of OpFlags
+  kLowVolt = 0x01,      // a 1.8 V part
+  kPageErase = 0x02,    // erased page by page
+  kNoProtect = 0x04,    // offers no protection options
+  kSetOpFlag5 = 0x08,   // sets bit 5 of OpFlags
+  kQeInStatus1 = 0x10,  // keeps its QE bit in the first status register; shows no SRWD box
 };
 
 // One catalogue entry. An optional value the entry does not name is not written when the
@@ -73,5 +75,11 @@ std::span<const ChipEntry> ChipCatalogue();
 
 // The entry with this caption, or null.
 const ChipEntry* FindChipEntry(std::string_view caption);
+
+// An entry's place in the catalogue, which the chip descriptor keeps; none for a value that
+// is not one of the catalogue's own entries.
+std::optional<size_t> CatalogueIndexOf(const ChipEntry& entry);
+// The entry at that place; null for none.
+const ChipEntry* CatalogueEntryAt(std::optional<size_t> index);
 
 }  // namespace nx::chips

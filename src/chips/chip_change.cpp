@@ -16,10 +16,6 @@ namespace {
 constexpr uint32_t kLargeSizeKB = 1024;
 constexpr uint32_t kMegabyteLineFrom = 0x400000;
 
-bool IsQeInStatus1Chip(const session::Session& s) {
-  return s.Ctl.MCUNameEdit.Text == kQeInStatus1Caption;
-}
-
 void HideAndUntickQE(session::Session& s) {
   s.Ctl.CheckBoxQE.Visible = false;
   s.Ctl.CheckBoxQE.Checked = false;
@@ -41,24 +37,51 @@ void LogChipSize(session::Session& s) {
   }
 }
 
-}  // namespace
+// Writes what an entry names into the descriptor; an optional value it does not name
+// keeps what the descriptor held.
+void WriteEntryValues(session::Session& s, const ChipEntry& entry) {
+  auto& chip = s.Chip;
+  chip.LowVoltChip = false;
+  chip.ChipOptions = 0;
+  chip.PageEraseChip = false;
+  chip.NoProtectOptions = false;
+  // The DataFlash flag belongs to AT45DB16E alone; it must not follow the operator to
+  // the next chip.
+  s.OpFlags &= static_cast<uint8_t>(~kOpFlagDataFlash);
 
-void SetChipNameText(session::Session& s, std::string_view name) {
-  if (s.Ctl.MCUNameEdit.Text != name) {
-    s.Ctl.MCUNameEdit.Text = name;
-    MCUNameEditChange(s);
-  }
-  s.ui.Changed();
+  chip.ChipFamily = entry.ChipFamily;
+  chip.ChipSize = entry.ChipSize;
+  if (entry.ChipCode) chip.ChipCode = *entry.ChipCode;
+  if (entry.EraseTime) chip.EraseTime = *entry.EraseTime;
+  if (entry.IdByte1) chip.IdByte1 = *entry.IdByte1;
+  if (entry.IdByte2) chip.IdByte2 = *entry.IdByte2;
+  if (entry.PageSize) chip.PageSize = *entry.PageSize;
+  if (entry.I2cAddrMode) chip.I2cAddrMode = *entry.I2cAddrMode;
+  chip.ChipOptions = entry.ChipOptions;
+  chip.LowVoltChip = entry.Has(kLowVolt);
+  chip.PageEraseChip = entry.Has(kPageErase);
+  chip.NoProtectOptions = entry.Has(kNoProtect);
+  if (entry.Has(kSetOpFlag5)) s.OpFlags |= kOpFlagDataFlash;
 }
 
-void MCUNameEditChange(session::Session& s) {
+// Whether the name differs from the one the name box shows: the chosen chip's, or before
+// any choice the prompt, which a project saved then names as its chip.
+bool NamesAnotherChip(const session::Session& s, std::string_view name) {
+  const std::string& chosen = s.Chip.ChipName;
+  return name != (chosen.empty() ? std::string_view(session::kChipNamePrompt) : chosen);
+}
+
+// The chip change: the name box and the log, the loaded data dropped, the window fitted to
+// the family.
+void ChangeChip(session::Session& s, std::string_view name) {
   auto& c = s.Ctl;
   auto& chip = s.Chip;
   const uint8_t family = chip.ChipFamily;
 
+  c.MCUNameEdit.Text = name;
   c.ReadChipIDandStatus1.Visible = family < kFamilyI2c;
-  chip.ChipName = c.MCUNameEdit.Text;
-  session::AddInfoLine(s, base::Format(text::kChipSelectedFormat, c.MCUNameEdit.Text.c_str()));
+  chip.ChipName = name;
+  session::AddInfoLine(s, base::Format(text::kChipSelectedFormat, chip.ChipName.c_str()));
   if (family < kFamilySpd) LogChipSize(s);
 
   s.RawRead = 0;
@@ -111,6 +134,36 @@ void MCUNameEditChange(session::Session& s) {
   s.ui.Changed();
 }
 
+// The one way a chip is chosen. The descriptor keeps the entry (none for a name the catalogue
+// lacks); only another name changes the chip, as the name box fired its change only when its
+// text changed. A project names its chip but not its full size: the entry gives it.
+void TakeChip(session::Session& s, const ChipEntry* entry, std::string_view name) {
+  auto& chip = s.Chip;
+  chip.CatalogueIndex = entry ? CatalogueIndexOf(*entry) : std::nullopt;
+  if (NamesAnotherChip(s, name)) ChangeChip(s, name);
+  if (entry) {
+    chip.ChipFullSize = entry->ChipSize;
+  } else if (chip.ChipFullSize == 0) {
+    chip.ChipFullSize = chip.ChipSize;
+  }
+  s.ui.Changed();
+}
+
+}  // namespace
+
+void ChooseChip(session::Session& s, const ChipEntry& entry) {
+  WriteEntryValues(s, entry);
+  TakeChip(s, &entry, entry.Caption);
+}
+
+void ChooseProjectChip(session::Session& s, std::string_view name) {
+  TakeChip(s, FindChipEntry(name), name);
+}
+
+const ChipEntry* ChosenEntry(const session::ChipDescriptor& chip) {
+  return CatalogueEntryAt(chip.CatalogueIndex);
+}
+
 void SetupFlashFamily(session::Session& s) {
   auto& c = s.Ctl;
   auto& chip = s.Chip;
@@ -132,7 +185,7 @@ void SetupFlashFamily(session::Session& s) {
     c.LabelWP.Visible = true;
     c.ComBoxWP8.Visible = chip.ChipSizeKB < kLargeSizeKB;
     c.ComBoxWPF.Visible = chip.ChipSizeKB >= kLargeSizeKB;
-    c.ChkBoxSRWD.Visible = !IsQeInStatus1Chip(s);
+    c.ChkBoxSRWD.Visible = !KeepsQeInStatus1(chip);
   }
 
   c.CheckBoxQE.Visible = true;

@@ -1,18 +1,24 @@
-// The chip-change handling: completes the descriptor and fits the window to the family.
+// Choosing a chip: the descriptor keeps the catalogue entry and the name, and the window
+// fits the family.
 #pragma once
 
 #include <string_view>
 
+#include "chips/chip_catalogue.h"
 #include "session/session.h"
 
 namespace nx::chips {
 
-// Puts a chip name into MCUNameEdit; the change handling runs only when the text changes.
-// Used by a catalogue choice and by loading a project file.
-void SetChipNameText(session::Session& s, std::string_view name);
+// A catalogue entry, as the selection menu and nxcli's `chip NAME` choose it: the entry's
+// values into the descriptor, then the choice as for a project's chip.
+void ChooseChip(session::Session& s, const ChipEntry& entry);
 
-// Change event of MCUNameEdit.
-void MCUNameEditChange(session::Session& s);
+// The chip a project file names, its values already read from the file into the descriptor:
+// the catalogue's entry of that name, when there is one, is kept and gives the full size.
+void ChooseProjectChip(session::Session& s, std::string_view name);
+
+// The chosen chip's catalogue entry; null when none was chosen or the catalogue lacks it.
+const ChipEntry* ChosenEntry(const session::ChipDescriptor& chip);
 
 // One of these runs per chip change, by family.
 void SetupFlashFamily(session::Session& s);

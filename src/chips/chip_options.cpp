@@ -5,6 +5,7 @@
 #include "base/number_text.h"
 #include "base/text_format.h"
 #include "chips/chip_catalogue.h"
+#include "chips/chip_change.h"
 #include "chips/chip_texts.h"
 #include "session/log_lines.h"
 
@@ -23,6 +24,11 @@ void ComposeProtectByte(session::Session& s, int level) {
 }
 
 }  // namespace
+
+bool KeepsQeInStatus1(const session::ChipDescriptor& chip) {
+  const ChipEntry* entry = ChosenEntry(chip);
+  return entry && entry->Has(kQeInStatus1);
+}
 
 void ComBoxWP8Change(session::Session& s) {
   ComposeProtectByte(s, s.Ctl.ComBoxWP8.ItemIndex & 0x07);
@@ -95,7 +101,7 @@ bool TakeChipOptions(session::Session& s) {
     chip.ChipParams[0] = chip.ProtectByte;
     if (c.CheckBoxQE.Checked) {
       // MX25L3233 keeps its QE bit in the first status register, the others in the second.
-      if (c.MCUNameEdit.Text == kQeInStatus1Caption) {
+      if (KeepsQeInStatus1(chip)) {
         chip.ChipParams[0] |= 0x40;
         chip.ChipParams[1] = 0;
       } else {

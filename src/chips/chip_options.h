@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "session/session.h"
 
@@ -23,8 +22,9 @@ inline constexpr uint8_t kOpFlagDataFlash = 0x20;  // set by the AT45DB16E entry
 // ProtectByte bit 7; ChkBoxSRWD.
 inline constexpr uint8_t kProtectSrwd = 0x80;
 
-// The one chip that keeps its QE bit in the first status register, and shows no SRWD box.
-inline constexpr std::string_view kQeInStatus1Caption = "MX25L3233";
+// Whether the chosen chip keeps its QE bit in the first status register (and shows no SRWD
+// box); the catalogue marks it.
+bool KeepsQeInStatus1(const session::ChipDescriptor& chip);
 
 void ComBoxWP8Change(session::Session& s);
 void ComBoxWPFChange(session::Session& s);

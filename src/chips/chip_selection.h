@@ -1,7 +1,7 @@
-// Choosing a chip: the selection window's opening and placement, and a chosen entry.
+// The chip-selection window's opening and placement; an entry chosen there is taken by
+// ChooseChip (chip_change.h).
 #pragma once
 
-#include "chips/chip_catalogue.h"
 #include "session/session.h"
 
 namespace nx::chips {
@@ -25,12 +25,8 @@ void SetMenuOrigin(session::Session& s, int x, int y);
 // Where the window itself goes: 5 pixels right of and 10 below the menu's corner.
 ScreenPoint ChipWindowPosition(const session::Session& s);
 
-// Opens the selection window beside DevButton and waits for it; takes the chosen chip's
-// full size only when an entry was chosen.
+// Opens the selection window beside DevButton and waits for it. The shell closes the window
+// once an entry is chosen.
 void DevButtonClick(session::Session& s, const DevButtonPlace& place);
-
-// Writes the entry's values into the descriptor and its caption into MCUNameEdit.
-// The shell closes the selection window afterwards.
-void ApplyChipEntry(session::Session& s, const ChipEntry& entry);
 
 }  // namespace nx::chips

@@ -2,7 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/fixed_serial.h"
-#include "chips/chip_selection.h"
+#include "chips/chip_change.h"
 
 namespace nx::cli {
 
@@ -27,7 +27,7 @@ bool ConsoleUi::ShowModal(seams::Dialog which) {
       const chips::ChipEntry* entry = chip_;
       chip_ = nullptr;
       if (!entry) return false;
-      chips::ApplyChipEntry(s, *entry);
+      chips::ChooseChip(s, *entry);
       return true;
     }
     case seams::Dialog::ReadSize:

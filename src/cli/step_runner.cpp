@@ -9,6 +9,7 @@
 #include "app/fixed_serial.h"
 #include "app/startup.h"
 #include "base/file_io.h"
+#include "chips/chip_change.h"
 #include "chips/chip_menu.h"
 #include "chips/chip_selection.h"
 #include "data/data_file.h"
@@ -197,7 +198,7 @@ bool StepRunner::RunLocal(const Step& step) {
     case K::Chip:
       ui_.AnswerChip(step.Chip);
       chips::DevButtonClick(s_, {});
-      if (s_.ChipSelected != 1 || s_.Ctl.MCUNameEdit.Text != step.Chip->Caption) {
+      if (s_.ChipSelected != 1 || chips::ChosenEntry(s_.Chip) != step.Chip) {
         Fail("chip " + std::string(step.Chip->Caption) + ": the chip was not taken");
         return false;
       }

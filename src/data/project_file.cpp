@@ -274,19 +274,8 @@ bool ChoosesAnotherChip(std::string_view shown, const ProjectFields& f) {
   return !f.chip_name.empty() && f.chip_name != shown;
 }
 
-// A project names its chip but not its full size; the catalogue knows it.
-void TakeFullSizeFromCatalogue(session::Session& s) {
-  if (const auto* entry = chips::FindChipEntry(s.Ctl.MCUNameEdit.Text)) {
-    s.Chip.ChipFullSize = entry->ChipSize;
-  } else if (s.Chip.ChipFullSize == 0) {
-    s.Chip.ChipFullSize = s.Chip.ChipSize;
-  }
-}
-
 void ChooseChip(session::Session& s, const std::string& name) {
-  if (name.empty()) return;
-  chips::SetChipNameText(s, name);
-  TakeFullSizeFromCatalogue(s);
+  if (!name.empty()) chips::ChooseProjectChip(s, name);
 }
 
 // Where the data of a file land once it is applied over a window that shows `shown`.

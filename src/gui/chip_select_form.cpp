@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "chips/chip_change.h"
 #include "chips/chip_selection.h"
 #include "chips/chip_texts.h"
 #include "gui/widget_helpers.h"
@@ -45,7 +46,7 @@ void TChipSeltForm::AddItems(QMenu* menu, const std::vector<chips::ChipMenuItem>
         caption.replace('&', "&&");
         const chips::ChipEntry* entry = item.Entry;
         connect(menu->addAction(caption), &QAction::triggered, this, [this, entry] {
-          chips::ApplyChipEntry(ctx_.s, *entry);
+          chips::ChooseChip(ctx_.s, *entry);
           accept();
         });
         break;

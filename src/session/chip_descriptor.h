@@ -2,12 +2,17 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace nx::session {
 
 struct ChipDescriptor {
+  // The chosen entry's place in the chip catalogue (src/chips); none before a choice, and
+  // for a chip a project names that the catalogue does not.
+  std::optional<size_t> CatalogueIndex;
   uint8_t ChipFamily = 0;
   uint8_t ChipCode = 0;
   uint32_t ChipSize = 0;

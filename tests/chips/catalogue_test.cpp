@@ -168,7 +168,7 @@ TEST(Catalogue, EntriesHoldTheirValues) {
       {"GD25LH80CUIGR", 3, 4, 1 * kMB, 300, 0xC8, 0x60, kNo, kNo, 0, kLowVolt},
       {"GD25LQ256D", 3, kNo, 32 * kMB, 5000, 0x10, 0x10, kNo, kNo, 0x10, kLowVolt},
       {"GD55B01GE", 3, kNo, 128 * kMB, 10000, 0x10, 0x10, kNo, kNo, 0x10, 0},
-      {"MX25L3233", 5, kNo, 4 * kMB, 2200, 0xC2, 0x15, kNo, kNo, 0, 0},
+      {"MX25L3233", 5, kNo, 4 * kMB, 2200, 0xC2, 0x15, kNo, kNo, 0, kQeInStatus1},
       {"MX25U803xxx", 5, kNo, 1 * kMB, 600, 0xC2, 0x25, kNo, kNo, 0, kLowVolt},
       {"P25D40H", 5, kNo, 512 * kKB, 2000, 0x85, 0x13, kNo, kNo, 0, 0},
       {"S25FL256xx", 9, kNo, 16 * kMB, 7000, 0x01, 0x02, kNo, kNo, 0, 0},
@@ -203,6 +203,25 @@ TEST(Catalogue, EntriesHoldTheirValues) {
     EXPECT_EQ(e->ChipOptions, c.options);
     EXPECT_EQ(e->Marks, c.marks);
   }
+}
+
+TEST(Catalogue, MX25L3233AloneKeepsQeInStatus1) {
+  for (const auto& e : ChipCatalogue()) {
+    EXPECT_EQ(e.Has(kQeInStatus1), e.Caption == "MX25L3233") << e.Caption;
+  }
+}
+
+// The chip descriptor keeps an entry by its place.
+TEST(Catalogue, EachEntryIsAtItsPlaceAndACopyHasNone) {
+  const auto all = ChipCatalogue();
+  for (size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(CatalogueIndexOf(all[i]), i);
+    EXPECT_EQ(CatalogueEntryAt(i), &all[i]);
+  }
+  const ChipEntry copy = all[0];
+  EXPECT_EQ(CatalogueIndexOf(copy), std::nullopt);
+  EXPECT_EQ(CatalogueEntryAt(std::nullopt), nullptr);
+  EXPECT_EQ(CatalogueEntryAt(all.size()), nullptr);
 }
 
 TEST(Catalogue, FM24C32DIsTheOnlyEepromWithChipCode128) {

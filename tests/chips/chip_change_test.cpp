@@ -80,22 +80,63 @@ TEST_F(ChipChange, MarksTheChipChosenAndTheDataStale) {
 }
 
 TEST_F(ChipChange, OnlyAChangedTextRunsTheHandling) {
-  chips::SetChipNameText(s, "W25x16xx");
+  chips::ChooseProjectChip(s, "W25x16xx");
   EXPECT_EQ(s.ChipSelected, 1);
   s.DataLoaded = 1;
   const size_t mark = Mark();
-  chips::SetChipNameText(s, "W25x16xx");
+  chips::ChooseProjectChip(s, "W25x16xx");
+  Choose("W25x16xx");
   EXPECT_EQ(s.DataLoaded, 1);
   EXPECT_TRUE(LinesSince(mark).empty());
+}
+
+// Before the first choice the name box shows the prompt, and a project saved then names it.
+TEST_F(ChipChange, AProjectNamingThePromptBeforeAnyChoiceChangesNothing) {
+  chips::ChooseProjectChip(s, session::kChipNamePrompt);
+  EXPECT_EQ(s.ChipSelected, 0);
+  EXPECT_TRUE(LinesSince(0).empty());
+  EXPECT_EQ(s.Ctl.MCUNameEdit.Text, session::kChipNamePrompt);
 }
 
 TEST_F(ChipChange, AProjectFileNameOfAnyLengthIsLoggedWhole) {
   const std::string name(300, 'N');
   s.Chip.ChipFamily = 7;
   s.Chip.ChipSize = 1024 * 1024;
-  chips::SetChipNameText(s, name);
+  chips::ChooseProjectChip(s, name);
   EXPECT_EQ(LinesSince(0).front(), "Chip \"" + name + "\" is selectd.");
   EXPECT_EQ(s.Chip.ChipName, name);
+  EXPECT_EQ(s.Ctl.MCUNameEdit.Text, name);
+}
+
+TEST_F(ChipChange, TheDescriptorKeepsTheChosenEntry) {
+  EXPECT_EQ(chips::ChosenEntry(s.Chip), nullptr);
+  Choose("MX25L3233");
+  EXPECT_EQ(chips::ChosenEntry(s.Chip), &Entry("MX25L3233"));
+  chips::ChooseProjectChip(s, "W25x16xx");  // a catalogue chip, by its caption
+  EXPECT_EQ(chips::ChosenEntry(s.Chip), &Entry("W25x16xx"));
+  chips::ChooseProjectChip(s, "w25x16xx");  // the catalogue's look-up is exact
+  EXPECT_EQ(chips::ChosenEntry(s.Chip), nullptr);
+  EXPECT_EQ(s.Chip.ChipName, "w25x16xx");
+}
+
+// A project names its chip but not its full size.
+TEST_F(ChipChange, AProjectChipTakesItsFullSizeFromTheCatalogue) {
+  struct Case {
+    const char* name;
+    uint32_t full_before, full_after;
+  };
+  const Case cases[] = {
+      {"W25x16xx", 0, 2u * 1024 * 1024},  // the entry's size, not the file's
+      {"Unlisted", 0, 64u * 1024},        // none yet: the file's chip size
+      {"Unlisted", 12345, 12345},         // the one held stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.Chip.ChipSize = 64 * 1024;  // as read from the file
+    s.Chip.ChipFullSize = c.full_before;
+    chips::ChooseProjectChip(s, c.name);
+    EXPECT_EQ(s.Chip.ChipFullSize, c.full_after);
+  }
 }
 
 TEST_F(ChipChange, VoltageGoesBackTo33BeforeTheDottedLineAnd18After) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "chips/chip_catalogue.h"
-#include "chips/chip_selection.h"
+#include "chips/chip_change.h"
 #include "support/fakes.h"
 
 namespace nxtest {
@@ -29,7 +29,7 @@ struct ChipSession {
     return e ? *e : chips::ChipCatalogue().front();
   }
 
-  void Choose(std::string_view caption) { chips::ApplyChipEntry(s, Entry(caption)); }
+  void Choose(std::string_view caption) { chips::ChooseChip(s, Entry(caption)); }
 
   // Log lines added since the mark, the time prefix of timed lines removed.
   size_t Mark() const { return s.Log.Lines().size(); }

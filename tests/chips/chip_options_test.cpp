@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chips/chip_change.h"
 #include "chips/chip_fixture.h"
 #include "session/chip_controls.h"
 
@@ -140,6 +141,17 @@ TEST_F(TakeOptions, Mx25l3233KeepsQeInTheFirstStatusRegister) {
   EXPECT_EQ(s.Chip.ChipParams[0], 0x40);
   EXPECT_EQ(s.Chip.ChipParams[1], 0x00);
   EXPECT_EQ(LinesSince(mark), Lines{"Protected Setting:  0x40."});
+}
+
+TEST_F(TakeOptions, AProjectNamingMx25l3233KeepsQeInTheFirstStatusRegisterToo) {
+  s.Chip.ChipFamily = 5;  // the file's values
+  s.Chip.ChipSize = 4 * 1024 * 1024;
+  chips::ChooseProjectChip(s, "MX25L3233");
+  EXPECT_FALSE(s.Ctl.ChkBoxSRWD.Visible);
+  s.Ctl.CheckBoxQE.Checked = true;
+  EXPECT_TRUE(chips::TakeChipOptions(s));
+  EXPECT_EQ(s.Chip.ChipParams[0], 0x40);
+  EXPECT_EQ(s.Chip.ChipParams[1], 0x00);
 }
 
 TEST_F(TakeOptions, LargeFlashBitOnlyForLargeSerialFlash) {

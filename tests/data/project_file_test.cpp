@@ -13,8 +13,8 @@
 
 #include "app/commands_production.h"
 #include "chips/chip_catalogue.h"
+#include "chips/chip_change.h"
 #include "chips/chip_options.h"
-#include "chips/chip_selection.h"
 #include "chips/chip_texts.h"
 #include "data/data_summary.h"
 #include "data_fixture.h"
@@ -32,8 +32,7 @@ constexpr uint32_t kChipSize = 128 * 1024;
 
 // A session as the operator leaves it: a chip chosen, a file loaded, options set.
 void SetUpProject(session::Session& s) {
-  chips::ApplyChipEntry(s, *chips::FindChipEntry(kChip));
-  s.Chip.ChipFullSize = s.Chip.ChipSize;
+  chips::ChooseChip(s, *chips::FindChipEntry(kChip));
   auto& d = s.Data;
   for (uint32_t a = 0; a < 0x10A00; ++a) d.DataBuf.Set(a, static_cast<uint8_t>(a * 7 + (a >> 9)));
   s.DataLoaded = 1;

@@ -12,6 +12,7 @@
 #include "app/commands.h"
 #include "base/dataflash_pages.h"
 #include "chips/chip_catalogue.h"
+#include "chips/chip_change.h"
 #include "chips/chip_selection.h"
 #include "data/checksums.h"
 #include "link/discovery.h"
@@ -30,7 +31,7 @@ void Choose(Rig& r, std::string_view caption) {
   const chips::ChipEntry* entry = chips::FindChipEntry(caption);
   ASSERT_NE(entry, nullptr) << caption;
   r.ui.on_modal = [&r, entry](seams::Dialog d) {
-    if (d == seams::Dialog::ChipSelect) chips::ApplyChipEntry(r.s, *entry);
+    if (d == seams::Dialog::ChipSelect) chips::ChooseChip(r.s, *entry);
     return true;
   };
   chips::DevButtonClick(r.s, {});

@@ -5,34 +5,32 @@
 #include "app/dialogs.h"
 #include "base/dataflash_pages.h"
 #include "chips/chip_catalogue.h"
-#include "chips/chip_selection.h"
+#include "chips/chip_change.h"
 #include "link/codec.h"
 
 namespace nxtest {
 
 namespace {
 
-chips::ChipEntry Entry(std::string_view caption) {
+const chips::ChipEntry& Entry(std::string_view caption) {
   const chips::ChipEntry* e = chips::FindChipEntry(caption);
   if (!e) ADD_FAILURE() << "no catalogue entry " << caption;
   return e ? *e : chips::ChipCatalogue().front();
 }
 
-void Choose(session::Session& s, const chips::ChipEntry& entry) {
-  chips::ApplyChipEntry(s, entry);
-  s.Chip.ChipFullSize = s.Chip.ChipSize;
-}
-
 }  // namespace
 
 void ChooseChip(session::Session& s, std::string_view caption) {
-  Choose(s, Entry(caption));
+  chips::ChooseChip(s, Entry(caption));
 }
 
 void ChooseChip(session::Session& s, std::string_view caption, uint32_t size) {
-  auto entry = Entry(caption);
-  entry.ChipSize = size;
-  Choose(s, entry);
+  const chips::ChipEntry& entry = Entry(caption);
+  chips::ChipEntry smaller = entry;
+  smaller.ChipSize = size;
+  chips::ChooseChip(s, smaller);
+  // The copy is no entry of the catalogue; the descriptor keeps the one it stands for.
+  s.Chip.CatalogueIndex = chips::CatalogueIndexOf(entry);
 }
 
 void SumChipRange(session::Session& s) {

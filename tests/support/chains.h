@@ -14,7 +14,7 @@ namespace nxtest {
 using namespace nx;
 
 // The catalogue entry with this caption, chosen as the selection window does: the entry's
-// values, the chip-change handling, and the full size taken when the window closes.
+// values, the chip-change handling and the full size.
 void ChooseChip(session::Session& s, std::string_view caption);
 // The same entry with a smaller memory, where a test wants the family's chain over a
 // few blocks rather than all of a large chip (AT45DB16E, the one DataFlash, has 4096 pages).
