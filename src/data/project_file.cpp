@@ -141,7 +141,7 @@ bool PrjSource::Open(const std::string& path) {
   if (!base::MayOpen(path, error_)) return false;
   file_ = std::fopen(path.c_str(), "rb");
   if (!file_) {
-    error_ = path + ": " + std::strerror(errno);
+    SystemError();
     return false;
   }
   std::setvbuf(file_, nullptr, _IONBF, 0);
@@ -159,14 +159,22 @@ bool PrjSource::Holds(uint64_t n) {
   struct stat st {};
   const long at = std::ftell(file_);
   if (fstat(fileno(file_), &st) != 0 || at < 0) {
-    error_ = path_ + ": " + std::strerror(errno);
+    SystemError();
     return false;
   }
   const auto read_ahead = static_cast<int64_t>(len_ - pos_);
   const int64_t left = static_cast<int64_t>(st.st_size) - at + read_ahead;
   if (left >= 0 && static_cast<uint64_t>(left) >= n) return true;
-  error_ = base::Format(text::kPrjTruncated, path_.c_str());
+  CutShort();
   return false;
+}
+
+void PrjSource::SystemError() {
+  error_ = path_ + ": " + std::strerror(errno);
+}
+
+void PrjSource::CutShort() {
+  error_ = base::Format(text::kPrjTruncated, path_.c_str());
 }
 
 void PrjSource::Close() {
@@ -179,9 +187,9 @@ bool PrjSource::Fill() {
   len_ = file_ ? std::fread(buf_.data(), 1, buf_.size(), file_) : 0;
   if (len_ > 0) return true;
   if (file_ && std::ferror(file_)) {
-    error_ = path_ + ": " + std::strerror(errno);
+    SystemError();
   } else {
-    error_ = base::Format(text::kPrjTruncated, path_.c_str());
+    CutShort();
   }
   return false;
 }

@@ -64,6 +64,8 @@ class PrjSource {
 
  private:
   bool Fill();
+  void SystemError();
+  void CutShort();
 
   std::FILE* file_ = nullptr;
   std::string path_;
