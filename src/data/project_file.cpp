@@ -38,9 +38,6 @@ constexpr size_t kWriteChunk = 1u << 20;   // even, and small enough to stay in 
 constexpr size_t kEndFiller = 1024;
 
 // The ranges of the controls a loaded value is limited to.
-constexpr int kSpinInMin = 300, kSpinInMax = 1500;
-constexpr int kSpinOutMin = 300, kSpinOutMax = 2000;
-constexpr int kSpinNumbMax = 1000000;
 constexpr int kClockItems = 4;
 constexpr int kVoltageItems = 3;
 
@@ -528,9 +525,9 @@ constexpr Field kFields[] = {
     Box<&P::aut, session::FollowAutoSwitch>(
         [](S& s) -> auto& { return s.Ctl.CheckBoxAut.Checked; }),
     Set<&P::spin_in>(Kind::Word, kAfter, [](S& s) -> auto& { return s.Ctl.SpinEditIn.Value; },
-                     {kSpinInMin, kSpinInMax}),
+                     {session::kSpinEditInRange.Min, session::kSpinEditInRange.Max}),
     Set<&P::spin_out>(Kind::Word, kAfter, [](S& s) -> auto& { return s.Ctl.SpinEditOut.Value; },
-                      {kSpinOutMin, kSpinOutMax}),
+                      {session::kSpinEditOutRange.Min, session::kSpinEditOutRange.Max}),
     Zeros(2),
     Set<&P::spd>(
         Kind::Byte, kAfter, [](S& s) -> auto& { return s.Ctl.RadioGroupSpd.ItemIndex; },
@@ -567,7 +564,7 @@ constexpr Field kFields[] = {
     Set<&P::numb_on>(
         Kind::Byte, kAfter, [](S& s) -> auto& { return s.Ctl.ChkBoxNumb.Checked; }, kBox),
     Set<&P::numb>(Kind::DWord, kAfter, [](S& s) -> auto& { return s.Ctl.SpinEditNumb.Value; },
-                  {0, kSpinNumbMax}),
+                  {session::kSpinEditNumbRange.Min, session::kSpinEditNumbRange.Max}),
     Zeros(2),
     Filler(16),
     Mark(kPrjDataSection, text::kPrjBadSection),
