@@ -67,8 +67,7 @@ void WriteEntryValues(session::Session& s, const ChipEntry& entry) {
 // Whether the name differs from the one the name box shows: the chosen chip's, or before
 // any choice the prompt, which a project saved then names as its chip.
 bool NamesAnotherChip(const session::Session& s, std::string_view name) {
-  const std::string& chosen = s.Chip.ChipName;
-  return name != (chosen.empty() ? std::string_view(session::kChipNamePrompt) : chosen);
+  return name != ChosenName(s);
 }
 
 // The chip change: the name box and the log, the loaded data dropped, the window fitted to
@@ -158,6 +157,11 @@ void ChooseChip(session::Session& s, const ChipEntry& entry) {
 
 void ChooseProjectChip(session::Session& s, std::string_view name) {
   TakeChip(s, FindChipEntry(name), name);
+}
+
+std::string_view ChosenName(const session::Session& s) {
+  const std::string& chosen = s.Chip.ChipName;
+  return chosen.empty() ? std::string_view(session::kChipNamePrompt) : std::string_view(chosen);
 }
 
 const ChipEntry* ChosenEntry(const session::ChipDescriptor& chip) {

@@ -17,6 +17,10 @@ void ChooseChip(session::Session& s, const ChipEntry& entry);
 // the catalogue's entry of that name, when there is one, is kept and gives the full size.
 void ChooseProjectChip(session::Session& s, std::string_view name);
 
+// The chosen chip's name; the name box's prompt while none is chosen. A chip of another
+// name is a chip change.
+std::string_view ChosenName(const session::Session& s);
+
 // The chosen chip's catalogue entry; null when none was chosen or the catalogue lacks it.
 const ChipEntry* ChosenEntry(const session::ChipDescriptor& chip);
 

@@ -838,7 +838,7 @@ bool WriteProjectFile(session::Session& s, const std::string& path, std::string&
 
 bool ReadProjectFile(session::Session& s, const std::string& path) {
   LoadedProject p;
-  auto refused = ParseProject(path, s.Ctl.MCUNameEdit.Text, p);
+  auto refused = ParseProject(path, chips::ChosenName(s), p);
   if (!refused) refused = ApplyProject(s, p);
   if (!refused) return true;
   if (refused->box) {

@@ -689,6 +689,7 @@ void ShowChipOfTheFile(session::Session& s, const FileValues& v) {
   s.Ctl = session::Controls{};
   session::ResetSession(s);
   s.Ctl.MCUNameEdit.Text = v.chip;
+  s.Chip.ChipName = v.chip;
   s.Ctl.CheckBoxAut.Checked = false;
   session::FollowAutoSwitch(s);
   s.Ctl.CheckBoxSN.Checked = false;
