@@ -26,15 +26,15 @@ using namespace nx::link;
 // for chip data.
 bool Occupied(const session::Session& s, int n) {
   const auto& ch = s.Ch[n];
-  return ch.Busy != 0 || ch.RawPush != 0 || (n == 0 && s.RawRead != 0);
+  return ch.Busy || ch.RawPush || (n == 0 && s.RawRead);
 }
 
 bool Eligible(const session::Session& s, int n) {
-  return s.Ch[n].Connected == 1 && !Occupied(s, n);
+  return s.Ch[n].Connected && !Occupied(s, n);
 }
 
 bool BusyThere(const session::Session& s, int n) {
-  return s.Ch[n].Connected == 1 && Occupied(s, n);
+  return s.Ch[n].Connected && Occupied(s, n);
 }
 
 std::string Numbered(const char* format, int n) {
@@ -49,14 +49,14 @@ void Arm(session::Session& s, int n, int64_t ticks, int64_t size_kb) {
 }
 
 bool HaveChip(session::Session& s, const char* message = text::kSelectChip) {
-  if (s.ChipSelected != 0) return true;
+  if (s.ChipSelected) return true;
   s.ui.InfoBox(message);
   return false;
 }
 
 bool HaveChipAndData(session::Session& s) {
   if (!HaveChip(s)) return false;
-  if (s.DataLoaded != 0) return true;
+  if (s.DataLoaded) return true;
   s.ui.InfoBox(text::kLoadFile);
   return false;
 }
@@ -161,7 +161,7 @@ bool NumberChips(session::Session& s) {
   return true;
 }
 
-void StartChipId(session::Session& s, uint8_t gauge_tick, const char* line) {
+void StartChipId(session::Session& s, bool gauge_tick, const char* line) {
   if (!HaveChip(s) || !ChannelOneFree(s)) return;
   if (!PrepareOperation(s)) return;
   auto& ch = s.Ch[0];
@@ -181,41 +181,41 @@ bool PrepareOperation(session::Session& s) {
   auto& c = s.Ctl;
   const uint8_t family = s.Chip.ChipFamily;
   if (!chips::TakeChipOptions(s)) return false;
-  s.FlashClass = family < chips::kFamilyI2c ? 1 : 0;
+  s.FlashClass = family < chips::kFamilyI2c;
   // A running transfer keeps its position; only idle channels start again from 0.
   for (int n = 0; n < session::kChannels; ++n) {
     if (!Occupied(s, n)) s.Ch[n].CurAdr = 0;
   }
   s.InsertTime = static_cast<uint16_t>(c.SpinEditIn.Value / 5);
   s.RemoveTime = static_cast<uint16_t>(c.SpinEditOut.Value / 5);
-  s.AutoDetect = c.CheckBoxAut.Checked ? 15 : 0;
+  s.AutoDetect = c.CheckBoxAut.Checked;
   s.PowerOnTime = static_cast<uint8_t>(c.SpinEditPTM.Value / 10);
 
   uint8_t step = 0;
   if (family == chips::kFamilySpd) {
-    if (c.CheckBoxWRP.Checked) step = 0x80;
+    if (c.CheckBoxWRP.Checked) step = session::kStepWriteProtect;
   } else {
-    if (c.EnBlankChk.Checked) step |= 0x02;
-    if (c.EnEraseChk.Checked) step |= 0x01;
-    if (!c.EnProgChk.Checked) step |= 0x04 | 0x80;
-    if (!c.EnVerifyChk.Checked) step |= 0x08;
-    if (c.CheckBoxQE.Checked) step |= 0x10;
+    if (c.EnBlankChk.Checked) step |= session::kStepBlankCheck;
+    if (c.EnEraseChk.Checked) step |= session::kStepErase;
+    if (!c.EnProgChk.Checked) step |= session::kStepNoProgram;
+    if (!c.EnVerifyChk.Checked) step |= session::kStepNoVerify;
+    if (c.CheckBoxQE.Checked) step |= session::kStepSetQe;
   }
   s.StepFlags = step;
 
-  uint8_t op = s.OpFlags & chips::kOpFlagDataFlash;
-  if (c.SNOrderChk.Checked) op |= 0x10;
-  if (c.RadioGpVolt.ItemIndex == chips::kVoltage50) op |= chips::kOpFlag50V;
-  if (c.RadioGpVolt.ItemIndex == chips::kVoltage18) op |= chips::kOpFlag18V;
-  if (s.Chip.PageEraseChip) op |= 0x80;
-  if (session::Ticked(c.ChkBoxNotBLK)) op |= 0x40;
+  uint8_t op = s.OpFlags & session::kOpFlagDataFlash;
+  if (c.SNOrderChk.Checked) op |= session::kOpFlagSnBigEndian;
+  if (c.RadioGpVolt.ItemIndex == chips::kVoltage50) op |= session::kOpFlag50V;
+  if (c.RadioGpVolt.ItemIndex == chips::kVoltage18) op |= session::kOpFlag18V;
+  if (s.Chip.PageEraseChip) op |= session::kOpFlagPageErase;
+  if (session::Ticked(c.ChkBoxNotBLK)) op |= session::kOpFlagNotBlankError;
   s.OpFlags = op;
 
   s.SnLength = 4;
   const auto gain = NumberIn(s, c.GainEdit, base::NumberField::Unsigned32, text::kGainEditName);
   if (!gain) return false;
   s.SnIncrement = static_cast<uint16_t>(*gain & 0xFFFF);
-  s.SnOn = c.CheckBoxSN.Checked ? 15 : 0;
+  s.SnOn = c.CheckBoxSN.Checked;
   if (c.CheckBoxSN.Checked) {
     const auto value = NumberIn(s, c.SNEdit, base::NumberField::Unsigned32, text::kSnEditName);
     if (!value) return false;
@@ -228,7 +228,7 @@ bool PrepareOperation(session::Session& s) {
     s.SnAddress = -1;
   }
 
-  s.CountLimitOn = c.ChkBoxNumb.Checked ? 15 : 0;
+  s.CountLimitOn = c.ChkBoxNumb.Checked;
   s.CountLimit = c.SpinEditNumb.Value;
   s.ClockCode = chips::ClockCodeFor(c.RadioGroupSpd.ItemIndex, family);
   return true;
@@ -237,7 +237,7 @@ bool PrepareOperation(session::Session& s) {
 void SpdBtnDownLoadClick(session::Session& s) {
   if (!HaveChipAndData(s) || !PrepareOperation(s)) return;
   s.BurstHalf = 0;
-  s.BulkDownload = s.Chip.LargeFlash ? 1 : 0;
+  s.BulkDownload = s.Chip.LargeFlash;
   const uint16_t index = s.Chip.LargeFlash ? 0x0100 : 0x0000;
   ForEachEligible(s, [&](int n) {
     session::BeginRecord(s, n, seams::Operation::Download);
@@ -258,8 +258,8 @@ void SpdBtnAutoPClick(session::Session& s) {
 namespace {
 
 // Blank check, erase and verify: one chip command, its budget shown on the gauge.
-void StartChipStep(session::Session& s, int n, uint8_t cmd, const char* start_text, int64_t ticks,
-                   uint16_t sub) {
+void StartChipStep(session::Session& s, int n, session::CurCmdValue cmd, const char* start_text,
+                   int64_t ticks, uint16_t sub) {
   auto& ch = s.Ch[n];
   session::BeginRecord(s, n,
                        cmd == session::kCmdBlankCheck ? seams::Operation::BlankCheck
@@ -352,16 +352,16 @@ void SpeedButtonRDClick(session::Session& s) {
 }
 
 void ReadChipIDandStatus1Click(session::Session& s) {
-  StartChipId(s, 1, text::kChipIdStart);
+  StartChipId(s, true, text::kChipIdStart);
 }
 
 void BtnRdDIDClick(session::Session& s) {
-  StartChipId(s, 0, text::kDidStart);
+  StartChipId(s, false, text::kDidStart);
 }
 
 void AddressWrite1Click(session::Session& s) {
   if (!HaveChip(s, text::kSelectChipEn)) return;
-  if (s.Ch[0].Connected != 1) {
+  if (!s.Ch[0].Connected) {
     session::AddInfoLine(s, text::kConnectEn, session::LineKind::Warning);
     return;
   }

@@ -9,7 +9,7 @@ namespace nx::app {
 
 void RdSetFormShow(session::Session& s) {
   auto& d = s.Ctl.RdSetForm;
-  const bool loaded = s.DataLoaded == 1;
+  const bool loaded = s.DataLoaded;
   d.RadioBtnRFIL.Enabled = loaded;
   d.RadioBtnRFIL.Checked = loaded;
   d.RadioBtnRCP.Checked = !loaded;

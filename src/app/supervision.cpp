@@ -39,7 +39,7 @@ bool Lapses(int32_t& count) {
 }
 
 void WatchRawRead(session::Session& s) {
-  if (s.RawRead != 1) return;
+  if (!s.RawRead) return;
   if (!Lapses(s.RawTimeOut)) return;
   s.RawRead = 0;
   if (s.RawCount < s.ReadLen) {
@@ -55,8 +55,8 @@ void WatchRawRead(session::Session& s) {
 
 void WatchChannel(session::Session& s, int n) {
   auto& ch = s.Ch[n];
-  if (ch.Busy != 1) return;
-  if (ch.GaugeTick == 1) {
+  if (!ch.Busy) return;
+  if (ch.GaugeTick) {
     link::GaugeOf(s, n).Position += 1;
     s.ui.Changed();
   }
@@ -82,7 +82,7 @@ void Timer2Timer(session::Session& s) {
   link::EventScope scope(s);
   for (int n = 0; n < session::kChannels; ++n) {
     auto& ch = s.Ch[n];
-    if (ch.RawPush != 1) continue;
+    if (!ch.RawPush) continue;
     ch.TimeOut = 0;
     link::GaugeOf(s, n).Position = static_cast<int>(ch.CurAdr + 32);
     if (ch.CurAdr < ch.EndAdr) {

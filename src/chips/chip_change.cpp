@@ -47,7 +47,7 @@ void WriteEntryValues(session::Session& s, const ChipEntry& entry) {
   chip.NoProtectOptions = false;
   // The DataFlash flag belongs to AT45DB16E alone; it must not follow the operator to
   // the next chip.
-  s.OpFlags &= static_cast<uint8_t>(~kOpFlagDataFlash);
+  s.OpFlags &= static_cast<uint8_t>(~session::kOpFlagDataFlash);
 
   chip.ChipFamily = entry.ChipFamily;
   chip.ChipSize = entry.ChipSize;
@@ -61,7 +61,7 @@ void WriteEntryValues(session::Session& s, const ChipEntry& entry) {
   chip.LowVoltChip = entry.Has(kLowVolt);
   chip.PageEraseChip = entry.Has(kPageErase);
   chip.NoProtectOptions = entry.Has(kNoProtect);
-  if (entry.Has(kSetOpFlag5)) s.OpFlags |= kOpFlagDataFlash;
+  if (entry.Has(kSetOpFlag5)) s.OpFlags |= session::kOpFlagDataFlash;
 }
 
 // Whether the name differs from the one the name box shows: the chosen chip's, or before

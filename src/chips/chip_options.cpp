@@ -13,6 +13,12 @@ namespace nx::chips {
 
 namespace {
 
+// The QE bit in the first and in the second status register.
+constexpr uint8_t kStatus1Qe = 0x40;
+constexpr uint8_t kStatus2Qe = 0x02;
+// ChipOptions bit 6: a flash of 1 MB or more.
+constexpr uint8_t kOptionLargeFlash = 0x40;
+
 void ShowProtectByte(session::Session& s) {
   s.Ctl.LabelWP.Caption = base::Format(text::kLabelWPFormat, unsigned{s.Chip.ProtectByte});
 }
@@ -59,15 +65,15 @@ void ResetProtectionLists(session::Session& s) {
 void RadioGpVoltClick(session::Session& s) {
   switch (s.Ctl.RadioGpVolt.ItemIndex) {
     case kVoltage33:
-      s.OpFlags &= static_cast<uint8_t>(~kOpFlagVoltageMask);
+      s.OpFlags &= static_cast<uint8_t>(~session::kOpFlagVoltageMask);
       session::AddInfoLine(s, text::kVoltage33);
       break;
     case kVoltage50:
-      s.OpFlags |= kOpFlag50V;
+      s.OpFlags |= session::kOpFlag50V;
       session::AddInfoLine(s, text::kVoltage50);
       break;
     case kVoltage18:
-      s.OpFlags |= kOpFlag18V;
+      s.OpFlags |= session::kOpFlag18V;
       session::AddInfoLine(s, text::kVoltage18);
       break;
     default:
@@ -102,10 +108,10 @@ bool TakeChipOptions(session::Session& s) {
     if (c.CheckBoxQE.Checked) {
       // MX25L3233 keeps its QE bit in the first status register, the others in the second.
       if (KeepsQeInStatus1(chip)) {
-        chip.ChipParams[0] |= 0x40;
+        chip.ChipParams[0] |= kStatus1Qe;
         chip.ChipParams[1] = 0;
       } else {
-        chip.ChipParams[1] = 0x02;
+        chip.ChipParams[1] = kStatus2Qe;
       }
     } else {
       chip.ChipParams[1] = 0;
@@ -121,7 +127,7 @@ bool TakeChipOptions(session::Session& s) {
     }
     chip.DevAddress = static_cast<uint8_t>(*address & 0xFF);
   } else if (family < kFamilyI2c && chip.LargeFlash) {
-    chip.ChipOptions |= 0x40;
+    chip.ChipOptions |= kOptionLargeFlash;
   }
   return true;
 }

@@ -13,12 +13,6 @@ inline constexpr int kVoltage33 = 0;
 inline constexpr int kVoltage50 = 1;
 inline constexpr int kVoltage18 = 2;
 
-// Bits of OpFlags this part owns.
-inline constexpr uint8_t kOpFlag50V = 0x01;
-inline constexpr uint8_t kOpFlag18V = 0x04;
-inline constexpr uint8_t kOpFlagVoltageMask = 0x07;
-inline constexpr uint8_t kOpFlagDataFlash = 0x20;  // set by the AT45DB16E entry
-
 // ProtectByte bit 7; ChkBoxSRWD.
 inline constexpr uint8_t kProtectSrwd = 0x80;
 

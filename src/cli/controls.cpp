@@ -25,232 +25,146 @@ session::Control* DialogField(Controls& c) {
   return &((c.*Dialog).*Member);
 }
 
+using State = session::Control* (*)(Controls&);
+using Handler = void (*)(session::Session&);
+
 std::vector<ControlSpec> BuildTable() {
   using MC = session::MainControls;
   using CC = session::ChipControls;
   using LC = session::LogCfgControls;
+  using RC = session::RdSetControls;
+  using NF = base::NumberField;
   std::vector<ControlSpec> t;
-  auto check = [&t](std::string_view name, std::string_view help,
-                    session::Control* (*state)(Controls&),
-                    void (*changed)(session::Session&) = nullptr) {
-    t.push_back({name, K::Check, help, {}, 0, 1, 0, {}, state, changed});
+  // One helper per kind, taking what that kind needs; each row below is one control.
+  auto check = [&t](std::string_view name, std::string_view help, State state,
+                    Handler changed = nullptr) {
+    t.push_back({.Name = name,
+                 .Kind = K::Check,
+                 .Help = help,
+                 .Max = 1,
+                 .State = state,
+                 .Changed = changed});
+  };
+  auto radio = [&t](std::string_view name, std::string_view help, std::vector<std::string> items,
+                    State state, Handler changed = nullptr) {
+    t.push_back({.Name = name,
+                 .Kind = K::Radio,
+                 .Help = help,
+                 .Items = std::move(items),
+                 .State = state,
+                 .Changed = changed});
+  };
+  auto combo = [&t](std::string_view name, std::string_view help, std::vector<std::string> items,
+                    State state, Handler changed) {
+    t.push_back({.Name = name,
+                 .Kind = K::Combo,
+                 .Help = help,
+                 .Items = std::move(items),
+                 .State = state,
+                 .Changed = changed});
+  };
+  auto spin = [&t](std::string_view name, std::string_view help, session::SpinRange range,
+                   State state, Handler changed = nullptr) {
+    t.push_back({.Name = name,
+                 .Kind = K::Spin,
+                 .Help = help,
+                 .Min = range.Min,
+                 .Max = range.Max,
+                 .State = state,
+                 .Changed = changed});
+  };
+  // A number box: its length, and the field the command reads it into (none for any number).
+  auto number = [&t](std::string_view name, std::string_view help, size_t length,
+                     std::optional<NF> field, State state) {
+    t.push_back({.Name = name,
+                 .Kind = K::Number,
+                 .Help = help,
+                 .MaxLength = length,
+                 .Field = field,
+                 .State = state});
+  };
+  auto text = [&t](std::string_view name, std::string_view help, State state) {
+    t.push_back({.Name = name, .Kind = K::Text, .Help = help, .State = state});
+  };
+  auto read_size = [&t](std::string_view name, std::string_view help, bool file_size, State state) {
+    t.push_back({.Name = name,
+                 .Kind = K::ReadSize,
+                 .Help = help,
+                 .Max = 1,
+                 .State = state,
+                 .ReadFileSize = file_size});
   };
 
   // Chip group of the main window.
-  t.push_back({"RadioGpVolt",
-               K::Radio,
-               "interface voltage",
-               {"3.3V", "5.0V", "1.8V"},
-               0,
-               0,
-               0,
-               {},
-               Field<&MC::RadioGpVolt>,
-               chips::RadioGpVoltClick});
+  radio("RadioGpVolt", "interface voltage", {"3.3V", "5.0V", "1.8V"}, Field<&MC::RadioGpVolt>,
+        chips::RadioGpVoltClick);
   check("EnBlankChk", "blank check before programming (sent to the programmer)",
         Field<&MC::EnBlankChk>);
   check("EnEraseChk", "erase before programming; Auto erases first", Field<&MC::EnEraseChk>);
   check("EnProgChk", "program step on (default 1)", Field<&MC::EnProgChk>);
   check("EnVerifyChk", "verify step on (default 1)", Field<&MC::EnVerifyChk>);
-  t.push_back({"RadioGroupSpd",
-               K::Radio,
-               "serial clock of EEPROM chips (default 3)",
-               {"CLK=100KHz", "CLK=200KHz", "CLK=400KHz", "CLK=1MHz"},
-               0,
-               0,
-               0,
-               {},
-               Field<&MC::RadioGroupSpd>,
-               nullptr});
+  radio("RadioGroupSpd", "serial clock of EEPROM chips (default 3)",
+        {"CLK=100KHz", "CLK=200KHz", "CLK=400KHz", "CLK=1MHz"}, Field<&MC::RadioGroupSpd>);
   check("ChkBoxCPES", "keep a loaded file's whole chip range (no trimming)",
         Field<&MC::ChkBoxCPES>);
 
   // Chip-configuration tab; which of these a chip offers depends on its family.
-  t.push_back({"ComBoxWP8",
-               K::Combo,
-               "block protection, 8 levels",
-               session::ProtectionLevels8(),
-               0,
-               0,
-               0,
-               {},
-               Field<&CC::ComBoxWP8>,
-               chips::ComBoxWP8Change});
-  t.push_back({"ComBoxWPF",
-               K::Combo,
-               "block protection, 16 levels",
-               session::ProtectionLevels16(),
-               0,
-               0,
-               0,
-               {},
-               Field<&CC::ComBoxWPF>,
-               chips::ComBoxWPFChange});
+  combo("ComBoxWP8", "block protection, 8 levels", session::ProtectionLevels8(),
+        Field<&CC::ComBoxWP8>, chips::ComBoxWP8Change);
+  combo("ComBoxWPF", "block protection, 16 levels", session::ProtectionLevels16(),
+        Field<&CC::ComBoxWPF>, chips::ComBoxWPFChange);
   check("ChkBoxSRWD", "status-register write protection", Field<&CC::ChkBoxSRWD>,
         chips::ChkBoxSRWDClick);
   check("CheckBoxQE", "set the QE bit", Field<&CC::CheckBoxQE>);
   check("CheckBoxWRP", "write protection of SPD chips", Field<&CC::CheckBoxWRP>);
-  t.push_back({"EditDevAdrX",
-               K::Number,
-               "I2C device address",
-               {},
-               0,
-               0,
-               session::kEditDevAdrXLength,
-               std::nullopt,
-               Field<&CC::EditDevAdrX>,
-               nullptr});
+  number("EditDevAdrX", "I2C device address", session::kEditDevAdrXLength, std::nullopt,
+         Field<&CC::EditDevAdrX>);
   check("ChkBoxNotBLK", "a chip that is not blank is an error", Field<&CC::ChkBoxNotBLK>);
 
   // Production-control tab.
   check("CheckBoxSN", "serial numbers on; enables the boxes below", Field<&MC::CheckBoxSN>,
         app::CheckBoxSNClick);
-  t.push_back({"SNEdit",
-               K::Number,
-               "first serial number",
-               {},
-               0,
-               0,
-               session::kSNEditLength,
-               base::NumberField::Unsigned32,
-               Field<&MC::SNEdit>,
-               nullptr});
-  t.push_back({"GainEdit",
-               K::Number,
-               "step between serial numbers",
-               {},
-               0,
-               0,
-               session::kGainEditLength,
-               base::NumberField::Unsigned32,
-               Field<&MC::GainEdit>,
-               nullptr});
-  t.push_back({"AddrEdit",
-               K::Number,
-               "address of the serial number in the data",
-               {},
-               0,
-               0,
-               session::kAddrEditLength,
-               base::NumberField::Signed32,
-               Field<&MC::AddrEdit>,
-               nullptr});
+  number("SNEdit", "first serial number", session::kSNEditLength, NF::Unsigned32,
+         Field<&MC::SNEdit>);
+  number("GainEdit", "step between serial numbers", session::kGainEditLength, NF::Unsigned32,
+         Field<&MC::GainEdit>);
+  number("AddrEdit", "address of the serial number in the data", session::kAddrEditLength,
+         NF::Signed32, Field<&MC::AddrEdit>);
   check("SNOrderChk", "serial number stored big-endian", Field<&MC::SNOrderChk>);
   check("ChkBoxPCSN", "serial numbers placed on line, one per chip", Field<&MC::ChkBoxPCSN>);
   check("ChkBoxNumb", "production-count limit on", Field<&MC::ChkBoxNumb>);
-  t.push_back({"SpinEditNumb",
-               K::Spin,
-               "production-count limit",
-               {},
-               session::kSpinEditNumbRange.Min,
-               session::kSpinEditNumbRange.Max,
-               0,
-               {},
-               Field<&MC::SpinEditNumb>,
-               app::SpinEditNumbChange});
+  spin("SpinEditNumb", "production-count limit", session::kSpinEditNumbRange,
+       Field<&MC::SpinEditNumb>, app::SpinEditNumbChange);
   check("CheckBoxAut", "automatic chip detection; enables the two times below",
         Field<&MC::CheckBoxAut>, app::CheckBoxAutClick);
-  t.push_back({"SpinEditIn",
-               K::Spin,
-               "settling time after insertion, ms",
-               {},
-               session::kSpinEditInRange.Min,
-               session::kSpinEditInRange.Max,
-               0,
-               {},
-               Field<&MC::SpinEditIn>,
-               nullptr});
-  t.push_back({"SpinEditOut",
-               K::Spin,
-               "time to take a chip out, ms",
-               {},
-               session::kSpinEditOutRange.Min,
-               session::kSpinEditOutRange.Max,
-               0,
-               {},
-               Field<&MC::SpinEditOut>,
-               nullptr});
-  t.push_back({"SpinEditPTM",
-               K::Spin,
-               "power-on settling time, ms",
-               {},
-               session::kSpinEditPTMRange.Min,
-               session::kSpinEditPTMRange.Max,
-               0,
-               {},
-               Field<&MC::SpinEditPTM>,
-               nullptr});
+  spin("SpinEditIn", "settling time after insertion, ms", session::kSpinEditInRange,
+       Field<&MC::SpinEditIn>);
+  spin("SpinEditOut", "time to take a chip out, ms", session::kSpinEditOutRange,
+       Field<&MC::SpinEditOut>);
+  spin("SpinEditPTM", "power-on settling time, ms", session::kSpinEditPTMRange,
+       Field<&MC::SpinEditPTM>);
 
   // Checksum tab.
-  t.push_back({"RadioGrpSumDP",
-               K::Radio,
-               "checksums shown: the chip's or the file's",
-               {"显示芯片校验和", "显示文件校验和"},
-               0,
-               0,
-               0,
-               {},
-               Field<&session::ViewControls::RadioGrpSumDP>,
-               data::RadioGrpSumDPClick});
+  radio("RadioGrpSumDP", "checksums shown: the chip's or the file's",
+        {"显示芯片校验和", "显示文件校验和"}, Field<&session::ViewControls::RadioGrpSumDP>,
+        data::RadioGrpSumDPClick);
 
   // Read-size dialog, shown by `read` for serial flash: the answer waits for the dialog.
-  ControlSpec rcp{"RadioBtnRCP",
-                  K::ReadSize,
-                  "read: the chip's full size",
-                  {},
-                  0,
-                  1,
-                  0,
-                  {},
-                  DialogField<&Controls::RdSetForm, &session::RdSetControls::RadioBtnRCP>,
-                  nullptr};
-  t.push_back(rcp);
-  ControlSpec rfil{"RadioBtnRFIL",
-                   K::ReadSize,
-                   "read: the loaded file's size",
-                   {},
-                   0,
-                   1,
-                   0,
-                   {},
-                   DialogField<&Controls::RdSetForm, &session::RdSetControls::RadioBtnRFIL>,
-                   nullptr};
-  rfil.ReadFileSize = true;
-  t.push_back(rfil);
+  read_size("RadioBtnRCP", "read: the chip's full size", false,
+            DialogField<&Controls::RdSetForm, &RC::RadioBtnRCP>);
+  read_size("RadioBtnRFIL", "read: the loaded file's size", true,
+            DialogField<&Controls::RdSetForm, &RC::RadioBtnRFIL>);
 
   // Log-file dialog: the log file written at exit.
   check("CheckBoxLog", "write a log file at exit (default 1)",
         DialogField<&Controls::LogCfgForm, &LC::CheckBoxLog>, app::CheckBoxLogClick);
-  t.push_back({"RadioGrpCreat",
-               K::Radio,
-               "log file name: automatic, or EditLogName",
-               {"系统自动生成Logo文件", "客户指定Log文件"},
-               0,
-               0,
-               0,
-               {},
-               DialogField<&Controls::LogCfgForm, &LC::RadioGrpCreat>,
-               app::RadioGrpCreatClick});
-  t.push_back({"RadioGrpMod",
-               K::Radio,
-               "given log file: new, overwritten or appended",
-               {"生成新的文件", "覆盖原文件", "追加到原文件尾部"},
-               0,
-               0,
-               0,
-               {},
-               DialogField<&Controls::LogCfgForm, &LC::RadioGrpMod>,
-               nullptr});
-  t.push_back({"EditLogName",
-               K::Text,
-               "the given log file",
-               {},
-               0,
-               0,
-               0,
-               {},
-               DialogField<&Controls::LogCfgForm, &LC::EditLogName>,
-               nullptr});
+  radio("RadioGrpCreat", "log file name: automatic, or EditLogName",
+        {"系统自动生成Logo文件", "客户指定Log文件"},
+        DialogField<&Controls::LogCfgForm, &LC::RadioGrpCreat>, app::RadioGrpCreatClick);
+  radio("RadioGrpMod", "given log file: new, overwritten or appended",
+        {"生成新的文件", "覆盖原文件", "追加到原文件尾部"},
+        DialogField<&Controls::LogCfgForm, &LC::RadioGrpMod>);
+  text("EditLogName", "the given log file", DialogField<&Controls::LogCfgForm, &LC::EditLogName>);
   return t;
 }
 

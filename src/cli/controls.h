@@ -23,16 +23,18 @@ enum class ControlKind {
   ReadSize,  // the read-size dialog's answer, given when the dialog shows
 };
 
+// Written with designated initialisers, one row per control; what a row leaves out is unused
+// by its kind.
 struct ControlSpec {
-  std::string_view Name;
-  ControlKind Kind;
-  std::string_view Help;
-  std::vector<std::string> Items;  // Radio and Combo: the captions, by index
+  std::string_view Name{};
+  ControlKind Kind = ControlKind::Check;
+  std::string_view Help{};
+  std::vector<std::string> Items{};  // Radio and Combo: the captions, by index
   int Min = 0;
   int Max = 0;
   size_t MaxLength = 0;  // Number and Text: the box's length; 0 for no limit
   // Number: the field the command reads it into; none for any number.
-  std::optional<base::NumberField> Field;
+  std::optional<base::NumberField> Field{};
   session::Control* (*State)(session::Controls&) = nullptr;
   // Runs after the field changed, as the window's binder runs it.
   void (*Changed)(session::Session&) = nullptr;

@@ -27,7 +27,7 @@ std::string Clock(double seconds) {
 
 bool ChannelOccupied(const session::Session& s, int n) {
   const auto& ch = s.Ch[n];
-  return ch.Busy != 0 || ch.RawPush != 0 || (n == 0 && s.RawRead != 0);
+  return ch.Busy || ch.RawPush || (n == 0 && s.RawRead);
 }
 
 std::string ProgressMeter::Line(const session::Session& s, int n, int64_t now_ms) {
@@ -44,7 +44,7 @@ std::string ProgressMeter::Line(const session::Session& s, int n, int64_t now_ms
                      std::string(kBarWidth - filled, '-') + "] ";
   line += base::Format("%3d%%", pos * 100 / max);
   // Bars that fill with the time-out budget say nothing about bytes.
-  if (s.Ch[n].GaugeTick != 0) return line;
+  if (s.Ch[n].GaugeTick) return line;
   const double seconds = static_cast<double>(now_ms - st.Ms) / 1000.0;
   const double kb = pos - st.Position;
   if (seconds < 0.2 || kb <= 0) return line;

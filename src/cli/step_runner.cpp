@@ -114,7 +114,7 @@ bool StepRunner::WaitOver() const {
     case Wait::Search:
       for (int n = 0; n < session::kChannels; ++n) {
         if (ChannelOccupied(s_, n)) return false;
-        const bool unanswered = s_.Ports[n]->IsOpen() && s_.Ch[n].Connected == 0;
+        const bool unanswered = s_.Ports[n]->IsOpen() && !s_.Ch[n].Connected;
         if (unanswered && now_ms < deadline_ms_) return false;
       }
       return true;
@@ -158,7 +158,7 @@ void StepRunner::EndSearch() {
   for (const auto& p : unopened) out_.Reason("cannot open " + p.Path + ": " + Refusal(*p.Refusal));
   bool any = false;
   for (int n = 0; n < session::kChannels; ++n) {
-    if (s_.Ch[n].Connected == 1) {
+    if (s_.Ch[n].Connected) {
       any = true;
     } else if (s_.Ports[n]->IsOpen() && n < static_cast<int>(ports.size())) {
       out_.Reason("channel " + std::to_string(n + 1) + " (" + ports[n] +
@@ -198,7 +198,7 @@ bool StepRunner::RunLocal(const Step& step) {
     case K::Chip:
       ui_.AnswerChip(step.Chip);
       chips::DevButtonClick(s_, {});
-      if (s_.ChipSelected != 1 || chips::ChosenEntry(s_.Chip) != step.Chip) {
+      if (!s_.ChipSelected || chips::ChosenEntry(s_.Chip) != step.Chip) {
         Fail("chip " + std::string(step.Chip->Caption) + ": the chip was not taken");
         return false;
       }
@@ -206,7 +206,7 @@ bool StepRunner::RunLocal(const Step& step) {
     case K::Load: {
       ui_.AnswerFile(step.Path);
       data::FileOpenBtnClick(s_);
-      if (file_taken() && boxes() == 0 && s_.DataLoaded == 1) return true;
+      if (file_taken() && boxes() == 0 && s_.DataLoaded) return true;
       const std::string why = Unreadable(step.Path);
       Fail(head + (why.empty() ? "the file could not be loaded (see the message above)" : why));
       return false;
@@ -226,7 +226,7 @@ bool StepRunner::RunLocal(const Step& step) {
     case K::ProjectLoad: {
       ui_.AnswerFile(step.Path);
       data::LoadFromQuorixProjectClick(s_);
-      if (file_taken() && errors() == 0 && s_.ChipSelected == 1 && s_.DataLoaded == 1) {
+      if (file_taken() && errors() == 0 && s_.ChipSelected && s_.DataLoaded) {
         return true;
       }
       const std::string why = Unreadable(step.Path);
@@ -443,7 +443,7 @@ void StepRunner::ListPorts() {
     }
     const int n = static_cast<int>(i);
     text += "channel " + std::to_string(n + 1) + "\t";
-    if (s_.Ch[n].Connected != 1) {
+    if (!s_.Ch[n].Connected) {
       text += "no programmer\n";
       continue;
     }

@@ -63,7 +63,7 @@ void ShowReadSummary(session::Session& s) {
 }
 
 void RadioGrpSumDPClick(session::Session& s) {
-  s.Data.ShowFileSum = s.Ctl.RadioGrpSumDP.ItemIndex != 0 ? 1 : 0;
+  s.Data.ShowFileSum = s.Ctl.RadioGrpSumDP.ItemIndex != 0;
 }
 
 }  // namespace nx::data

@@ -37,10 +37,10 @@ constexpr size_t RoundUp16(size_t n) {
 
 }  // namespace
 
-uint8_t CheckFirmwareImage(session::FirmwareState& fw, std::span<const uint8_t> file) {
+bool CheckFirmwareImage(session::FirmwareState& fw, std::span<const uint8_t> file) {
   // Shorter than the fixed parts, or longer than the memory that holds it: no image.
-  if (file.size() < base::kFwOverhead || file.size() > base::kFwImageSize) return 0;
-  if (!SignatureMatches(file)) return 0;
+  if (file.size() < base::kFwOverhead || file.size() > base::kFwImageSize) return false;
+  if (!SignatureMatches(file)) return false;
 
   const uint16_t mask = Word(file, base::kFwHeaderWordsAt);
   const uint16_t end = Word(file, base::kFwHeaderWordsAt + 2) ^ mask;
@@ -51,7 +51,7 @@ uint8_t CheckFirmwareImage(session::FirmwareState& fw, std::span<const uint8_t> 
   // lie the file's other bytes, which must never go out as firmware blocks.
   if (base::kFwOverhead + payload > file.size() || end <= base::kFwBase ||
       2 * static_cast<size_t>(end - base::kFwBase) > payload) {
-    return 0;
+    return false;
   }
 
   uint32_t sum = Sum(file, base::kFwSignatureAt, 8);
@@ -65,7 +65,7 @@ uint8_t CheckFirmwareImage(session::FirmwareState& fw, std::span<const uint8_t> 
   const size_t at = trailer + base::kFwTrailerLen;
   const uint32_t stored = file[at] | (file[at + 1] << 8) | (file[at + 2] << 16) |
                           (static_cast<uint32_t>(file[at + 3]) << 24);
-  if (stored != sum) return 0;
+  if (stored != sum) return false;
 
   std::array<uint8_t, base::kFwKeyStreamLen> keys{};
   std::copy_n(file.begin() + base::kFwKeyAreaAt, base::kFwKeyAreaLen, keys.begin());
@@ -89,7 +89,7 @@ uint8_t CheckFirmwareImage(session::FirmwareState& fw, std::span<const uint8_t> 
   fw.FwBase = base::kFwBase;
   fw.FwEnd = end;
   fw.FwLength = length;
-  return 1;
+  return true;
 }
 
 void LoadFirmwareImage(session::Session& s, const std::string& path) {
@@ -115,7 +115,7 @@ void LoadFirmwareImage(session::Session& s, const std::string& path) {
 
 uint8_t VersionIsOlder(const session::Session& s, std::string_view text) {
   // Without an image there is nothing to upgrade to: the programmer is taken as it is.
-  if (s.FirmwareLoaded == 0) return 0;
+  if (!s.FirmwareLoaded) return 0;
   // The text ends at its end or at a zero byte, whichever comes first.
   text = text.substr(0, std::min(text.size(), text.find('\0')));
   const size_t at = text.find(" V");

@@ -83,7 +83,7 @@ void ReportChannelResult(session::Session& s, int n, bool failed) {
 
 void AbandonRawTransfer(session::Session& s, int n) {
   auto& ch = s.Ch[n];
-  const bool running = ch.RawPush != 0 || (n == 0 && s.RawRead != 0);
+  const bool running = ch.RawPush || (n == 0 && s.RawRead);
   ch.RawPush = 0;
   if (n == 0) {
     s.RawRead = 0;

@@ -209,7 +209,7 @@ void SPxComm2ReceiveError(session::Session& s) {
 
 void RequestHangup(session::Session& s, int n) {
   auto& ch = s.Ch[n];
-  if (ch.Connected == 1 || s.Ports[n]->IsOpen()) {
+  if (ch.Connected || s.Ports[n]->IsOpen()) {
     // The unit is named, and what it was doing ends now: no reply can come any more.
     ch.LostPort = s.Rec.Ch[n].Port;
     const std::string line = base::Format(text::kUnitLost, n + 1, ch.LostPort.c_str());
@@ -218,7 +218,7 @@ void RequestHangup(session::Session& s, int n) {
     session::NoteResult(s, n, std::nullopt, line);
   }
   AbandonRawTransfer(s, n);
-  if (ch.Busy == 1) ReportChannelResult(s, n, true);
+  if (ch.Busy) ReportChannelResult(s, n, true);
   if (s.Ports[n]->IsOpen()) s.Ports[n]->Close();
   ch.Connected = 0;
   ch.Gauge->Enabled = false;

@@ -29,8 +29,8 @@ bool PortOpen(session::Session& s, int n) {
 // The channels that identified themselves, whichever they are, and only while idle.
 bool Upgradable(session::Session& s, int n) {
   const auto& ch = s.Ch[n];
-  if (s.FirmwareLoaded != 1 || ch.Connected != 1 || ch.Busy != 0 || ch.RawPush != 0) return false;
-  return PortOpen(s, n) && !(n == 0 && s.RawRead != 0);
+  if (!s.FirmwareLoaded || !ch.Connected || ch.Busy || ch.RawPush) return false;
+  return PortOpen(s, n) && !(n == 0 && s.RawRead);
 }
 
 // The version an identification text names from its " V"; the whole text without one.
@@ -55,7 +55,7 @@ std::string UpgradeQuestion(session::Session& s) {
 }  // namespace
 
 void StartFirmwareUpgrade(session::Session& s, int n) {
-  if (s.FirmwareLoaded == 0) return;
+  if (!s.FirmwareLoaded) return;
   // A channel is never marked connected without an open port to upgrade through.
   if (!PortOpen(s, n)) return;
   auto& ch = s.Ch[n];

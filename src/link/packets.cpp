@@ -24,6 +24,11 @@ void Put32(uint8_t* p, uint32_t v) {
   Put16(p + 2, v >> 16);
 }
 
+// A switch of the configuration (AutoDetect, SnOn, CountLimitOn) as the programmer reads it.
+uint8_t SwitchByte(bool on) {
+  return on ? 15 : 0;
+}
+
 // Filler bytes carry no value; each lies in 0..254.
 void FillRandom(session::Session& s, uint8_t* p, size_t count) {
   s.platform.RandomBytes(std::span<uint8_t>(p, count));
@@ -86,10 +91,10 @@ void WritePrefix(session::Session& s, uint8_t* p) {
   p[4] = c.ChipFamily;
   p[5] = c.ChipCode;
   FillRandom(s, p + 6, 1);
-  p[7] = s.AutoDetect;
+  p[7] = SwitchByte(s.AutoDetect);
   Put16(p + 8, c.PageSize & 0xFFFF);
   Put16(p + 10, RandomWord(s));
-  p[12] = s.FlashClass;
+  p[12] = s.FlashClass ? 1 : 0;
   p[13] = 0;
   Put16(p + 14, c.EraseTime);
   Put32(p + 16, c.ChipSize);
@@ -159,7 +164,7 @@ void SendDownloadConfig(session::Session& s, int n, uint8_t code, uint16_t index
   WritePrefix(s, q + 4);
   // The gaps between the serial-number and timing fields keep random values.
   FillRandom(s, q + 52, 32);
-  q[52] = s.SnOn;
+  q[52] = SwitchByte(s.SnOn);
   q[53] = s.SnLength;
   // The whole step on both channels: cut to its low byte, a step of 0x100 would stamp one
   // number on every chip of channel 1.
@@ -167,12 +172,12 @@ void SendDownloadConfig(session::Session& s, int n, uint8_t code, uint16_t index
   Put16(q + 54, step & 0xFFFF);
   Put32(q + 56, static_cast<uint32_t>(s.SnAddress));
   Put32(q + 60, n == 0 ? s.SnValue : s.SnValue + s.SnIncrement);
-  q[68] = s.CountLimitOn;
+  q[68] = SwitchByte(s.CountLimitOn);
   q[69] = s.PowerOnTime;
   Put32(q + 70, static_cast<uint32_t>(s.CountLimit));
   Put16(q + 74, s.InsertTime);
   Put16(q + 76, s.RemoveTime);
-  Put32(q + 78, s.Data.ShowFileSum == 1 ? s.Data.FileAccSum : s.Data.ChipAcc32);
+  Put32(q + 78, s.Data.ShowFileSum ? s.Data.FileAccSum : s.Data.ChipAcc32);
   // The programmer shows these names in the 8-bit code page.
   PutPacketText(s, n, base::ToGbk(s.Chip.ChipName), kHeaderLen + 84, 16);
   PutPacketText(s, n, base::ToGbk(s.Data.DataFileName), kHeaderLen + 100, 48);
@@ -192,9 +197,9 @@ void SendDataBlock(session::Session& s, int n, uint8_t code, uint16_t kb, uint32
 void SendBulkStart(session::Session& s, int n, uint8_t code) {
   uint8_t* q = Begin(s, n, code, 0, kFlagPlain, kBulkStartLen);
   uint32_t blocks = (s.Chip.ChipSizeKB + 63) / 64;
-  if (s.BurstHalf == 1) blocks *= 2;
+  if (s.BurstHalf) blocks *= 2;
   Put16(q, blocks);
-  Put16(q + 6, s.BurstHalf == 1 ? kBulkStartWordHalf : kBulkStartWord);
+  Put16(q + 6, s.BurstHalf ? kBulkStartWordHalf : kBulkStartWord);
   Finish(s, n, kBulkStartLen);
 }
 
@@ -257,7 +262,7 @@ void SendRawBurst64K(session::Session& s, int n) {
   ch.BurstSum = 0;
   SendBurst(s, n, adr, false);
   ch.BurstSum += base::ByteSum32(ch.BurstBuf, 0, ch.BurstBuf.size() - 1);
-  if (s.BurstHalf != 1) {
+  if (!s.BurstHalf) {
     SendBurst(s, n, adr + ch.BurstBuf.size(), false);
     ch.BurstSum += base::ByteSum32(ch.BurstBuf, 0, ch.BurstBuf.size() - 1);
   }

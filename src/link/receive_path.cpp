@@ -88,13 +88,13 @@ bool ExtractAll(session::Session& s, int n) {
     any = true;
     reports_only &= frame_len > 1 && ch.Connected && ch.FrameBuf[1] == kReportMark;
     if (frame_len == 0) continue;
-    const bool was_raw = n == 0 && s.RawRead == 1;
+    const bool was_raw = n == 0 && s.RawRead;
     if (ch.Connected) {
       HandleReplyFrame(s, n, frame_len);
     } else {
       HandleIdentFrame(s, n, frame_len);
     }
-    if (n == 0 && !was_raw && s.RawRead == 1) {
+    if (n == 0 && !was_raw && s.RawRead) {
       // The reply that started a raw read may share its chunk with the first raw bytes.
       const uint16_t end = ch.RxCount;
       ch.RxCount = 0;
@@ -125,7 +125,7 @@ void ReceiveFramed(session::Session& s, int n, std::span<const uint8_t> chunk) {
     AppendDroppingOldest(ch, chunk.first(piece));
     chunk = chunk.subspan(piece);
     reports_only &= ExtractAll(s, n);
-    if (n == 0 && s.RawRead == 1) {
+    if (n == 0 && s.RawRead) {
       if (!chunk.empty()) RawReceive(s, chunk);
       return;
     }
@@ -136,7 +136,7 @@ void ReceiveFramed(session::Session& s, int n, std::span<const uint8_t> chunk) {
 }
 
 void Receive(session::Session& s, int n, std::span<const uint8_t> chunk) {
-  if (n == 0 && s.RawRead == 1) {
+  if (n == 0 && s.RawRead) {
     RawReceive(s, chunk);
   } else {
     ReceiveFramed(s, n, chunk);
@@ -145,7 +145,7 @@ void Receive(session::Session& s, int n, std::span<const uint8_t> chunk) {
 
 // Bytes that arrive inside another event wait; no handler runs for them now.
 void Defer(session::Session& s, int n, std::span<const uint8_t> chunk) {
-  if (n == 0 && s.RawRead == 1) {
+  if (n == 0 && s.RawRead) {
     StoreRaw(s, chunk);
     s.RawDeferred = 1;
     return;
@@ -167,7 +167,7 @@ EventScope::~EventScope() {
       again = false;
       if (s_.RawDeferred) {
         s_.RawDeferred = 0;
-        if (s_.RawRead == 1) RawReadProgress(s_);
+        if (s_.RawRead) RawReadProgress(s_);
       }
       for (int n = 0; n < session::kChannels; ++n) {
         auto& ch = s_.Ch[n];
@@ -176,7 +176,7 @@ EventScope::~EventScope() {
         again = true;
         const int32_t armed = ch.TimeOut;
         ch.TimeOut = kReceiveTimeout;
-        if (n == 0 && s_.RawRead == 1) {
+        if (n == 0 && s_.RawRead) {
           // Raw mode began while the bytes waited: they are stream data.
           const uint16_t count = ch.RxCount;
           ch.RxCount = 0;

@@ -114,7 +114,7 @@ void DownloadConfigDone(session::Session& s, int n) {
   ch.EndAdr = s.Chip.ChipSizeKB == 0 ? 1 : s.Chip.ChipSizeKB;
   gauge.Max = static_cast<int>(s.Chip.ChipSizeKB + 1);
   SetGauge(s, n, 4);
-  if (s.BulkDownload == 1) {
+  if (s.BulkDownload) {
     ch.CurCmd = session::kCmdBulkDownload;
     ch.TimeOut = 1000;
     ch.BulkStart = 1;
@@ -141,9 +141,9 @@ void DownloadBlockDone(session::Session& s, int n) {
 
 void BulkDownloadStep(session::Session& s, int n) {
   auto& ch = s.Ch[n];
-  const uint32_t step = s.BurstHalf == 1 ? 32 : 64;
+  const uint32_t step = s.BurstHalf ? 32 : 64;
   SetGauge(s, n, static_cast<int>(ch.CurAdr + step));
-  if (ch.BulkStart == 1) {
+  if (ch.BulkStart) {
     ch.BulkStart = 0;
     session::AddChannelLine(s, n, text::kBulkTransmitStart);
     SendRawBurst64K(s, n);
@@ -181,7 +181,7 @@ void BlankCheckDone(session::Session& s, int n, uint8_t r) {
 void EraseDone(session::Session& s, int n) {
   auto& ch = s.Ch[n];
   FillGauge(s, n);
-  if (ch.AutoSeq == 0) {
+  if (!ch.AutoSeq) {
     ReportChannelResult(s, n, false);
     return;
   }
@@ -203,7 +203,7 @@ void ProgramBlockDone(session::Session& s, int n) {
   ch.CurAdr += 4;
   if (ch.CurAdr < ch.EndAdr) {
     SendProgramBlock(s, n, kPktProgramBlock, static_cast<uint16_t>(ch.CurAdr), 0);
-  } else if (ch.AutoSeq == 1) {
+  } else if (ch.AutoSeq) {
     StartVerification(s, n);
   } else {
     ReportChannelResult(s, n, false);
@@ -222,7 +222,7 @@ void BulkProgramStarted(session::Session& s, int n) {
 void EndRawPush(session::Session& s, int n) {
   auto& ch = s.Ch[n];
   ch.RawPush = 0;
-  if (ch.AutoSeq == 0) {
+  if (!ch.AutoSeq) {
     ReportChannelResult(s, n, false);
   } else {
     StartVerification(s, n);
@@ -232,7 +232,7 @@ void EndRawPush(session::Session& s, int n) {
 void VerifyDone(session::Session& s, int n) {
   FillGauge(s, n);
   AdvanceSerialNumber(s, n);
-  if (s.Ch[n].AutoSeq == 1) {
+  if (s.Ch[n].AutoSeq) {
     s.OkTotal += 1;
     session::ShowOkTotal(s);
     SendResetPacket(s, n, kPktVerifiedReset);

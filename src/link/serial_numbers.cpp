@@ -13,8 +13,6 @@ namespace nx::link {
 
 namespace {
 
-constexpr uint8_t kBigEndianFlag = 0x10;
-
 void WriteBytes(session::Session& s, uint32_t address, const std::array<uint8_t, 4>& b) {
   s.Data.DataBuf.Write(address, b);
 }
@@ -42,7 +40,7 @@ bool InChipRange(session::Session& s) {
 bool TakenElsewhere(const session::Session& s, int n, uint32_t number) {
   for (int m = 0; m < session::kChannels; ++m) {
     const auto& sn = s.Ch[m].Serial;
-    if (m != n && HoldsOwnSerial(s, m) && sn.Counted == 0 && sn.Number == number) {
+    if (m != n && HoldsOwnSerial(s, m) && !sn.Counted && sn.Number == number) {
       return true;
     }
   }
@@ -60,7 +58,7 @@ std::array<uint8_t, 4> BytesOf(uint32_t v, bool big_endian) {
 
 bool HoldsOwnSerial(const session::Session& s, int n) {
   const auto& sn = s.Ch[n].Serial;
-  return sn.On != 0 && sn.BufCrc16 == s.Data.ChipCrc16 && sn.BufAcc32 == s.Data.ChipAcc32;
+  return sn.On && sn.BufCrc16 == s.Data.ChipCrc16 && sn.BufAcc32 == s.Data.ChipAcc32;
 }
 
 bool PlaceSerialNumber(session::Session& s, const std::array<bool, session::kChannels>& starting) {
@@ -74,7 +72,7 @@ bool PlaceSerialNumber(session::Session& s, const std::array<bool, session::kCha
     return true;
   }
   const auto address = static_cast<uint32_t>(s.SnAddress);
-  const bool big = (s.OpFlags & kBigEndianFlag) != 0;
+  const bool big = (s.OpFlags & session::kOpFlagSnBigEndian) != 0;
 
   std::array<bool, session::kChannels> still_held{};
   for (int m = 0; m < session::kChannels; ++m) still_held[m] = !starting[m] && HoldsOwnSerial(s, m);
@@ -128,7 +126,7 @@ void AdvanceSerialNumber(session::Session& s, int n) {
   if (!c.ChkBoxPCSN.Checked || !c.CheckBoxSN.Checked) return;
   auto& sn = s.Ch[n].Serial;
   uint32_t next = s.SnValue + s.SnIncrement;
-  if (HoldsOwnSerial(s, n) && sn.Counted == 0) {
+  if (HoldsOwnSerial(s, n) && !sn.Counted) {
     sn.Counted = 1;
     next = sn.Number + s.SnIncrement;
     // The other channel's higher number, verified first, stays the count.

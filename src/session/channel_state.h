@@ -32,8 +32,8 @@ enum CurCmdValue : uint8_t {
 // The serial number one channel's chip takes in place of the buffer's four bytes, and
 // the chip sums of the data it then holds, which its verify carries.
 struct ChannelSerial {
-  uint8_t On = 0;
-  uint8_t Counted = 0;  // a verify of this chip has stepped the next number
+  bool On = false;
+  bool Counted = false;  // a verify of this chip has stepped the next number
   uint32_t Number = 0;
   uint32_t Address = 0;
   std::array<uint8_t, 4> Bytes{};
@@ -59,24 +59,24 @@ struct ChannelState {
   uint16_t PktLen = 0;  // length of the decoded reply in PktBuf
   std::array<uint8_t, kTxSize> TxBuf{};
   std::array<uint8_t, kBurstSize> BurstBuf{};
-  uint8_t CurCmd = 0;
+  CurCmdValue CurCmd = kCmdReadBlock;
   int32_t TimeOut = 0;
   uint32_t CurAdr = 0;
   uint32_t EndAdr = 0;
   session::Gauge* Gauge = nullptr;
   seams::SerialPort* Comm = nullptr;
-  uint8_t FwUpgrade = 0;
-  uint8_t Connected = 0;
-  uint8_t BulkStart = 0;
-  uint8_t RawPush = 0;
-  uint8_t AutoSeq = 0;
-  uint8_t Busy = 0;
-  uint8_t GaugeTick = 0;
+  bool FwUpgrade = false;
+  bool Connected = false;
+  bool BulkStart = false;  // the bulk start awaits its reply; the raw bursts follow it
+  bool RawPush = false;    // raw bursts are being pushed
+  bool AutoSeq = false;    // the step is part of an Auto run
+  bool Busy = false;
+  bool GaugeTick = false;  // the gauge moves with the supervision tick
   uint32_t BurstSum = 0;
   int32_t ReportTotal = 0;
   int32_t ReportPos = 0;
   // Bytes that arrived while another event was being handled wait in RxBuf for it to end.
-  uint8_t Deferred = 0;
+  bool Deferred = false;
   ChannelSerial Serial;
   // The port of the unit this channel lost by a hang-up, until a search finds one again.
   std::string LostPort;

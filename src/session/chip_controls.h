@@ -26,17 +26,17 @@ std::vector<std::string> ProtectionLevels16();
 
 struct ChipControls {
   // Chip-configuration tab (TabChipSet).
-  session::Label LabelWP{{false, true}, text::kLabelWPInitial};
-  session::ComboBox ComBoxWP8{{false, true}, ProtectionLevels8(), 0, {}};
-  session::ComboBox ComBoxWPF{{false, true}, ProtectionLevels16(), 0, {}};
-  session::CheckBox ChkBoxSRWD{{false, true}, false};
-  session::CheckBox CheckBoxQE{{false, true}, false};
-  session::CheckBox CheckBoxWRP{{false, true}, false};
-  session::Label LabelDevAdr{{false, true}, text::kLabelDevAdr};
-  session::TextBox EditDevAdrX{{false, true}, text::kDevAddressDefault};
-  session::Label LabelRD{{true, true}, text::kLabelRD};
+  session::Label LabelWP{{.Visible = false}, {.Caption = text::kLabelWPInitial}};
+  session::ComboBox ComBoxWP8{{.Visible = false}, {.Items = ProtectionLevels8(), .ItemIndex = 0}};
+  session::ComboBox ComBoxWPF{{.Visible = false}, {.Items = ProtectionLevels16(), .ItemIndex = 0}};
+  session::CheckBox ChkBoxSRWD{{.Visible = false}};
+  session::CheckBox CheckBoxQE{{.Visible = false}};
+  session::CheckBox CheckBoxWRP{{.Visible = false}};
+  session::Label LabelDevAdr{{.Visible = false}, {.Caption = text::kLabelDevAdr}};
+  session::TextBox EditDevAdrX{{.Visible = false}, {.Text = text::kDevAddressDefault}};
+  session::Label LabelRD{{.Caption = text::kLabelRD}};
   session::TextBox EditRD;
-  session::CheckBox ChkBoxNotBLK{{false, true}, false};
+  session::CheckBox ChkBoxNotBLK{{.Visible = false}};
 
   // The active page of PageControl1, the page control that holds TabChipSet (page 0),
   // TabProCtrl and TabSheetDP.

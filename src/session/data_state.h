@@ -20,7 +20,7 @@ struct DataState {
   uint32_t ChipAcc32 = 0;
   uint16_t ChipAcc16 = 0;
   uint16_t ChipCrc16 = 0;
-  uint8_t ShowFileSum = 0;
+  bool ShowFileSum = false;  // the file's sum is shown and sent, not the chip's
   uint32_t ViewOffset = 0;
 };
 

@@ -8,17 +8,17 @@
 namespace nx::session {
 
 struct RdSetControls {
-  CheckBox RadioBtnRCP{{}, true};  // the chip's full size
-  CheckBox RadioBtnRFIL;           // the loaded file's size
+  CheckBox RadioBtnRCP{{.Checked = true}};  // the chip's full size
+  CheckBox RadioBtnRFIL;                    // the loaded file's size
 };
 
 struct SetAdrControls {
-  TextBox EditAdr{{}, "0x0000"};
+  TextBox EditAdr{{.Text = "0x0000"}};
   TextBox EditData;
 };
 
 struct ConfigSNControls {
-  TextBox AddrEditSN{{}, "0x00000000"};
+  TextBox AddrEditSN{{.Text = "0x00000000"}};
   TextBox EditDataSN;
 };
 

@@ -35,53 +35,53 @@ struct MainControls {
   // Toolbar.
   Button SpdBtnExit, SpdBtnOpen, SpdBtnSave, SpdBtnDownLoad, SpeedButtonRD, SpdBtnAutoP, SpdBtnProg,
       SpdBtnVerify;
-  Button SpdBtnBlkChk{{false, true}};
-  Button SpdBtnErase{{false, true}};
+  Button SpdBtnBlkChk{{.Visible = false}};
+  Button SpdBtnErase{{.Visible = false}};
   TextBox ProductEditX;
 
   // Chip group.
-  TextBox MCUNameEdit{{}, kChipNamePrompt};
+  TextBox MCUNameEdit{{.Text = kChipNamePrompt}};
   Button DevButton;
-  Label lbFlashSize{{}, "xxxxKB"};
+  Label lbFlashSize{{.Caption = "xxxxKB"}};
   RadioGroup RadioGpVolt;  // 0 = 3.3 V, 1 = 5.0 V, 2 = 1.8 V
-  Group GroupBoxCtrl{{false, true}};
+  Group GroupBoxCtrl{{.Visible = false}};
   CheckBox EnBlankChk, EnEraseChk;
-  CheckBox EnProgChk{{}, true};
-  CheckBox EnVerifyChk{{}, true};
-  RadioGroup RadioGroupSpd{{false, true}, 3};
-  CheckBox ChkBoxCPES{{false, true}, false};
+  CheckBox EnProgChk{{.Checked = true}};
+  CheckBox EnVerifyChk{{.Checked = true}};
+  RadioGroup RadioGroupSpd{{.Visible = false}, {.ItemIndex = 3}};
+  CheckBox ChkBoxCPES{{.Visible = false}};
 
   // Inner tabs of the chip page.
-  TabSheet TabChipSet{false}, TabProCtrl, TabSheetDP;
+  TabSheet TabChipSet{.TabVisible = false}, TabProCtrl, TabSheetDP;
 
   // Production control tab: production count, automatic detection, power timing.
   CheckBox ChkBoxNumb;
   SpinEdit SpinEditNumb;
   CheckBox CheckBoxAut;
-  SpinEdit SpinEditIn{{}, 500};
-  SpinEdit SpinEditOut{{}, 500};
-  SpinEdit SpinEditPTM{{}, 100};
-  SpinEdit SpinPowDown{{}, 100};
+  SpinEdit SpinEditIn{{.Value = 500}};
+  SpinEdit SpinEditOut{{.Value = 500}};
+  SpinEdit SpinEditPTM{{.Value = 100}};
+  SpinEdit SpinPowDown{{.Value = 100}};
 
   // Serial numbers on the production control tab; their boxes follow CheckBoxSN.
   CheckBox CheckBoxSN;
-  TextBox SNEdit{{true, false}, "0x00000000"};
-  TextBox GainEdit{{true, false}, "0x01"};
-  TextBox AddrEdit{{true, false}, "0x0000FFF0"};
-  CheckBox SNOrderChk{{true, false}, false};
-  CheckBox ChkBoxPCSN{{true, false}, false};
-  CheckBox ChkBoxStrSN{{false, false}, false};
+  TextBox SNEdit{{.Enabled = false}, {.Text = "0x00000000"}};
+  TextBox GainEdit{{.Enabled = false}, {.Text = "0x01"}};
+  TextBox AddrEdit{{.Enabled = false}, {.Text = "0x0000FFF0"}};
+  CheckBox SNOrderChk{{.Enabled = false}};
+  CheckBox ChkBoxPCSN{{.Enabled = false}};
+  CheckBox ChkBoxStrSN{{.Visible = false, .Enabled = false}};
   Button BitBtnFixSN;
 
   // Device group.
-  ComboBox ComboBoxCOM{{}, {}, -1, kPortPrompt};
+  ComboBox ComboBoxCOM{{.Text = kPortPrompt}};
   Button BitBtnFresh, BitBtnFindCOM;
-  Label InfoPanel{{}, kNoDevice};
+  Label InfoPanel{{.Caption = kNoDevice}};
 
   Gauge GaugeBar1, GaugeBar2;
 
   // Outer tabs.
-  TabSheet TabSheetChip, TabSheetFlash{false}, TabSheetRdData{false};
+  TabSheet TabSheetChip, TabSheetFlash{.TabVisible = false}, TabSheetRdData{.TabVisible = false};
   int ViewPageIndex = 0;  // ViewPageCtrl's active page: 0 = TabSheetChip
 
   // Status bar panels.
@@ -89,10 +89,10 @@ struct MainControls {
                                           "烧写NG总数: 0"};
 
   // Menu entries whose visibility the behaviour changes.
-  MenuEntry ReadTargetChipMemory1{{false, true}};
-  MenuEntry AddressWrite1{{false, true}};
+  MenuEntry ReadTargetChipMemory1{{.Visible = false}};
+  MenuEntry AddressWrite1{{.Visible = false}};
   MenuEntry ReadChipIDandStatus1;
-  MenuEntry Project1{{false, true}};
+  MenuEntry Project1{{.Visible = false}};
 };
 
 }  // namespace nx::session

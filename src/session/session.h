@@ -18,6 +18,7 @@
 #include "session/firmware_state.h"
 #include "session/info_log.h"
 #include "session/main_controls.h"
+#include "session/operation_flags.h"
 #include "session/record_state.h"
 #include "session/view_controls.h"
 
@@ -33,24 +34,25 @@ struct Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // Options, flags and counters of the run.
-  uint8_t ChipSelected = 0;
-  uint8_t DataLoaded = 0;
-  uint8_t FirmwareLoaded = 0;
-  uint8_t BulkDownload = 0;
-  uint8_t BurstHalf = 0;
-  uint8_t OpFlags = 0;
-  uint8_t StepFlags = 0;
-  uint8_t FlashClass = 0;
-  uint8_t AutoDetect = 0;
+  // Options, flags and counters of the run. The switches the programmer is sent (AutoDetect,
+  // CountLimitOn, SnOn, FlashClass) take their wire values where the packets are written.
+  bool ChipSelected = false;
+  bool DataLoaded = false;
+  bool FirmwareLoaded = false;  // the image read at start-up passed its checks
+  bool BulkDownload = false;    // a large flash: its download runs in bulk blocks
+  bool BurstHalf = false;       // bulk blocks of half the size
+  uint8_t OpFlags = 0;          // bits: operation_flags.h
+  uint8_t StepFlags = 0;        // bits: operation_flags.h
+  bool FlashClass = false;      // a serial-flash chip (family below I2C)
+  bool AutoDetect = false;
   uint8_t ClockCode = 0;
   uint8_t PowerOnTime = 0;
   uint16_t InsertTime = 0;
   uint16_t RemoveTime = 0;
   uint8_t EepromProtect = 0;
-  uint8_t CountLimitOn = 0;
+  bool CountLimitOn = false;
   int32_t CountLimit = 0;
-  uint8_t SnOn = 0;
+  bool SnOn = false;
   uint8_t SnLength = 0;
   uint16_t SnIncrement = 0;
   uint32_t SnValue = 0;
@@ -76,13 +78,13 @@ struct Session {
 
   std::array<session::ChannelState, kChannels> Ch;
   // Channel 1's raw-read mode.
-  uint8_t RawRead = 0;
+  bool RawRead = false;
   uint32_t RawCount = 0;
   // The raw read's pause counter: its own, so that it never lowers the count that
   // supervises an operation of channel 1.
   int32_t RawTimeOut = 0;
   // Raw bytes stored while another event was handled; their progress is taken when it ends.
-  uint8_t RawDeferred = 0;
+  bool RawDeferred = false;
   // Device discovery.
   int ConnectedCount = 0;
   std::string RememberedPort;

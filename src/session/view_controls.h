@@ -29,7 +29,7 @@ struct ViewControls {
 
   // The data-view window TDataViewForm.
   Memo DataViewMemo;
-  session::TextBox EditAddr{{}, "0x00000000"};
+  session::TextBox EditAddr{{.Text = "0x00000000"}};
 };
 
 }  // namespace nx::session

@@ -229,19 +229,19 @@ TEST_F(Commands, PreparationTakesTheWindowsOptions) {
   ASSERT_TRUE(app::PrepareOperation(s));
   EXPECT_EQ(s.StepFlags, 0x02 | 0x01 | 0x04 | 0x08 | 0x80);
   EXPECT_EQ(s.OpFlags, 0x20 | 0x10 | 0x04 | 0x40);
-  EXPECT_EQ(s.AutoDetect, 15);
+  EXPECT_TRUE(s.AutoDetect);
   EXPECT_EQ(s.InsertTime, 101);
   EXPECT_EQ(s.RemoveTime, 200);
   EXPECT_EQ(s.PowerOnTime, 11);
-  EXPECT_EQ(s.CountLimitOn, 15);
+  EXPECT_TRUE(s.CountLimitOn);
   EXPECT_EQ(s.CountLimit, 70);
   EXPECT_EQ(s.ClockCode, 50);
   EXPECT_EQ(s.SnLength, 4);
   EXPECT_EQ(s.SnIncrement, 0x2345);
-  EXPECT_EQ(s.SnOn, 15);
+  EXPECT_TRUE(s.SnOn);
   EXPECT_EQ(s.SnValue, 0x10u);
   EXPECT_EQ(s.SnAddress, -2);
-  EXPECT_EQ(s.FlashClass, 1);
+  EXPECT_TRUE(s.FlashClass);
 }
 
 TEST_F(Commands, ReadBelowFamily32AsksForTheSizeFirst) {

@@ -86,7 +86,7 @@ TEST(ResetSession, SetsTheStartValues) {
   h.s.Chip.ChipCode = 7;
   h.s.DataLoaded = 1;
   h.s.ChipSelected = 1;
-  h.s.Ch[1].CurCmd = 0x15;
+  h.s.Ch[1].CurCmd = session::kCmdProgramBlock;
   h.s.Ch[1].Busy = 1;
   h.s.Data.DataBuf.Set(12345, 0);
   session::ResetSession(h.s);

@@ -141,13 +141,13 @@ TEST_F(ChipChange, AProjectChipTakesItsFullSizeFromTheCatalogue) {
 
 TEST_F(ChipChange, VoltageGoesBackTo33BeforeTheDottedLineAnd18After) {
   s.Ctl.RadioGpVolt.ItemIndex = chips::kVoltage18;
-  s.OpFlags = chips::kOpFlag18V;
+  s.OpFlags = session::kOpFlag18V;
   Choose("MX25U64xxx");
   EXPECT_EQ(LinesSince(0), (Lines{"Chip \"MX25U64xxx\" is selectd.",
                                   "Chip Main Flash is 8192KB/8MB.", "3.3V Interface is selected!",
                                   std::string(46, '.'), "1.8V Interface is selected!"}));
   EXPECT_EQ(s.Ctl.RadioGpVolt.ItemIndex, chips::kVoltage18);
-  EXPECT_EQ(s.OpFlags & 0x07, chips::kOpFlag18V);
+  EXPECT_EQ(s.OpFlags & 0x07, session::kOpFlag18V);
 }
 
 TEST_F(ChipChange, A33VoltChipWhile33IsSelectedLogsNoVoltage) {

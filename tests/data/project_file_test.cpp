@@ -658,7 +658,7 @@ std::vector<Landed> LandedOf(const FileValues& v) {
       {"SpareByte2", v.spare2, [](S s) -> int64_t { return s.SpareByte2; }},
       {"SpareByte3", v.spare3, [](S s) -> int64_t { return s.SpareByte3; }},
       // The voltage is chosen after the flags are loaded, and sets its own flag.
-      {"OpFlags", v.opflags | chips::kOpFlag18V, [](S s) -> int64_t { return s.OpFlags; }},
+      {"OpFlags", v.opflags | session::kOpFlag18V, [](S s) -> int64_t { return s.OpFlags; }},
       {"I2cAddrMode", v.i2c, [](S s) -> int64_t { return s.Chip.I2cAddrMode; }},
       {"DevAddress", v.dev, [](S s) -> int64_t { return s.Chip.DevAddress; }},
       {"IdByte1", v.id1, [](S s) -> int64_t { return s.Chip.IdByte1; }},

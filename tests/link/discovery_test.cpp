@@ -243,7 +243,7 @@ TEST_F(Discovery, HangupOnEitherChannelDropsTheFirstListEntry) {
 
 TEST_F(Discovery, AReceiveErrorOnlyStopsSupervision) {
   h.s.Ch[0].Busy = 1;
-  h.s.Ch[0].CurCmd = 0x15;
+  h.s.Ch[0].CurCmd = session::kCmdProgramBlock;
   link::SPxComm1ReceiveError(h.s);
   EXPECT_EQ(h.s.Ch[0].Busy, 0);
   EXPECT_EQ(h.s.Ch[0].CurCmd, 0x15);
@@ -276,7 +276,7 @@ struct Identification : Discovery {
 
 TEST_F(Identification, TheModelTextIdentifiesTheChannel) {
   h.s.Ctl.GaugeBar1.Enabled = false;
-  h.s.Ch[0].CurCmd = 0x15;
+  h.s.Ch[0].CurCmd = session::kCmdProgramBlock;
   Feed(0, IdentFrame("VarnixNX-Plus V3.05"));
   EXPECT_EQ(h.s.Ch[0].Connected, 1);
   EXPECT_EQ(h.s.Ch[0].CurCmd, 0xF0);

@@ -210,7 +210,7 @@ TEST_F(Upgrade, TheMenuNeverMarksAChannelWhosePortIsClosed) {
 TEST_F(Upgrade, TheMenuLeavesABusyChannelAlone) {
   s.Ch[0].Connected = s.Ch[1].Connected = 1;
   s.Ch[0].Busy = 1;
-  s.Ch[0].CurCmd = 0x15;
+  s.Ch[0].CurCmd = session::kCmdProgramBlock;
   link::DoFirmwareUpgrade1Click(s);
   EXPECT_EQ(s.Ch[0].CurCmd, 0x15);
   EXPECT_TRUE(h.port1.written.empty());

@@ -16,7 +16,7 @@ using namespace nx::link;
 
 class Handlers : public ConnectedChannels {
  protected:
-  void Await(int n, uint8_t cmd, int32_t kb) {
+  void Await(int n, session::CurCmdValue cmd, int32_t kb) {
     s.Ch[n].CurCmd = cmd;
     StartChannelOp(s, n, 500, kb);
   }
@@ -32,7 +32,7 @@ class Handlers : public ConnectedChannels {
 
 struct StepCase {
   const char* name;
-  uint8_t cmd;
+  session::CurCmdValue cmd;
   int channel;
   uint32_t cur_adr;
   int gauge;      // position after the reply
@@ -116,7 +116,7 @@ TEST_F(Handlers, TheBulkDownloadCountsBurstPairsByTheirSums) {
 struct EraseCase {
   uint8_t auto_seq;
   bool large;
-  uint8_t cmd_after;
+  session::CurCmdValue cmd_after;
   uint8_t sent;
   size_t len;
 };

@@ -85,8 +85,8 @@ TEST_F(Packets, PrefixCarriesEveryFieldAtItsOffset) {
   c.IdByte1 = 0xEF;
   c.IdByte2 = 0x40;
   c.ChipParams = {1, 2, 3, 4, 5, 6, 7, 8};
-  s.AutoDetect = 15;
-  s.FlashClass = 0;
+  s.AutoDetect = true;  // sent as 15
+  s.FlashClass = false;
   s.StepFlags = 0x13;
   s.OpFlags = 0x91;
   s.ClockCode = 50;
@@ -185,10 +185,10 @@ TEST_F(Packets, DownloadBlockCarriesItsTagSumsAndSettings) {
   s.Chip.ChipName = "W25Q32";
   s.SnIncrement = 0x0090;
   s.SnValue = 1000;
-  s.SnOn = 15;
+  s.SnOn = true;  // sent as 15
   s.SnAddress = 0x1FF0;
   s.ConnectedCount = 2;
-  s.CountLimitOn = 15;
+  s.CountLimitOn = true;
   s.CountLimit = 123456;
   s.Data.ShowFileSum = 1;
   s.Data.FileAccSum = 0x01234567;

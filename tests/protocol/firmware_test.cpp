@@ -49,10 +49,16 @@ class FirmwareFile : public ::testing::Test {
                static_cast<std::streamsize>(bytes.size()));
     return path;
   }
-  uint8_t Load(const std::vector<uint8_t>& bytes) {
-    s.FirmwareLoaded = 7;  // neither answer
-    data::LoadFirmwareImage(s, Write(bytes));
-    return s.FirmwareLoaded;
+  // The outcome, which the file decides and not the value held before.
+  bool Load(const std::vector<uint8_t>& bytes) {
+    const std::string path = Write(bytes);
+    s.FirmwareLoaded = false;
+    data::LoadFirmwareImage(s, path);
+    const bool loaded = s.FirmwareLoaded;
+    s.FirmwareLoaded = true;
+    data::LoadFirmwareImage(s, path);
+    EXPECT_EQ(s.FirmwareLoaded, loaded) << "the value held before decided";
+    return loaded;
   }
 
   nxtest::TempDir dir;
@@ -63,7 +69,7 @@ class FirmwareFile : public ::testing::Test {
 TEST_F(FirmwareFile, AGoodImageLoadsWithItsVersionAddressesAndUnmaskedPayload) {
   sim::Firmware fw{"V3.10", Content(3000)};
   const auto payload = sim::PackFirmware(fw);
-  ASSERT_EQ(Load(Image("3.10")), 1);
+  ASSERT_TRUE(Load(Image("3.10")));
   EXPECT_EQ(std::string(s.Fw.FwVersion.data()), "V3.10");
   EXPECT_EQ(s.Fw.FwVersion[31], 0);
   EXPECT_EQ(s.Fw.FwBase, 0x2000);
@@ -76,7 +82,7 @@ TEST_F(FirmwareFile, AGoodImageLoadsWithItsVersionAddressesAndUnmaskedPayload) {
 TEST_F(FirmwareFile, TheLargestImageTheToolMakesStillLoads) {
   const auto image = Image("3.10", sim::kMaxFirmwareContent);
   EXPECT_LE(image.size(), 65536u);
-  EXPECT_EQ(Load(image), 1);
+  EXPECT_TRUE(Load(image));
   std::string error;
   EXPECT_TRUE(sim::MakeFirmwareImage("3.10", Content(sim::kMaxFirmwareContent + 1), error).empty());
   EXPECT_FALSE(error.empty());
@@ -90,7 +96,7 @@ TEST_F(FirmwareFile, PayloadBytesBeyondTheKeyAreaAreStoredInTheClear) {
   const auto file = sim::BuildFirmwareFile(parts);
   for (size_t t = 3240; t < 3244; ++t) EXPECT_EQ(file[3346 + t], parts.payload[t]) << t;
   EXPECT_NE(file[3346 + 3236], parts.payload[3236]);  // masked by the key area
-  ASSERT_EQ(Load(file), 1);
+  ASSERT_TRUE(Load(file));
   EXPECT_TRUE(std::equal(parts.payload.begin(), parts.payload.end(), s.Fw.FwImage.begin()));
 }
 
@@ -134,7 +140,7 @@ TEST_F(FirmwareFile, BadFilesLoadSilentlyAsNotLoaded) {
   cases.push_back({"firmware ending beyond its payload", beyond});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Load(c.bytes), 0);
+    EXPECT_FALSE(Load(c.bytes));
   }
   EXPECT_TRUE(h.ui.info_boxes.empty() && h.ui.error_boxes.empty());
   // A firmware that ends with its payload's last byte is whole.
@@ -146,7 +152,7 @@ TEST_F(FirmwareFile, BadFilesLoadSilentlyAsNotLoaded) {
   auto free = good;
   free[8] ^= 0xFF;
   free[9] ^= 0x55;
-  EXPECT_EQ(Load(free), 1);
+  EXPECT_TRUE(Load(free));
 }
 
 TEST_F(FirmwareFile, AFileThatCannotBeReadIsTheSystemsErrorAndChangesNothing) {
@@ -158,7 +164,7 @@ TEST_F(FirmwareFile, AFileThatCannotBeReadIsTheSystemsErrorAndChangesNothing) {
 }
 
 TEST_F(FirmwareFile, VersionsCompareAfterTheFirstBlankAndV) {
-  ASSERT_EQ(Load(Image("1.05")), 1);
+  ASSERT_TRUE(Load(Image("1.05")));
   struct Case {
     std::string text;
     uint8_t older;
@@ -189,7 +195,7 @@ class FirmwareRig : public ::testing::Test {
  protected:
   void LoadImage(const std::string& version, size_t content = 3000) {
     const auto image = Image(version, content);
-    ASSERT_EQ(data::CheckFirmwareImage(s.Fw, image), 1);
+    ASSERT_TRUE(data::CheckFirmwareImage(s.Fw, image));
     s.FirmwareLoaded = 1;
     s.WorkDir = dir.path();
     std::ofstream(dir.path() + "/VRxNXPlus.VFR") << "here";

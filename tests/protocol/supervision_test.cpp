@@ -23,7 +23,7 @@ class Supervision : public ConnectedChannels {
 
 struct LapseCase {
   int channel;
-  uint8_t cur_cmd;
+  session::CurCmdValue cur_cmd;
   const char* line;
 };
 

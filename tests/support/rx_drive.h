@@ -22,8 +22,13 @@ using namespace nx;
 
 using World = QuietSession<>;
 
-constexpr uint8_t kCmds[] = {0x00, 0x03, 0x05, 0x07, 0x10, 0x13, 0x15, 0x17,
-                             0x19, 0x20, 0x25, 0x2A, 0x30, 0xA0, 0xF0};
+// Every step a channel may await, in the order of their codes.
+constexpr session::CurCmdValue kCmds[] = {
+    session::kCmdReadBlock,    session::kCmdDownloadConfig, session::kCmdDownloadBlock,
+    session::kCmdBulkDownload, session::kCmdBlankCheck,     session::kCmdErase,
+    session::kCmdProgramBlock, session::kCmdBulkProgram,    session::kCmdVerify,
+    session::kCmdBulkRead,     session::kCmdStoredImage,    session::kCmdAddressWrite,
+    session::kCmdChipId,       session::kCmdFirmwareBlock,  session::kCmdIdle};
 constexpr uint8_t kFamilies[] = {0, 5, 32, 160, 176, 208};
 constexpr uint32_t kSizes[] = {256, 4096, 64 * 1024, 1024 * 1024};
 
@@ -56,7 +61,7 @@ inline void SetUp(session::Session& s, Input& in) {
   c.LargeFlash = c.ChipFamily < 160 && c.ChipSizeKB >= 1024;
   c.EraseTime = 40;
   s.ReadLen = c.ChipSize >> (flags >> 6);
-  s.BulkDownload = (chip >> 6) & 1;
+  s.BulkDownload = ((chip >> 6) & 1) != 0;
   s.RawRead = 0;
   s.RawCount = 0;
   s.Log.Clear();
@@ -65,20 +70,20 @@ inline void SetUp(session::Session& s, Input& in) {
     auto& ch = s.Ch[n];
     ch.RxCount = 0;
     ch.Deferred = 0;
-    ch.Connected = bits & 1;
+    ch.Connected = (bits & 1) != 0;
     ch.CurCmd = kCmds[(bits >> 4) % std::size(kCmds)];
-    ch.AutoSeq = (bits >> 2) & 1;
-    ch.BulkStart = (bits >> 3) & 1;
+    ch.AutoSeq = ((bits >> 2) & 1) != 0;
+    ch.BulkStart = ((bits >> 3) & 1) != 0;
     ch.CurAdr = in.Byte();
     ch.EndAdr = c.ChipSizeKB;
     // Only states the program can reach: a busy channel has a running time-out, and
     // neither a burst push nor a raw read runs while the channel is busy.
-    ch.Busy = (bits >> 1) & 1;
-    ch.RawPush = static_cast<uint8_t>(ch.Busy ? 0 : (flags >> n) & 1);
+    ch.Busy = ((bits >> 1) & 1) != 0;
+    ch.RawPush = !ch.Busy && ((flags >> n) & 1) != 0;
     ch.TimeOut = ch.Busy ? 1 + in.Byte() * 4 : 0;
     ch.GaugeTick = ch.Busy;
   }
-  if (s.Ch[0].Busy == 0 && s.Ch[0].RawPush == 0 && (flags & 4)) {
+  if (!s.Ch[0].Busy && !s.Ch[0].RawPush && (flags & 4)) {
     s.RawRead = 1;
     s.RawTimeOut = 50;
     s.Ch[0].CurCmd = session::kCmdIdle;
