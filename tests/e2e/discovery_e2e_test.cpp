@@ -40,12 +40,9 @@ TEST(EndToEnd, StartUpFindsTwoProgrammers) {
   EXPECT_EQ(rs.s().ConnectedCount, 2);
   EXPECT_EQ(rs.s().Ch[0].Connected, 1);
   EXPECT_EQ(rs.s().Ch[1].Connected, 1);
-  QApplication::processEvents();
+  EXPECT_TRUE(rs.WaitShown("C1: 找到设备 ：VarnixNX-Plus V3.05!"));
+  EXPECT_TRUE(rs.WaitShown("C2: 找到设备 ：VarnixNX-Plus V3.05!"));
   EXPECT_EQ(rs.shell->MainWindow().findChild<QLabel*>("InfoPanel")->text(), "VarnixNX-Plus V3.05");
-  EXPECT_TRUE(rs.shell->MainWindow()
-                  .findChild<QPlainTextEdit*>("InfoMemo")
-                  ->toPlainText()
-                  .contains(QString::fromUtf8("C2: 找到设备 ：VarnixNX-Plus V3.05!")));
 }
 
 TEST(EndToEnd, APortWhereNothingAnswersStaysUnidentifiedWithoutAMessage) {
@@ -83,11 +80,9 @@ TEST(EndToEnd, APortThatWillNotOpenIsToldInTheLogWithWhy) {
                                    "：已被其他程序占用：test_e2e（进程 " +
                                    std::to_string(getpid()) + "）！",
                                "无法打开串口 " + refused.gone + "：设备已不存在！"};
-  QApplication::processEvents();
-  const QString memo = rs.shell->MainWindow().findChild<QPlainTextEdit*>("InfoMemo")->toPlainText();
   for (const auto& line : lines) {
     EXPECT_EQ(rs.CountLines(line), 1) << line;
-    EXPECT_TRUE(memo.contains(QString::fromStdString(line))) << line;
+    EXPECT_TRUE(rs.WaitShown(line)) << line;
   }
   EXPECT_EQ(rs.OpenBoxes().size(), 1u);  // only the missing firmware file's
 }

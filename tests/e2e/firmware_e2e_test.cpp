@@ -123,7 +123,7 @@ TEST(FirmwareEndToEnd, TheMenuUpgradesTwoUnitsAtOnce) {
   ASSERT_TRUE(rs.WaitForLine("Firmware 2 Upgrade Completed!"));
   EXPECT_EQ(rs.CountLines("操作失败！"), 0);
   auto* bar = rs.shell->MainWindow().findChild<QProgressBar*>("GaugeBar2");
-  QApplication::processEvents();
+  ASSERT_TRUE(rs.WaitShown("Firmware 2 Upgrade Completed!"));
   EXPECT_EQ(bar->value(), bar->maximum());
 }
 
@@ -171,6 +171,7 @@ TEST(FirmwareEndToEnd, AStandAloneRunOfFiveChipsWithOneFailureCountsOnItsChannel
 
   RunMenu(rs, "DoOffLineMonitor1");
   ASSERT_TRUE(rs.WaitForLine("C2: Channel 2 : OK=4, NG=1.", 10000));
+  ASSERT_TRUE(rs.WaitShown("C2: Channel 2 : OK=4, NG=1."));
   Shot(rs, "offline-counts");
   EXPECT_EQ(rs.CountLines("C2: Channel 2 : Progrmming Completed : Successed!"), 4);
   EXPECT_EQ(rs.CountLines("C2: Channel 2 : Progrmming Completed : Failed : Error=0x31!"), 1);
@@ -178,14 +179,10 @@ TEST(FirmwareEndToEnd, AStandAloneRunOfFiveChipsWithOneFailureCountsOnItsChannel
   EXPECT_EQ(s.ChannelOk[1], 4);
   EXPECT_EQ(s.ChannelNg[1], 1);
   EXPECT_EQ(s.ChannelOk[0] + s.ChannelNg[0], 0);
-  QApplication::processEvents();
   auto& w = rs.shell->MainWindow();
   // Once the bare numbers; the panels keep their captions off-line too.
   EXPECT_EQ(w.findChild<QLabel*>("StatusPanel2")->text(), "烧写OK总数: 4");
   EXPECT_EQ(w.findChild<QLabel*>("StatusPanel3")->text(), "烧写NG总数: 1");
-  EXPECT_TRUE(w.findChild<QPlainTextEdit*>("InfoMemo")
-                  ->toPlainText()
-                  .contains(QString::fromUtf8("C2: Channel 2 : OK=4, NG=1.")));
 }
 
 // Pictures for the record (NX_SHOTS=DIR): an upgrade held half-way on both bars.

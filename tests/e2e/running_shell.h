@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <fstream>
 #include <memory>
@@ -48,6 +49,13 @@ struct RunningShell {
   }
   bool WaitForLine(const std::string& text, int ms = 5000) {
     return Until([&] { return CountLines(text) > 0; }, ms);
+  }
+  // Until the window shows `text` in its log pane. The pane, the panels and the bars are
+  // refreshed together, up to 10 ms after the received bytes that changed them.
+  bool WaitShown(const std::string& text, int ms = 5000) {
+    auto* memo = shell->MainWindow().findChild<QPlainTextEdit*>("InfoMemo");
+    return memo &&
+           Until([&] { return memo->toPlainText().contains(QString::fromStdString(text)); }, ms);
   }
   // The texts of the message boxes on screen.
   std::vector<std::string> OpenBoxes() {
