@@ -214,6 +214,34 @@ TEST_F(ProjectTest, LoadOfTheChipShownRunsNoChipChangeAndTakesTheRangeFromTheFil
   }
 }
 
+// The file keeps a chip's size in KB in 16 bits, which cannot hold 64 MiB (65536 KB).
+TEST_F(ProjectTest, AChipOf64MiBKeepsItsSizeWhetherItWasShownOrNot) {
+  constexpr const char* kLarge = "AT25DF512C";
+  constexpr uint32_t kLargeKB = 64 * 1024;
+  chips::ChooseChip(s, *chips::FindChipEntry(kLarge));
+  ASSERT_EQ(s.Chip.ChipSizeKB, kLargeKB);
+  s.Data.DataBuf.Fill(0, kLargeKB * 1024, 0x5A);
+  s.DataLoaded = 1;
+  s.Data.FileStartAdr = 0;
+  s.Data.FileEndAdr = kLargeKB * 1024 - 1;
+  data::ShowDataSummary(s);
+  ASSERT_EQ(s.Chip.ChipSizeKB, kLargeKB);
+  const std::string path = Save(s, "large.qrp");
+
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "the chip shown" : "another chip shown");
+    auto fresh = std::make_unique<Harness>();
+    session::ResetSession(fresh->s);
+    if (shown) chips::ChooseChip(fresh->s, *chips::FindChipEntry(kLarge));
+    fresh->ui.next_file = path;
+    data::LoadFromQuorixProjectClick(fresh->s);
+    ASSERT_EQ(fresh->s.DataLoaded, 1);
+    EXPECT_EQ(fresh->s.Chip.ChipSizeKB, kLargeKB);
+    EXPECT_EQ(fresh->s.Chip.ChipFullSize, 64u * 1024 * 1024);
+    for (const auto& ch : fresh->s.Ch) EXPECT_EQ(ch.EndAdr, static_cast<int32_t>(kLargeKB));
+  }
+}
+
 TEST_F(ProjectTest, LoadReplacesDataOfAnEarlierLargerFile) {
   SetUpProject(s);
   const std::string path = Save(s, "a.qrp");
