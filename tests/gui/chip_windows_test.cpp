@@ -46,18 +46,8 @@ struct ChipShell : nxtest::ShownShell {
   }
 
   void Choose(const char* caption) {
-    OpenSelection([caption](TChipSeltForm* form) { ChooseIn(form->PopupMenuNX(), caption); });
-  }
-
-  static bool ChooseIn(QMenu* menu, const QString& caption) {
-    for (QAction* a : menu->actions()) {
-      if (a->menu() && ChooseIn(a->menu(), caption)) return true;
-      if (!a->menu() && a->text() == caption) {
-        a->trigger();
-        return true;
-      }
-    }
-    return false;
+    OpenSelection(
+        [caption](TChipSeltForm* form) { nxtest::ChooseIn(form->PopupMenuNX(), caption); });
   }
 };
 
@@ -72,7 +62,7 @@ TEST(ChipSelectionWindow, MenuOpensAtOnceBesideTheButtonAndAChoiceClosesIt) {
     form_at = form->pos();
     EXPECT_EQ(form->windowTitle(), "Chip Selection");
     EXPECT_EQ(form->findChild<QLabel*>("Label1")->text(), QString::fromUtf8("点击选择芯片....."));
-    ChipShell::ChooseIn(form->PopupMenuNX(), "W25x32xx");
+    nxtest::ChooseIn(form->PopupMenuNX(), "W25x32xx");
     EXPECT_FALSE(form->isVisible());
   });
   EXPECT_TRUE(form_shown);

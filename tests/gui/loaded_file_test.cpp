@@ -68,22 +68,12 @@ struct FileShell : nxtest::ShownShell {
       auto* form = shell->MainWindow().findChild<TChipSeltForm*>("ChipSeltForm");
       if (!form) return;
       if (QTest::qWaitFor([form] { return form->PopupMenuNX()->isVisible(); }, 2000)) {
-        chosen = ChooseIn(form->PopupMenuNX(), caption);
+        chosen = nxtest::ChooseIn(form->PopupMenuNX(), caption);
       }
       if (form->isVisible()) form->reject();
     });
     QTest::mouseClick(Find<QPushButton>("DevButton"), Qt::LeftButton);
     ASSERT_TRUE(chosen) << caption;
-  }
-  static bool ChooseIn(QMenu* menu, const QString& caption) {
-    for (QAction* a : menu->actions()) {
-      if (a->menu() && ChooseIn(a->menu(), caption)) return true;
-      if (!a->menu() && a->text() == caption) {
-        a->trigger();
-        return true;
-      }
-    }
-    return false;
   }
 
   std::string Path() { return Find<QLineEdit>("ProductEditX")->text().toStdString(); }

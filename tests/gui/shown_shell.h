@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <memory>
@@ -54,5 +55,17 @@ struct ShownShell {
     return shell->MainWindow().findChild<W*>(name);
   }
 };
+
+// Triggers the entry `caption` of `menu` or of one of its submenus; false when none has it.
+inline bool ChooseIn(QMenu* menu, const QString& caption) {
+  for (QAction* a : menu->actions()) {
+    if (a->menu() && ChooseIn(a->menu(), caption)) return true;
+    if (!a->menu() && a->text() == caption) {
+      a->trigger();
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace nxtest
