@@ -3,8 +3,8 @@
 // pair, as a test station runs it) and through one window for the whole day. After every
 // cycle the production record must hold exactly the operations the channels reported,
 // every OK chip its own number, and no number twice. The counts come from the environment
-// (NX_SOAK_CLI_CYCLES, NX_SOAK_WINDOW_CYCLES, NX_SOAK_SEED, NX_SOAK_REPORT); scripts/soak.sh
-// runs the long day.
+// (NX_SOAK_CLI_CYCLES, NX_SOAK_WINDOW_CYCLES, NX_SOAK_SEED, NX_SOAK_REPORT, NX_SOAK_NXSIM);
+// scripts/soak.sh runs the long day.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -59,16 +59,18 @@ uint64_t Seed() {
 
 // Every kind of fault nxsim draws, at rates a production line might meet on a bad day.
 QStringList FaultOptions(uint64_t seed, const std::string& log) {
-  return {"--fault-seed",     QString::number(seed),
-          "--fault-log",      QString::fromStdString(log),
-          "--hangup-rate",    "0.01",
-          "--hangup-ms",      QString::number(kHangupMs),
-          "--silent-rate",    "0.005",
-          "--silent-replies", "4",
-          "--ng-rate",        "0.04",
-          "--corrupt-rate",   "0.01",
-          "--slow-rate",      "0.02",
-          "--slow-ms",        "100-6000"};
+  return QStringList{"--fault-seed",     QString::number(seed),
+                     "--fault-log",      QString::fromStdString(log),
+                     "--hangup-rate",    "0.01",
+                     "--hangup-ms",      QString::number(kHangupMs),
+                     "--silent-rate",    "0.005",
+                     "--silent-replies", "4",
+                     "--ng-rate",        "0.04",
+                     "--corrupt-rate",   "0.01",
+                     "--slow-rate",      "0.02",
+                     "--slow-ms",        "100-6000"} +
+         // Later options win: NX_SOAK_NXSIM="--slow-rate 0.2" hunts one kind of fault.
+         QString::fromLocal8Bit(qgetenv("NX_SOAK_NXSIM")).split(' ', Qt::SkipEmptyParts);
 }
 
 struct Row {
@@ -227,7 +229,10 @@ class Day {
         ADD_FAILURE() << at << ": row on channel " << r.channel;
         continue;
       }
-      if (unit >= 0) pending_found_[unit] = false;
+      if (unit >= 0 && pending_found_[unit]) {
+        pending_found_[unit] = false;
+        ++found_again_;
+      }
       const bool ok = r.result == "OK";
       ++recorded[r.channel - 1][ok ? 0 : 1];
       if (!ok) {
@@ -273,15 +278,22 @@ class Day {
     }
     return units;
   }
-  void FoundAgain(int unit) { pending_found_[unit] = false; }
+  void FoundAgain(int unit) {
+    pending_found_[unit] = false;
+    ++found_again_;
+  }
+  void SearchedAgain() { ++searches_; }
   const std::vector<Row>& AllRows() const { return all_rows_; }
   int Cycles() const { return cycles_; }
+  // 50, or in a short day the first cycle, so that its figures are reported too.
+  static int ReferenceCycle(int cycles) { return cycles > 50 ? 50 : 1; }
 
-  void Footprints(const std::string& what, Footprint after_50, Footprint at_end) {
-    footprints_.push_back({what, after_50, at_end});
+  // Memory and open files at the end against those after cycle ReferenceCycle().
+  void Footprints(const std::string& what, Footprint reference, Footprint at_end) {
+    footprints_.push_back({what, reference, at_end});
     if (cycles_ <= 100) return;
-    EXPECT_LE(at_end.rss_kb, after_50.rss_kb * 105 / 100) << what << " resident memory grew";
-    EXPECT_LE(at_end.fds, after_50.fds + after_50.fds * 5 / 100) << what << " open files grew";
+    EXPECT_LE(at_end.rss_kb, reference.rss_kb * 105 / 100) << what << " resident memory grew";
+    EXPECT_LE(at_end.fds, reference.fds + reference.fds * 5 / 100) << what << " open files grew";
   }
 
   // nxsim's own counts at its end must match the fault lines it wrote.
@@ -310,6 +322,7 @@ class Day {
     for (const auto& [kind, n] : faults_) out << " " << kind << "=" << n;
     out << "\n  rows=" << all_rows_.size() << " ok=" << ok_ << " ng=" << ng_coded_
         << " lost(no code: time-out or port lost)=" << ng_lost_ << " hangups=" << hangups_
+        << " found_again=" << found_again_ << " searches_after_loss=" << searches_
         << "\n  duplicates=" << duplicates_ << " lost_rows=" << lost_rows_
         << " rows_without_operation=" << orphan_rows_ << " chips_wrong=" << chips_wrong_
         << " cycles_over_bound=" << over_bound_ << "\n";
@@ -319,9 +332,9 @@ class Day {
           << " ms total=" << sum / 1000 << " s\n";
     }
     for (const auto& f : footprints_) {
-      out << "  " << f.what << ": after 50 cycles rss=" << f.after_50.rss_kb
-          << " kB fds=" << f.after_50.fds << "; at the end rss=" << f.at_end.rss_kb
-          << " kB fds=" << f.at_end.fds
+      out << "  " << f.what << ": after cycle " << ReferenceCycle(cycles_)
+          << " rss=" << f.reference.rss_kb << " kB fds=" << f.reference.fds
+          << "; at the end rss=" << f.at_end.rss_kb << " kB fds=" << f.at_end.fds
           << (cycles_ > 100 ? "" : " (not checked: 100 cycles or fewer)") << "\n";
     }
     std::cout << out.str() << std::flush;
@@ -355,14 +368,15 @@ class Day {
 
   struct Snapshot {
     std::string what;
-    Footprint after_50, at_end;
+    Footprint reference, at_end;
   };
 
   std::string front_end_;
   uint64_t seed_;
   std::array<std::string, 2> links_, dumps_;
   Bytes image_;
-  int cycles_ = 0, ok_ = 0, ng_coded_ = 0, ng_lost_ = 0, hangups_ = 0;
+  int cycles_ = 0, ok_ = 0, ng_coded_ = 0, ng_lost_ = 0, hangups_ = 0, found_again_ = 0,
+      searches_ = 0;
   int duplicates_ = 0, lost_rows_ = 0, orphan_rows_ = 0, chips_wrong_ = 0, over_bound_ = 0;
   std::array<bool, 2> pending_found_{};
   std::vector<Row> all_rows_;
@@ -428,7 +442,7 @@ TEST_F(SoakCli, ADayOfNxcliRunsUnderFaultsKeepsEveryChipOnRecord) {
   FaultLogTail faults(fault_log);
   Day day("nxcli", seed, links, dumps, image);
   const std::string sim_pid = std::to_string(sim.Pid());
-  Footprint after_50;
+  Footprint reference;
 
   for (int cycle = 1; cycle <= cycles; ++cycle) {
     const uint32_t serial = NextSerial(day.AllRows());
@@ -464,7 +478,7 @@ TEST_F(SoakCli, ADayOfNxcliRunsUnderFaultsKeepsEveryChipOnRecord) {
     ASSERT_NE(r.status, 2) << r.err;
     day.Cycle(cycle, ResultLines(SplitLines(r.out)), reader.Added(), faults.New(), ms, sim);
     if (::testing::Test::HasFatalFailure()) break;
-    if (cycle == 50) after_50 = FootprintOf(sim_pid);
+    if (cycle == Day::ReferenceCycle(cycles)) reference = FootprintOf(sim_pid);
   }
 
   // A unit that hung up at the day's end is found by the next run.
@@ -476,7 +490,7 @@ TEST_F(SoakCli, ADayOfNxcliRunsUnderFaultsKeepsEveryChipOnRecord) {
   }
   EXPECT_TRUE(day.Pending().empty()) << "a unit that hung up was not found again";
 
-  if (day.Cycles() > 50) day.Footprints("nxsim", after_50, FootprintOf(sim_pid));
+  day.Footprints("nxsim", reference, FootprintOf(sim_pid));
   sim.Terminate();
   day.Summaries(faults.New());
   day.Report();
@@ -485,13 +499,15 @@ TEST_F(SoakCli, ADayOfNxcliRunsUnderFaultsKeepsEveryChipOnRecord) {
 class SoakWindow : public nxtest::Production {
  protected:
   // The unit lost is searched again, as the operator does once it is plugged in.
-  void SearchAgainIfLost(const std::array<std::string, 2>& links) {
-    if (S().Ch[0].Connected && S().Ch[1].Connected) return;
-    ASSERT_TRUE(LinksExist(links, kHangupMs + 5000));
+  // True when it searched.
+  bool SearchAgainIfLost(const std::array<std::string, 2>& links) {
+    if (S().Ch[0].Connected && S().Ch[1].Connected) return false;
+    EXPECT_TRUE(LinksExist(links, kHangupMs + 5000)) << "a unit that hung up stayed away";
     ConfirmBoxes();
     Click("BitBtnFindCOM");
     // The hello's own time-out is 5 s; a unit still silent stays lost for this cycle.
     Until([&] { return S().Ch[0].Connected && S().Ch[1].Connected; }, 6000);
+    return true;
   }
   bool Idle() {
     for (const auto& ch : S().Ch) {
@@ -531,11 +547,11 @@ TEST_F(SoakWindow, ADayAtOneWindowUnderFaultsKeepsEveryChipOnRecord) {
   FaultLogTail faults(fault_log);
   Day day("window", seed, links, dumps, image);
   const std::string sim_pid = std::to_string(sim_->Pid());
-  Footprint window_50, sim_50;
+  Footprint window_reference, sim_reference;
 
   for (int cycle = 1; cycle <= cycles; ++cycle) {
     const auto start = Clock::now();
-    SearchAgainIfLost(links);
+    if (SearchAgainIfLost(links)) day.SearchedAgain();
     const size_t first_line = S().Log.Lines().size();
     ConfirmBoxes();
     Click("SpdBtnAutoP");
@@ -559,22 +575,20 @@ TEST_F(SoakWindow, ADayAtOneWindowUnderFaultsKeepsEveryChipOnRecord) {
     const int64_t ms = MsSince(start);
     day.Cycle(cycle, lines_now(), reader.Added(), faults.New(), ms, *sim_);
     if (::testing::Test::HasFatalFailure()) break;
-    if (cycle == 50) {
-      window_50 = FootprintOf("self");
-      sim_50 = FootprintOf(sim_pid);
+    if (cycle == Day::ReferenceCycle(cycles)) {
+      window_reference = FootprintOf("self");
+      sim_reference = FootprintOf(sim_pid);
     }
   }
   // A unit that hung up at the day's end is found by one more search.
-  SearchAgainIfLost(links);
+  if (SearchAgainIfLost(links)) day.SearchedAgain();
   for (int unit : day.Pending()) {
     if (S().Ch[0].Connected && S().Ch[1].Connected) day.FoundAgain(unit);
   }
   EXPECT_TRUE(day.Pending().empty()) << "a unit that hung up was not found again";
 
-  if (day.Cycles() > 50) {
-    day.Footprints("window (test process)", window_50, FootprintOf("self"));
-    day.Footprints("nxsim", sim_50, FootprintOf(sim_pid));
-  }
+  day.Footprints("window (test process)", window_reference, FootprintOf("self"));
+  day.Footprints("nxsim", sim_reference, FootprintOf(sim_pid));
   sim_->Terminate();
   day.Summaries(faults.New());
   day.Report();
