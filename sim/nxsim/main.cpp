@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nxsim/fault_log.h"
@@ -25,9 +26,10 @@ using nx::sim::PtyUnit;
 
 int g_signal_pipe[2] = {-1, -1};
 
-// 1: end; 2: one more stand-alone cycle on every unit.
+enum SignalOrder : char { kEnd = 1, kOneMoreCycle = 2, kDumpNow = 3 };
+
 void OnSignal(int sig) {
-  const char c = sig == SIGUSR1 ? 2 : 1;
+  const char c = sig == SIGUSR1 ? kOneMoreCycle : sig == SIGUSR2 ? kDumpNow : kEnd;
   [[maybe_unused]] auto n = write(g_signal_pipe[1], &c, 1);
 }
 
@@ -92,6 +94,9 @@ const char kUsage[] =
     "Each fault is told on standard error as 'fault unit=U reply=N kind=K ... t=SECONDS';\n"
     "at exit 'faults unit=U seed=S hangup=N silent=N ng=N corrupt=N truncated=N slow=N'.\n"
     "\n"
+    "  SIGUSR2              write the --dump and --dump-spare files now; the units go\n"
+    "                       on. Each file is written under a temporary name and renamed,\n"
+    "                       so a reader never sees half of one.\n"
     "Ends cleanly on SIGTERM or SIGINT: memory dumped, links removed.\n"
     "  -h, --help           this text\n";
 
@@ -165,21 +170,55 @@ bool LoadSpare(nx::sim::Unit& unit, const std::string& path) {
   return true;
 }
 
+// A reader (a test waiting for the file to appear) must never see half of it.
+bool WriteWhole(const std::string& path, const uint8_t* data, size_t n) {
+  const std::string part = path + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(n));
+    out.close();
+    if (!out) {
+      unlink(part.c_str());
+      return false;
+    }
+  }
+  if (std::rename(part.c_str(), path.c_str()) == 0) return true;
+  unlink(part.c_str());
+  return false;
+}
+
 bool DumpSpare(const nx::sim::Unit& unit, const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   const auto& spare = unit.Spare();
   const size_t n =
       std::min<size_t>(spare.size(), unit.ChipSize() ? unit.ChipSize() / 32 : spare.size());
-  out.write(reinterpret_cast<const char*>(spare.data()), static_cast<std::streamsize>(n));
-  return static_cast<bool>(out);
+  return WriteWhole(path, spare.data(), n);
 }
 
 bool DumpMemory(const nx::sim::Unit& unit, const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   const auto& m = unit.Memory();
   const size_t n = std::min<size_t>(m.size(), unit.ChipSize() ? unit.ChipSize() : m.size());
-  out.write(reinterpret_cast<const char*>(m.data()), static_cast<std::streamsize>(n));
-  return static_cast<bool>(out);
+  return WriteWhole(path, m.data(), n);
+}
+
+// Each unit's --dump and --dump-spare files; false when one could not be written.
+bool DumpAll(const std::vector<std::unique_ptr<PtyUnit>>& served, const std::string& memory,
+             const std::string& spare) {
+  bool ok = true;
+  for (size_t i = 0; i < served.size(); ++i) {
+    const int u = static_cast<int>(i + 1);
+    using Dump = bool (*)(const nx::sim::Unit&, const std::string&);
+    const std::pair<const std::string*, Dump> dumps[] = {{&memory, DumpMemory},
+                                                         {&spare, DumpSpare}};
+    for (const auto& [pattern, dump] : dumps) {
+      if (pattern->empty()) continue;
+      const std::string path = ForUnit(*pattern, u);
+      if (!dump(served[i]->unit(), path)) {
+        std::fprintf(stderr, "nxsim: cannot write %s\n", path.c_str());
+        ok = false;
+      }
+    }
+  }
+  return ok;
 }
 
 }  // namespace
@@ -403,6 +442,7 @@ int main(int argc, char** argv) {
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGUSR1, &sa, nullptr);
+  sigaction(SIGUSR2, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
   nx::sim::FaultLog fault_log;
@@ -455,8 +495,11 @@ int main(int argc, char** argv) {
     poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(ms, 0, 1000)));
     if (fds[0].revents & POLLIN) {
       char c = 0;
-      if (read(g_signal_pipe[0], &c, 1) == 1 && c == 2) {
+      const bool got = read(g_signal_pipe[0], &c, 1) == 1;
+      if (got && c == kOneMoreCycle) {
         for (auto& u : served) u->unit().AddCycles(1);
+      } else if (got && c == kDumpNow) {
+        DumpAll(served, dump_pattern, dump_spare_pattern);
       } else {
         running = false;
       }
@@ -474,27 +517,13 @@ int main(int argc, char** argv) {
     }
   }
 
-  int status = 0;
   for (size_t i = 0; i < served.size(); ++i) {
     const auto& rates = served[i]->unit().faults.rates;
     if (rates.Any()) {
       fault_log.Summary(static_cast<int>(i + 1), rates.seed, served[i]->unit().Injected());
     }
-    if (!dump_pattern.empty()) {
-      std::string path = ForUnit(dump_pattern, static_cast<int>(i + 1));
-      if (!DumpMemory(served[i]->unit(), path)) {
-        std::fprintf(stderr, "nxsim: cannot write %s\n", path.c_str());
-        status = 1;
-      }
-    }
-    if (!dump_spare_pattern.empty()) {
-      std::string path = ForUnit(dump_spare_pattern, static_cast<int>(i + 1));
-      if (!DumpSpare(served[i]->unit(), path)) {
-        std::fprintf(stderr, "nxsim: cannot write %s\n", path.c_str());
-        status = 1;
-      }
-    }
   }
+  const int status = DumpAll(served, dump_pattern, dump_spare_pattern) ? 0 : 1;
   for (const auto& link : links) unlink(link.c_str());
   return status;
 }

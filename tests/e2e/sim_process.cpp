@@ -1,5 +1,11 @@
 #include "sim_process.h"
 
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 namespace nxtest {
 
 const char* NxsimPath() {
@@ -21,6 +27,20 @@ SimProcess::SimProcess(const QStringList& args) {
       if (line.startsWith("unit ") && colon > 0)
         ports_.push_back(line.mid(colon + 2).toStdString());
     }
+  }
+}
+
+bool SimProcess::DumpNow(const std::vector<std::string>& files, int ms) {
+  std::error_code ec;
+  for (const auto& f : files) std::filesystem::remove(f, ec);
+  if (!Running() || kill(static_cast<pid_t>(Pid()), SIGUSR2) != 0) return false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    bool all = true;
+    for (const auto& f : files) all = all && std::filesystem::exists(f, ec);
+    if (all) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 

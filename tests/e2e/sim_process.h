@@ -22,6 +22,11 @@ class SimProcess {
   const std::vector<std::string>& Ports() const { return ports_; }
   void Kill();
   void Terminate();
+  qint64 Pid() const { return process_.processId(); }
+  bool Running() const { return process_.state() == QProcess::Running; }
+  // Asks for the --dump files with SIGUSR2 and waits up to `ms` for each of `files`, removed
+  // first, to appear: nxsim renames a file into place only once it is whole.
+  bool DumpNow(const std::vector<std::string>& files, int ms = 5000);
 
  private:
   QProcess process_;
