@@ -87,6 +87,8 @@ void Shell::BuildRecords(const ShellOptions& options) {
   records_ = std::make_unique<records::RecordWriter>(o);
   session_->Rec.Station = QSysInfo::machineHostName().toStdString();
   session_->Rec.Sink = records_.get();
+  claims_ = std::make_unique<records::ClaimStore>(o.target);
+  session_->Rec.Claims = claims_.get();
   BuildRecordWindows(ctx_, *main_window_, *records_, o.target);
   records_->Start();  // after its signals are connected: a failure at start is told
   if (!options.records_refusal.empty()) {
@@ -102,7 +104,9 @@ Shell::~Shell() {
   // Operations still running end as unfinished; the writer then stores what it holds.
   session::CloseOpenRecords(*session_);
   session_->Rec.Sink = nullptr;
+  session_->Rec.Claims = nullptr;
   records_.reset();
+  claims_.reset();
 }
 
 }  // namespace nx::gui

@@ -12,6 +12,7 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_serial_port.h"
 #include "qt/supervision_timers.h"
+#include "records/claim_store.h"
 #include "records/record_writer.h"
 #include "session/session.h"
 
@@ -52,6 +53,7 @@ class Shell {
   std::unique_ptr<TNXProgrammer> main_window_;
   std::unique_ptr<qt::SupervisionTimers> timers_;
   std::unique_ptr<records::RecordWriter> records_;
+  std::unique_ptr<records::ClaimStore> claims_;
 };
 
 }  // namespace nx::gui

@@ -68,6 +68,15 @@ void StartChannelOp(session::Session& s, int n, int32_t timeout, int32_t size_kb
 }
 
 void ReportChannelResult(session::Session& s, int n, bool failed) {
+  const auto& rec = s.Rec.Ch[n];
+  const auto& sn = s.Ch[n].Serial;
+  // The line that ends a chip names the number it took, or burnt.
+  const bool numbered = rec.Open && sn.On &&
+                        (rec.Op == seams::Operation::Auto || rec.Op == seams::Operation::Program);
+  std::string line = failed ? text::kOpFailed : text::kOpSucceeded;
+  if (numbered) {
+    line += base::Format(failed && sn.Claimed ? text::kSnBurnt : text::kSnTaken, sn.Number);
+  }
   // The row is taken while CurCmd still names the step that ended.
   session::EndRecord(s, n, failed, failed ? text::kOpFailed : text::kOpSucceeded);
   auto& ch = s.Ch[n];
@@ -77,7 +86,7 @@ void ReportChannelResult(session::Session& s, int n, bool failed) {
   auto& gauge = GaugeOf(s, n);
   gauge.Red = failed;
   gauge.Position = gauge.Max;
-  session::AddChannelLine(s, n, failed ? text::kOpFailed : text::kOpSucceeded,
+  session::AddChannelLine(s, n, line,
                           failed ? session::LineKind::Failure : session::LineKind::Info);
 }
 

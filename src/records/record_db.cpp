@@ -60,6 +60,15 @@ QStringList SchemaStep1(bool postgres) {
   return sql;
 }
 
+// Version 2: each serial number goes to one chip of a product, on the whole line.
+QStringList SchemaStep2(bool postgres) {
+  const QString id = postgres ? "id BIGSERIAL PRIMARY KEY" : "id INTEGER PRIMARY KEY AUTOINCREMENT";
+  return {"CREATE TABLE serial_claims (" + id +
+          ", product TEXT NOT NULL, serial_number BIGINT NOT NULL, station TEXT NOT NULL, "
+          "channel INTEGER NOT NULL, time_utc TEXT NOT NULL, state TEXT NOT NULL, "
+          "UNIQUE (product, serial_number))"};
+}
+
 QVariant Text(const std::string& s) {
   return QString::fromStdString(s);
 }
@@ -265,6 +274,11 @@ bool RecordDb::EnsureSchema(std::string& error) {
   }
   if (version < 1) {
     for (const QString& sql : SchemaStep1(postgres)) {
+      if (!Exec(sql, error)) return rollback(false);
+    }
+  }
+  if (version < 2) {
+    for (const QString& sql : SchemaStep2(postgres)) {
       if (!Exec(sql, error)) return rollback(false);
     }
   }

@@ -17,7 +17,7 @@
 
 namespace nx::records {
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // The columns of a row after its id, in the order every query of this library uses.
 inline constexpr const char* kRowColumns =
