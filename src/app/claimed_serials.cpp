@@ -62,7 +62,7 @@ void Refuse(session::Session& s, const std::string& why) {
   s.ui.ErrorBox(why);
 }
 
-bool ClaimRange(session::Session& s, int n, const seams::ClaimRequest& r) {
+bool ClaimRange(session::Session& s, int n, const seams::ClaimRequest& r, TakenClaims& taken) {
   const auto a = s.Rec.Claims->Claim(r);
   using R = seams::ClaimAnswer::Result;
   if (a.Outcome == R::Claimed) return true;
@@ -70,13 +70,7 @@ bool ClaimRange(session::Session& s, int n, const seams::ClaimRequest& r) {
     Refuse(s, base::Format(text::kClaimUnreachable, n + 1, r.First, a.Error.c_str()));
     return false;
   }
-  bool ok = false;
-  const auto highest = ReadHighest(s, r.Product, ok);
-  const uint32_t past =
-      After(s, std::max(highest ? highest->Number : a.Taken.Number, a.Taken.Number));
-  const auto& t = a.Taken;
-  Refuse(s, base::Format(text::kClaimTaken, n + 1, t.Number, r.Product.c_str(), t.Station.c_str(),
-                         t.Channel, t.TimeUtc.c_str(), past));
+  taken.push_back({n, r.Product, a.Taken});
   return false;
 }
 
@@ -85,7 +79,9 @@ bool ClaimRange(session::Session& s, int n, const seams::ClaimRequest& r) {
 std::string DefaultProduct(const session::Session& s) {
   const std::string& source = s.Rec.DataSource;
   const auto slash = source.find_last_of('/');
-  const std::string name = slash == std::string::npos ? source : source.substr(slash + 1);
+  std::string name = slash == std::string::npos ? source : source.substr(slash + 1);
+  // Data that came from no file (filled in the buffer) are the chip's own.
+  if (name.empty()) name = s.Chip.ChipName;
   if (name.empty()) return {};
   const auto address = base::ParseNumberField(s.Ctl.AddrEdit.Text, base::NumberField::Signed32);
   return name + "@" +
@@ -134,7 +130,7 @@ std::optional<seams::ClaimHolder> CounterAtOrBelowClaimed(session::Session& s) {
   return highest;
 }
 
-bool ClaimChipNumber(session::Session& s, int n, uint32_t number) {
+bool ClaimChipNumber(session::Session& s, int n, uint32_t number, TakenClaims& taken) {
   if (!ClaimsOn(s)) return true;
   seams::ClaimRequest r;
   r.Product = ProductName(s);
@@ -146,7 +142,7 @@ bool ClaimChipNumber(session::Session& s, int n, uint32_t number) {
   r.Station = s.Rec.Station;
   r.Channel = n + 1;
   r.TimeUtc = Now(s);
-  if (!ClaimRange(s, n, r)) return false;
+  if (!ClaimRange(s, n, r, taken)) return false;
   auto& sn = s.Ch[n].Serial;
   sn.Claimed = true;
   sn.Product = r.Product;
@@ -159,8 +155,24 @@ void CounterPast(session::Session& s, uint32_t last) {
   if (static_cast<int32_t>(next - s.SnValue) > 0) SetCounter(s, next);
 }
 
-void ClaimDownload(session::Session& s, std::array<bool, session::kChannels>& starting) {
-  if (!ClaimsOn(s)) return;
+void TellTaken(session::Session& s, const TakenClaims& taken) {
+  for (const auto& t : taken) {
+    // Past everything claimed, here or elsewhere, so that the next start takes a free number.
+    bool ok = false;
+    const auto highest = ReadHighest(s, t.Product, ok);
+    uint32_t top = t.Holder.Number;
+    if (highest && static_cast<int32_t>(highest->Number - top) > 0) top = highest->Number;
+    const uint32_t past = After(s, top);
+    if (static_cast<int32_t>(past - s.SnValue) > 0) SetCounter(s, past);
+    const auto& h = t.Holder;
+    Refuse(s, base::Format(text::kClaimTaken, t.Channel + 1, h.Number, t.Product.c_str(),
+                           h.Station.c_str(), h.Channel, h.TimeUtc.c_str(), s.SnValue));
+  }
+}
+
+DownloadClaims ClaimDownload(session::Session& s, std::array<bool, session::kChannels>& starting) {
+  DownloadClaims claims;
+  if (!ClaimsOn(s)) return claims;
   FollowClaimedCounter(s);
   const std::string product = ProductName(s);
   const uint32_t step = static_cast<uint32_t>(s.ConnectedCount) * s.SnIncrement;
@@ -169,9 +181,9 @@ void ClaimDownload(session::Session& s, std::array<bool, session::kChannels>& st
   if (count > 1 && step == 0) {
     Refuse(s, text::kClaimZeroStep);
     starting.fill(false);
-    return;
+    return claims;
   }
-  std::optional<uint32_t> last;
+  auto& last = claims.Last;
   for (int n = 0; n < session::kChannels; ++n) {
     if (!starting[n]) continue;
     seams::ClaimRequest r;
@@ -189,7 +201,7 @@ void ClaimDownload(session::Session& s, std::array<bool, session::kChannels>& st
     r.Channel = n + 1;
     r.TimeUtc = Now(s);
     r.State = seams::kClaimOffline;
-    if (!ClaimRange(s, n, r)) {
+    if (!ClaimRange(s, n, r, claims.Taken)) {
       starting[n] = false;
       continue;
     }
@@ -203,7 +215,12 @@ void ClaimDownload(session::Session& s, std::array<bool, session::kChannels>& st
     const uint32_t top = r.First + (count - 1) * step;
     if (!last || static_cast<int32_t>(top - *last) > 0) last = top;
   }
-  if (last) CounterPast(s, *last);
+  return claims;
+}
+
+void AfterDownloadClaims(session::Session& s, const DownloadClaims& claims) {
+  if (claims.Last) CounterPast(s, *claims.Last);
+  TellTaken(s, claims.Taken);
 }
 
 void SNEditExit(session::Session& s) {

@@ -163,8 +163,11 @@ std::optional<Channels> NumberChips(session::Session& s) {
     const bool claims = ClaimsOn(s) && s.SnOn;
     if (claims) FollowClaimedCounter(s);
     const Channels eligible = starting;
+    TakenClaims taken;
     link::AdmitNumber admit;
-    if (claims) admit = [&s](int n, uint32_t number) { return ClaimChipNumber(s, n, number); };
+    if (claims) {
+      admit = [&s, &taken](int n, uint32_t number) { return ClaimChipNumber(s, n, number, taken); };
+    }
     if (!link::PlaceSerialNumber(s, starting, admit)) return std::nullopt;
     if (claims) {
       for (int n = session::kChannels - 1; n >= 0; --n) {
@@ -172,6 +175,7 @@ std::optional<Channels> NumberChips(session::Session& s) {
         CounterPast(s, s.Ch[n].Serial.Number);
         break;
       }
+      TellTaken(s, taken);
       if (eligible != Channels{} && starting == Channels{}) return std::nullopt;
     }
     return starting;
@@ -263,8 +267,8 @@ void SpdBtnDownLoadClick(session::Session& s) {
   Channels starting{};
   for (int n = 0; n < session::kChannels; ++n) starting[n] = Eligible(s, n);
   const Channels eligible = starting;
-  ClaimDownload(s, starting);
-  if (eligible != Channels{} && starting == Channels{}) return;
+  const auto claims = ClaimDownload(s, starting);
+  if (eligible != Channels{} && starting == Channels{}) return AfterDownloadClaims(s, claims);
   ForEachEligible(
       s,
       [&](int n) {
@@ -276,6 +280,7 @@ void SpdBtnDownLoadClick(session::Session& s) {
         SendDownloadConfig(s, n, kPktDownloadConfig, index);
       },
       starting);
+  AfterDownloadClaims(s, claims);
 }
 
 void SpdBtnAutoPClick(session::Session& s) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <memory>
 
 #include "app/claimed_serials.h"
@@ -123,8 +124,16 @@ TEST_P(Claims, EachChipClaimsItsNumberAndAFailedChipBurnsIt) {
                                                  "101 st-1 2 ng image.bin@0x0000FFF0"}));
   // Past both: the burnt number is never handed out again.
   EXPECT_EQ(w->rig.s.Ctl.SNEdit.Text, "0x00000102");
-  EXPECT_EQ(w->rig.ChannelLines(0).back(), "操作成功！ 序列号 0x00000100");
-  EXPECT_TRUE(HasLine(w->rig.ChannelLines(1), "操作失败！ 序列号 0x00000101 已作废"));
+  // The result lines stay as they were; the number follows on a line of its own.
+  const auto ch1 = w->rig.ChannelLines(0);
+  ASSERT_GE(ch1.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(ch1.end() - 2, ch1.end()),
+            (std::vector<std::string>{"操作成功！", "序列号 0x00000100"}));
+  const auto ch2 = w->rig.ChannelLines(1);
+  const auto failed = std::find(ch2.begin(), ch2.end(), "操作失败！");
+  ASSERT_NE(failed, ch2.end());
+  ASSERT_NE(failed + 1, ch2.end());
+  EXPECT_EQ(failed[1], "序列号 0x00000101 已作废");
 }
 
 TEST_P(Claims, ANumberClaimedElsewhereKeepsItsChannelOutAndTheOtherGoesOn) {
@@ -145,7 +154,7 @@ TEST_P(Claims, ANumberClaimedElsewhereKeepsItsChannelOutAndTheOtherGoesOn) {
                       "序列号 0x00000102 已被产品 image.bin@0x0000FFF0 领用（st-2 芯片1，"
                       "2026-01-02T03:04:05.000Z UTC），本通道不启动。请把序列号初值改为 "
                       "0x00000104 或更大。"));
-  EXPECT_EQ(w->rig.ChannelLines(1).back(), "操作成功！ 序列号 0x00000103");
+  EXPECT_EQ(w->rig.ChannelLines(1).back(), "序列号 0x00000103");
   EXPECT_EQ(w->rig.s.Ctl.SNEdit.Text, "0x00000104");
   EXPECT_EQ(Claimed().size(), 4u);
 }
