@@ -269,10 +269,15 @@ bool RecordDb::ReadVersion(int& version, bool& have_row, std::string& error) {
   const bool postgres = kind_ == Kind::Line;
   QSqlQuery q(Database());
   // Looked up rather than created "if not exists", which PostgreSQL answers with a notice
-  // that libpq prints on the terminal.
-  const QString find = postgres ? "SELECT to_regclass('nx_schema') IS NOT NULL"
-                                : "SELECT COUNT(*) > 0 FROM sqlite_master WHERE type = 'table' "
-                                  "AND name = 'nx_schema'";
+  // that libpq prints on the terminal. Read from the catalog table itself: to_regclass goes
+  // through the session's catalog cache, which may still say "none" after another station
+  // created the table while this one waited for the schema lock.
+  const QString find =
+      postgres ? "SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace "
+                 "n ON n.oid = c.relnamespace WHERE c.relname = 'nx_schema' AND n.nspname = "
+                 "current_schema())"
+               : "SELECT COUNT(*) > 0 FROM sqlite_master WHERE type = 'table' AND name = "
+                 "'nx_schema'";
   if (!q.exec(find) || !q.next()) return Fail(q.lastError(), error);
   have_table_ = q.value(0).toBool();
   q.finish();
