@@ -134,7 +134,8 @@ std::vector<ControlSpec> BuildTable() {
   number("AddrEdit", "address of the serial number in the data", session::kAddrEditLength,
          NF::Signed32, Field<&MC::AddrEdit>);
   text("ProductEdit",
-       "product the serial numbers are claimed for (default: data file name@address)",
+       "product the serial numbers are claimed for, kept for later runs (empty: data file "
+       "name@address)",
        Field<&MC::ProductEdit>, app::ProductEditChange);
   check("SNOrderChk", "serial number stored big-endian", Field<&MC::SNOrderChk>);
   check("ChkBoxPCSN", "serial numbers placed on line, one per chip", Field<&MC::ChkBoxPCSN>);

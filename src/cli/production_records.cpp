@@ -162,6 +162,8 @@ RecordKeeping::RecordKeeping(session::Session& s, const records::RecordTarget& t
   s.Rec.Sink = writer_.get();
   claims_ = std::make_unique<records::ClaimStore>(target);
   s.Rec.Claims = claims_.get();
+  // The product the window or an earlier run kept; `set ProductEdit` changes it.
+  s.Ctl.ProductEdit.Text = records::KeptProduct(records::ProgramSettings());
   writer_->Start();
   if (!note.empty()) session::AddInfoLine(s, note);
 }
@@ -172,6 +174,10 @@ void RecordKeeping::Finish() {
   session::CloseOpenRecords(s_);
   s_.Rec.Sink = nullptr;
   s_.Rec.Claims = nullptr;
+  {
+    QSettings settings = records::ProgramSettings();
+    records::KeepProduct(settings, s_.Ctl.ProductEdit.Text);
+  }
   writer_->Stop();
   // What the writer told on its last pass is still queued for this thread.
   QCoreApplication::sendPostedEvents(QCoreApplication::instance());

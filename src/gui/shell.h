@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct ShellOptions {
   records::RecordTarget records;
   // Why the lasting choice of database was refused (told in the log; rows stay local).
   std::string records_refusal;
+  // The product kept in the program's settings; none: the settings are neither read nor
+  // written (tests).
+  std::optional<std::string> kept_product;
 };
 
 class Shell {

@@ -1,6 +1,6 @@
 // nxcli and claimed serial numbers: a project that would number chips again from below the
-// record's numbers is refused unless the script gives the next number, and `records
-// --serial` picks rows by their numbers.
+// record's numbers is refused unless the script gives the next number, the product and the
+// counter outlast a run, and `records --serial` picks rows by their numbers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,6 +60,18 @@ TEST_F(CliClaims, AProjectThatSetsTheCounterBackIsRefusedUntilSetSNEditMovesIt) 
   EXPECT_EQ(next.status, 0) << next.err;
   EXPECT_TRUE(Holds(next.out, "C1: 序列号 0x00000200\n")) << next.out;
   EXPECT_TRUE(Holds(next.out, "C2: 序列号 0x00000201\n")) << next.out;
+}
+
+// A later run keeps the product without being told, and its counter starts past every
+// number claimed for it, with a line saying where that number came from.
+TEST_F(CliClaims, TheProductAndTheCounterOutlastARun) {
+  NumberFourChips();
+  const Result r = Steps({"chip", "24xx02", "load", "image.bin", "set", "CheckBoxSN", "1", "set",
+                          "AddrEdit", "0x10", "set", "ChkBoxPCSN", "1", "auto"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Holds(r.out, "产品 board-5 已领用的最大序列号为 0x00000103（")) << r.out;
+  EXPECT_TRUE(Holds(r.out, "C1: 序列号 0x00000104\n")) << r.out;
+  EXPECT_TRUE(Holds(r.out, "C2: 序列号 0x00000105\n")) << r.out;
 }
 
 TEST_F(CliClaims, RecordsPrintsTheRowsOfChosenNumbers) {

@@ -1,9 +1,12 @@
 // The serial-number boxes against the numbers claimed in the record: the product box names
-// whose claims rule the counter, and a counter typed back onto claimed numbers is refused.
+// whose claims rule the counter, a counter typed back onto claimed numbers is refused, and
+// the product and the counter outlast a restart.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -11,10 +14,35 @@
 #include <vector>
 
 #include "records/claim_store.h"
+#include "records/record_settings.h"
 #include "shown_shell.h"
 #include "support/chains.h"
 
 namespace {
+
+// The program's settings in a folder of the test's own while it lasts.
+class TempConfig {
+ public:
+  TempConfig() : old_(qgetenv("XDG_CONFIG_HOME")) {
+    const QString path = QString::fromStdString(dir_.path());
+    qputenv("XDG_CONFIG_HOME", path.toUtf8());
+    // A QSettings made earlier in this process has its folder already; this one counts.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
+  }
+  ~TempConfig() {
+    if (old_.isEmpty()) {
+      qunsetenv("XDG_CONFIG_HOME");
+    } else {
+      qputenv("XDG_CONFIG_HOME", old_);
+    }
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+  }
+
+ private:
+  nxtest::TempDir dir_;
+  QByteArray old_;
+};
 
 struct ClaimShell : nxtest::ShownShell {
   explicit ClaimShell(nx::gui::ShellOptions options = {}) : ShownShell(std::move(options)) {
@@ -109,6 +137,37 @@ TEST(ClaimedSerials, ACounterTypedOntoClaimedNumbersIsRefused) {
                                        "0x00000105。"});
     EXPECT_EQ(sh.Shown("SNEdit"), "0x00000105") << c.typed;
   }
+}
+
+// The product typed is kept in the program's settings; a new run shows it, and with serial
+// numbers on its counter starts past every number claimed for it, saying where from.
+TEST(ClaimedSerials, TheProductAndTheCounterOutlastARestart) {
+  TempConfig config;
+  nx::gui::ShellOptions options;
+  options.kept_product = "";
+  ClaimShell sh(options);
+  sh.Enter("ProductEdit", "board-9");
+  {
+    QSettings settings = nx::records::ProgramSettings();
+    EXPECT_EQ(nx::records::KeptProduct(settings), "board-9");
+  }
+  sh.ClaimElsewhere("board-9", 0x40, 2);
+
+  // The program ends and starts again in the same folder.
+  sh.CloseBoxes();
+  sh.shell.reset();
+  {
+    QSettings settings = nx::records::ProgramSettings();
+    options.kept_product = nx::records::KeptProduct(settings);
+  }
+  sh.shell = std::make_unique<nx::gui::Shell>(options);
+  sh.shell->MainWindow().show();
+  QApplication::processEvents();
+  sh.CloseBoxes();
+  EXPECT_EQ(sh.Shown("ProductEdit"), "board-9");
+  sh.Prepare();
+  EXPECT_EQ(sh.Shown("SNEdit"), "0x00000042");
+  EXPECT_TRUE(sh.Logged("产品 board-9 已领用的最大序列号为 0x00000041（st-2 芯片1，"));
 }
 
 }  // namespace
