@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/claimed_serials.h"
 #include "app/commands_texts.h"
 #include "base/number_text.h"
 #include "base/text_format.h"
@@ -128,13 +129,16 @@ bool ChannelOneFree(session::Session& s) {
 
 // Channel 1 before channel 2; true when at least one was started. A channel passed over
 // because it is still at work is told as busy.
+using Channels = std::array<bool, session::kChannels>;
+constexpr Channels kEveryChannel{true, true};
+
 template <typename Start>
-bool ForEachEligible(session::Session& s, Start start) {
+bool ForEachEligible(session::Session& s, Start start, const Channels& admitted = kEveryChannel) {
   bool any = false;
   for (int n = 0; n < session::kChannels; ++n) {
     if (BusyThere(s, n))
       session::AddInfoLine(s, Numbered(text::kChannelBusy, n), session::LineKind::Warning);
-    if (!Eligible(s, n)) continue;
+    if (!Eligible(s, n) || !admitted[n]) continue;
     start(n);
     any = true;
   }
@@ -150,15 +154,36 @@ void NoChannelLog(session::Session& s, bool any) {
 }
 
 // Each starting chip takes the buffer as it stands unless serial numbers give it its own;
-// false when its number cannot be placed, and then no chip starts.
-bool NumberChips(session::Session& s) {
-  std::array<bool, session::kChannels> starting{};
+// none when its number cannot be placed, and then no chip starts. A chip whose number is
+// claimed already stays out; the others go on, and the counter moves past their numbers.
+std::optional<Channels> NumberChips(session::Session& s) {
+  Channels starting{};
   for (int n = 0; n < session::kChannels; ++n) starting[n] = Eligible(s, n);
-  if (s.Ctl.ChkBoxPCSN.Checked) return link::PlaceSerialNumber(s, starting);
+  if (s.Ctl.ChkBoxPCSN.Checked) {
+    const bool claims = ClaimsOn(s) && s.SnOn;
+    if (claims) FollowClaimedCounter(s);
+    const Channels eligible = starting;
+    TakenClaims taken;
+    link::AdmitNumber admit;
+    if (claims) {
+      admit = [&s, &taken](int n, uint32_t number) { return ClaimChipNumber(s, n, number, taken); };
+    }
+    if (!link::PlaceSerialNumber(s, starting, admit)) return std::nullopt;
+    if (claims) {
+      for (int n = session::kChannels - 1; n >= 0; --n) {
+        if (!starting[n]) continue;
+        CounterPast(s, s.Ch[n].Serial.Number);
+        break;
+      }
+      TellTaken(s, taken);
+      if (eligible != Channels{} && starting == Channels{}) return std::nullopt;
+    }
+    return starting;
+  }
   for (int n = 0; n < session::kChannels; ++n) {
     if (starting[n]) s.Ch[n].Serial = {};
   }
-  return true;
+  return starting;
 }
 
 void StartChipId(session::Session& s, bool gauge_tick, const char* line) {
@@ -239,20 +264,32 @@ void SpdBtnDownLoadClick(session::Session& s) {
   s.BurstHalf = 0;
   s.BulkDownload = s.Chip.LargeFlash;
   const uint16_t index = s.Chip.LargeFlash ? 0x0100 : 0x0000;
-  ForEachEligible(s, [&](int n) {
-    session::BeginRecord(s, n, seams::Operation::Download);
-    s.Ch[n].RxCount = 0;
-    s.Ch[n].CurCmd = session::kCmdDownloadConfig;
-    session::AddInfoLine(s, Numbered(text::kDownloadStart, n));
-    Arm(s, n, kReplyTicks, 0);
-    SendDownloadConfig(s, n, kPktDownloadConfig, index);
-  });
+  Channels starting{};
+  for (int n = 0; n < session::kChannels; ++n) starting[n] = Eligible(s, n);
+  const Channels eligible = starting;
+  const auto claims = ClaimDownload(s, starting);
+  if (eligible != Channels{} && starting == Channels{}) return AfterDownloadClaims(s, claims);
+  ForEachEligible(
+      s,
+      [&](int n) {
+        session::BeginRecord(s, n, seams::Operation::Download);
+        s.Ch[n].RxCount = 0;
+        s.Ch[n].CurCmd = session::kCmdDownloadConfig;
+        session::AddInfoLine(s, Numbered(text::kDownloadStart, n));
+        Arm(s, n, kReplyTicks, 0);
+        SendDownloadConfig(s, n, kPktDownloadConfig, index);
+      },
+      starting);
+  AfterDownloadClaims(s, claims);
 }
 
 void SpdBtnAutoPClick(session::Session& s) {
-  if (!HaveChipAndData(s) || !PrepareOperation(s) || !NumberChips(s)) return;
+  if (!HaveChipAndData(s) || !PrepareOperation(s)) return;
+  const auto starting = NumberChips(s);
+  if (!starting) return;
   session::AddDirectLine(s, text::kAutoSeparator);
-  NoChannelLog(s, ForEachEligible(s, [&](int n) { StartAutoOn(s, n); }));
+  NoChannelLog(s, ForEachEligible(
+                      s, [&](int n) { StartAutoOn(s, n); }, *starting));
 }
 
 namespace {
@@ -293,17 +330,22 @@ void SpdBtnEraseClick(session::Session& s) {
 }
 
 void SpdBtnProgClick(session::Session& s) {
-  if (!HaveChipAndData(s) || !PrepareOperation(s) || !NumberChips(s)) return;
-  NoChannelLog(s, ForEachEligible(s, [&](int n) {
-                 session::BeginRecord(s, n, seams::Operation::Program);
-                 auto& ch = s.Ch[n];
-                 ch.RxCount = 0;
-                 ch.RawPush = 0;
-                 ch.GaugeTick = 0;
-                 ch.AutoSeq = 0;
-                 session::AddInfoLine(s, Numbered(text::kProgramStart, n));
-                 StartWriting(s, n, true);
-               }));
+  if (!HaveChipAndData(s) || !PrepareOperation(s)) return;
+  const auto starting = NumberChips(s);
+  if (!starting) return;
+  NoChannelLog(s, ForEachEligible(
+                      s,
+                      [&](int n) {
+                        session::BeginRecord(s, n, seams::Operation::Program);
+                        auto& ch = s.Ch[n];
+                        ch.RxCount = 0;
+                        ch.RawPush = 0;
+                        ch.GaugeTick = 0;
+                        ch.AutoSeq = 0;
+                        session::AddInfoLine(s, Numbered(text::kProgramStart, n));
+                        StartWriting(s, n, true);
+                      },
+                      *starting));
 }
 
 void SpdBtnVerifyClick(session::Session& s) {

@@ -1,5 +1,6 @@
 #include "app/commands_production.h"
 
+#include "app/claimed_serials.h"
 #include "session/panels.h"
 
 namespace nx::app {
@@ -15,6 +16,8 @@ void CheckBoxAutClick(session::Session& s) {
 
 void CheckBoxSNClick(session::Session& s) {
   session::FollowSerialSwitch(s);
+  // Numbers on again, perhaps after a restart: the counter starts past the record's.
+  FollowClaimedCounter(s);
 }
 
 }  // namespace nx::app

@@ -34,4 +34,29 @@ inline constexpr const char* kAddrEditName = "序列号地址";
 
 inline constexpr const char* kStoredImageStart = "芯片 ：读取已下载到编程器中数据......";
 
+// Serial numbers claimed in the production record.
+inline constexpr const char* kClaimHighest =
+    "产品 %s 已领用的最大序列号为 0x%.8x（%s 芯片%d，%s UTC）。";
+inline constexpr const char* kClaimCounterRaised =
+    "序列号初值由 0x%.8x 改为 0x%.8x，不再使用已领用的序列号。";
+inline constexpr const char* kClaimTaken =
+    "芯片%d ：序列号 0x%.8x 已被产品 %s 领用（%s 芯片%d，%s "
+    "UTC），本通道不启动。请把序列号初值改为 "
+    "0x%.8x 或更大。";
+inline constexpr const char* kClaimUnreachable =
+    "芯片%d ：序列号 0x%.8x 无法在生产记录中领用（%s），本通道不启动。";
+inline constexpr const char* kClaimNoProduct =
+    "芯片%d ：序列号无法领用：未设置产品名称，本通道不启动。";
+inline constexpr const char* kClaimHighestUnknown = "无法读取产品 %s 已领用的序列号（%s）。";
+inline constexpr const char* kClaimCounterRefused =
+    "序列号初值 0x%.8x 不大于产品 %s 已领用的最大序列号 0x%.8x（%s 芯片%d，%s UTC），已改为 "
+    "0x%.8x。";
+inline constexpr const char* kClaimZeroStep =
+    "序列号增量为 0，多个芯片会得到同一序列号，下载未启动。";
+inline constexpr const char* kClaimOfflineRange =
+    "编程器 %d ：已为产品 %s 领用序列号 0x%.8x 起 %u 个（增量 0x%x）。";
+inline constexpr const char* kClaimOfflineOpen =
+    "编程器 %d ：未限制烧写数量，只领用了首个序列号 "
+    "0x%.8x；之后的序列号由编程器自行递增，未在生产记录中领用。";
+
 }  // namespace nx::app::text

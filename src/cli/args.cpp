@@ -267,14 +267,15 @@ bool ParseRecords(Words& w, CommandLine& cl) {
   RecordsQuery q;
   while (!w.Done()) {
     const std::string opt = w.Take();
-    std::string* out = opt == "--since"  ? &q.Since
-                       : opt == "--chip" ? &q.Chip
-                       : opt == "--csv"  ? &q.Csv
-                                         : nullptr;
+    std::string* out = opt == "--since"    ? &q.Since
+                       : opt == "--chip"   ? &q.Chip
+                       : opt == "--csv"    ? &q.Csv
+                       : opt == "--serial" ? &q.Serial
+                                           : nullptr;
     if (!out) {
       cl.Error = "records: unknown option " + Quoted(opt) +
                  "; it takes --since DATE, --chip "
-                 "NAME and --csv FILE";
+                 "NAME, --serial N[-M] and --csv FILE";
       return false;
     }
     if (w.Done() || w.Peek().empty()) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/claimed_serials.h"
 #include "app/commands_production.h"
 #include "app/dialogs.h"
 #include "app/log_files.h"
@@ -75,16 +76,18 @@ std::vector<ControlSpec> BuildTable() {
   };
   // A number box: its length, and the field the command reads it into (none for any number).
   auto number = [&t](std::string_view name, std::string_view help, size_t length,
-                     std::optional<NF> field, State state) {
+                     std::optional<NF> field, State state, Handler changed = nullptr) {
     t.push_back({.Name = name,
                  .Kind = K::Number,
                  .Help = help,
                  .MaxLength = length,
                  .Field = field,
-                 .State = state});
+                 .State = state,
+                 .Changed = changed});
   };
-  auto text = [&t](std::string_view name, std::string_view help, State state) {
-    t.push_back({.Name = name, .Kind = K::Text, .Help = help, .State = state});
+  auto text = [&t](std::string_view name, std::string_view help, State state,
+                   Handler changed = nullptr) {
+    t.push_back({.Name = name, .Kind = K::Text, .Help = help, .State = state, .Changed = changed});
   };
   auto read_size = [&t](std::string_view name, std::string_view help, bool file_size, State state) {
     t.push_back({.Name = name,
@@ -124,12 +127,16 @@ std::vector<ControlSpec> BuildTable() {
   // Production-control tab.
   check("CheckBoxSN", "serial numbers on; enables the boxes below", Field<&MC::CheckBoxSN>,
         app::CheckBoxSNClick);
-  number("SNEdit", "first serial number", session::kSNEditLength, NF::Unsigned32,
-         Field<&MC::SNEdit>);
+  number("SNEdit", "next serial number; above every number claimed for the product",
+         session::kSNEditLength, NF::Unsigned32, Field<&MC::SNEdit>, app::SNEditExit);
   number("GainEdit", "step between serial numbers", session::kGainEditLength, NF::Unsigned32,
          Field<&MC::GainEdit>);
   number("AddrEdit", "address of the serial number in the data", session::kAddrEditLength,
          NF::Signed32, Field<&MC::AddrEdit>);
+  text("ProductEdit",
+       "product the serial numbers are claimed for, kept for later runs (empty: data file "
+       "name@address)",
+       Field<&MC::ProductEdit>, app::ProductEditChange);
   check("SNOrderChk", "serial number stored big-endian", Field<&MC::SNOrderChk>);
   check("ChkBoxPCSN", "serial numbers placed on line, one per chip", Field<&MC::ChkBoxPCSN>);
   check("ChkBoxNumb", "production-count limit on", Field<&MC::ChkBoxNumb>);

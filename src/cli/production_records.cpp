@@ -135,6 +135,11 @@ int RunRecords(const RecordsQuery& query, const records::RecordTarget& target, s
     }
   }
   if (!query.Chip.empty()) f.chip = QString::fromStdString(query.Chip);
+  QString serial_error;
+  if (!records::ParseSerialFilter(QString::fromStdString(query.Serial), f, serial_error)) {
+    err << "records: --serial " << serial_error.toStdString() << "\n";
+    return kExitUsage;
+  }
   records::RecordDb db("nxrecords-command");
   if (!OpenRecord(db, target, err)) return kExitFailed;
   return query.Csv.empty() ? PrintRows(db.Database(), f, out, err)
@@ -155,6 +160,10 @@ RecordKeeping::RecordKeeping(session::Session& s, const records::RecordTarget& t
                    });
   s.Rec.Station = QSysInfo::machineHostName().toStdString();
   s.Rec.Sink = writer_.get();
+  claims_ = std::make_unique<records::ClaimStore>(target);
+  s.Rec.Claims = claims_.get();
+  // The product the window or an earlier run kept; `set ProductEdit` changes it.
+  s.Ctl.ProductEdit.Text = records::KeptProduct(records::ProgramSettings());
   writer_->Start();
   if (!note.empty()) session::AddInfoLine(s, note);
 }
@@ -164,6 +173,11 @@ void RecordKeeping::Finish() {
   finished_ = true;
   session::CloseOpenRecords(s_);
   s_.Rec.Sink = nullptr;
+  s_.Rec.Claims = nullptr;
+  {
+    QSettings settings = records::ProgramSettings();
+    records::KeepProduct(settings, s_.Ctl.ProductEdit.Text);
+  }
   writer_->Stop();
   // What the writer told on its last pass is still queued for this thread.
   QCoreApplication::sendPostedEvents(QCoreApplication::instance());

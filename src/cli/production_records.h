@@ -9,6 +9,7 @@
 
 #include "cli/args.h"
 #include "cli/printer.h"
+#include "records/claim_store.h"
 #include "records/connection.h"
 #include "records/record_writer.h"
 #include "session/session.h"
@@ -44,6 +45,7 @@ class RecordKeeping {
   session::Session& s_;
   Printer& out_;
   std::unique_ptr<records::RecordWriter> writer_;
+  std::unique_ptr<records::ClaimStore> claims_;
   bool finished_ = false;
 };
 

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <fstream>
 
+#include "app/claimed_serials.h"
 #include "app/commands.h"
 #include "app/fixed_serial.h"
 #include "app/startup.h"
 #include "base/file_io.h"
+#include "base/text_format.h"
 #include "chips/chip_change.h"
 #include "chips/chip_menu.h"
 #include "chips/chip_selection.h"
@@ -206,7 +208,10 @@ bool StepRunner::RunLocal(const Step& step) {
     case K::Load: {
       ui_.AnswerFile(step.Path);
       data::FileOpenBtnClick(s_);
-      if (file_taken() && boxes() == 0 && s_.DataLoaded) return true;
+      if (file_taken() && boxes() == 0 && s_.DataLoaded) {
+        app::FollowClaimedCounter(s_);
+        return true;
+      }
       const std::string why = Unreadable(step.Path);
       Fail(head + (why.empty() ? "the file could not be loaded (see the message above)" : why));
       return false;
@@ -227,6 +232,7 @@ bool StepRunner::RunLocal(const Step& step) {
       ui_.AnswerFile(step.Path);
       data::LoadFromQuorixProjectClick(s_);
       if (file_taken() && errors() == 0 && s_.ChipSelected && s_.DataLoaded) {
+        counter_back_ = app::CounterAtOrBelowClaimed(s_);
         return true;
       }
       const std::string why = Unreadable(step.Path);
@@ -246,6 +252,11 @@ bool StepRunner::RunLocal(const Step& step) {
         return false;
       }
       ApplyControl(s_, ui_.Answers(), *step.Control, step.Value);
+      if (errors() > 0) {
+        Fail("set " + std::string(step.Control->Name) + ": refused (see the message above)");
+        return false;
+      }
+      if (step.Control->Name == "SNEdit") counter_back_.reset();
       return true;
     }
     case K::FixedSerial: {
@@ -287,6 +298,17 @@ std::string StepRunner::WhyNotOffered(const Step& step) const {
 bool StepRunner::StartOperation(const Step& step) {
   if (const std::string why = WhyNotOffered(step); !why.empty()) {
     Fail(step.Word + ": " + why, kExitUsage);
+    return false;
+  }
+  const bool numbers = step.Kind == K::Auto || step.Kind == K::Program || step.Kind == K::Download;
+  if (counter_back_ && numbers && app::ClaimsOn(s_)) {
+    const auto& h = *counter_back_;
+    Fail(step.Word + ": the project set SNEdit to " + s_.Ctl.SNEdit.Text +
+         ", at or below serial number " + base::Format("0x%.8x", h.Number) +
+         " already claimed for product '" + app::ProductName(s_) + "' (station " + h.Station +
+         ", channel " + std::to_string(h.Channel) + ", " + h.TimeUtc +
+         " UTC); give the next number after the load with set SNEdit " +
+         base::Format("0x%.8x", h.Number + 1) + " or higher");
     return false;
   }
   started_ = {};

@@ -7,12 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/args.h"
 #include "cli/console_ui.h"
 #include "cli/printer.h"
+#include "seams/serial_claims.h"
 #include "session/session.h"
 
 namespace nx::cli {
@@ -77,6 +79,9 @@ class StepRunner {
   std::array<bool, session::kChannels> started_{};
   bool raw_read_ = false;
   size_t step_first_line_ = 0;
+  // A project set the counter at or below this number claimed for its product; no chip is
+  // numbered until `set SNEdit` gives the next number.
+  std::optional<seams::ClaimHolder> counter_back_;
   int step_error_boxes_ = 0;
   int32_t ng_before_ = 0;
 

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "app/claimed_serials.h"
 #include "app/commands.h"
 #include "app/commands_production.h"
 #include "app/fixed_serial.h"
@@ -86,6 +88,19 @@ void ConnectProductionTab(ShellContext& ctx, TNXProgrammer& w) {
   if (auto* sn = w.findChild<QCheckBox*>("CheckBoxSN")) {
     QObject::connect(sn, &QCheckBox::clicked, &w, [&ctx, refresh] {
       app::CheckBoxSNClick(ctx.s);
+      refresh();
+    });
+  }
+  // Checked when the operator leaves the box, not at every key.
+  if (auto* counter = w.findChild<QLineEdit*>("SNEdit")) {
+    QObject::connect(counter, &QLineEdit::editingFinished, &w, [&ctx, refresh] {
+      app::SNEditExit(ctx.s);
+      refresh();
+    });
+  }
+  if (auto* product = w.findChild<QLineEdit*>("ProductEdit")) {
+    QObject::connect(product, &QLineEdit::editingFinished, &w, [&ctx, refresh] {
+      app::ProductEditChange(ctx.s);
       refresh();
     });
   }

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/claimed_serials.h"
 #include "data/checksums.h"
 #include "data/data_file.h"
 #include "data/data_view.h"
@@ -91,7 +92,10 @@ void BuildDataWindows(ShellContext& ctx, TNXProgrammer& w) {
 
   ctx.ui.RegisterDialog(seams::Dialog::DataView, new TDataViewForm(ctx, &w));
 
-  Connect(w, "SpdBtnOpen", {"Execute1"}, [&s] { data::FileOpenBtnClick(s); });
+  Connect(w, "SpdBtnOpen", {"Execute1"}, [&s] {
+    data::FileOpenBtnClick(s);
+    app::FollowClaimedCounter(s);
+  });
   Connect(w, "SpdBtnSave", {"SaveFile1"}, [&s] { data::FileSaveBtnClick(s); });
   if (QAction* a = w.Action("ViewDataBuffer1")) {
     QObject::connect(a, &QAction::triggered, &w, [&s] { data::ViewDataBuffer1Click(s); });

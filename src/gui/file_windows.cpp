@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "app/claimed_serials.h"
 #include "app/log_files.h"
 #include "data/project_file.h"
 #include "gui/log_cfg_form.h"
@@ -20,7 +21,7 @@ void BuildFileWindows(ShellContext& ctx, TNXProgrammer& w) {
   };
   connect("ConfigLogFile1", app::N5Click);
   connect("SaveToQuorixProject", data::SaveToQuorixProjectClick);
-  connect("LoadFromQuorixProject", data::LoadFromQuorixProjectClick);
+  connect("LoadFromQuorixProject", app::LoadProjectKeepingClaims);
 }
 
 }  // namespace nx::gui

@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
       }
       options.records_refusal = error;
     }
+    options.kept_product = nx::records::KeptProduct(settings);
   }
   for (const auto& p : parser.values(port)) options.ports.push_back(p.toStdString());
   nx::qt::DemoUnits demo_units;

@@ -28,9 +28,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/claimed_serials.h"
 #include "app/log_menu.h"
 #include "app/startup.h"
 #include "gui/number_validator.h"
+#include "gui/serial_texts.h"
 #include "gui/widget_helpers.h"
 #include "link/discovery.h"
 #include "session/log_lines.h"
@@ -341,6 +343,15 @@ void TNXProgrammer::BuildProductionTab(QWidget* page) {
     grid->addWidget(edit, r++, 1);
     b.Bind(edit, *f.state);
   }
+  grid->addWidget(new QLabel(QString::fromUtf8(text::kProductLabel), page), r, 0);
+  auto* product = Named(new QLineEdit(page), "ProductEdit");
+  product->setToolTip(QString::fromUtf8(text::kProductHint));
+  grid->addWidget(product, r++, 1);
+  b.Bind(product, c.ProductEdit);
+  // Empty, the box shows the product the data give.
+  b.Custom([product, &s = ctx_.s] {
+    product->setPlaceholderText(QString::fromStdString(app::DefaultProduct(s)));
+  });
   auto* order = Named(new QCheckBox(QString::fromUtf8("大端存储模式"), page), "SNOrderChk");
   grid->addWidget(order, r, 0);
   b.Bind(order, c.SNOrderChk);

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "base/file_io.h"
+#include "gui/serial_texts.h"
 #include "records/record_query.h"
 #include "session/log_lines.h"
 
@@ -87,6 +88,9 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   result_->addItem("NG", "NG");
   station_ = Named(new QComboBox, "RecordStation");
   station_->setMinimumWidth(120);
+  serial_ = Named(new QLineEdit, "RecordSerial");
+  serial_->setPlaceholderText(QString::fromUtf8(text::kSerialFilterHint));
+  serial_->setMaximumWidth(180);
   auto* refresh = Named(new QPushButton(QString::fromUtf8("刷新")), "RecordRefresh");
   auto* exporter = Named(new QPushButton(QString::fromUtf8("导出CSV")), "RecordExport");
   filters->addWidget(date_on_);
@@ -100,6 +104,8 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   filters->addWidget(result_);
   filters->addWidget(new QLabel(QString::fromUtf8("工位")));
   filters->addWidget(station_);
+  filters->addWidget(new QLabel(QString::fromUtf8(text::kSerialFilterLabel)));
+  filters->addWidget(serial_);
   filters->addStretch(1);
   filters->addWidget(refresh);
   filters->addWidget(exporter);
@@ -144,6 +150,7 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   connect(chip_, &QComboBox::currentTextChanged, this, [this] { Apply(); });
   connect(result_, &QComboBox::currentIndexChanged, this, [this] { Apply(); });
   connect(station_, &QComboBox::currentIndexChanged, this, [this] { Apply(); });
+  connect(serial_, &QLineEdit::editingFinished, this, [this] { Apply(); });
   connect(refresh, &QPushButton::clicked, this, [this] { Reload(); });
   connect(exporter, &QPushButton::clicked, this, [this] { Export(); });
 }
@@ -202,6 +209,12 @@ records::RecordFilter TRecordForm::CurrentFilter() const {
   f.chip = chip_->currentText().trimmed();
   f.result = result_->currentData().toString();
   f.station = station_->currentData().toString();
+  QString error;
+  const bool valid = records::ParseSerialFilter(serial_->text(), f, error);
+  // A text that names no number shows no rows, and says why.
+  serial_->setToolTip(valid ? QString() : error);
+  serial_->setStyleSheet(valid ? QString() : QStringLiteral("color: red"));
+  if (!valid) f.serial_from = 1, f.serial_to = 0;
   return f;
 }
 

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QDateEdit;
 class QLabel;
 class QTableView;
@@ -50,6 +51,7 @@ class TRecordForm : public QDialog {
   QComboBox* chip_ = nullptr;
   QComboBox* result_ = nullptr;
   QComboBox* station_ = nullptr;
+  QLineEdit* serial_ = nullptr;
   QTableView* table_ = nullptr;
   QTableWidget* by_chip_ = nullptr;
   QTableWidget* by_day_ = nullptr;

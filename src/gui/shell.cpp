@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QSysInfo>
 #include <QTimer>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "gui/record_windows.h"
 #include "link/discovery.h"
 #include "link/receive_path.h"
+#include "records/record_settings.h"
 #include "records/record_texts.h"
 #include "session/log_lines.h"
 #include "session/production_record.h"
@@ -87,6 +89,18 @@ void Shell::BuildRecords(const ShellOptions& options) {
   records_ = std::make_unique<records::RecordWriter>(o);
   session_->Rec.Station = QSysInfo::machineHostName().toStdString();
   session_->Rec.Sink = records_.get();
+  claims_ = std::make_unique<records::ClaimStore>(o.target);
+  session_->Rec.Claims = claims_.get();
+  if (options.kept_product) {
+    session_->Ctl.ProductEdit.Text = *options.kept_product;
+    // Kept as soon as the operator leaves the box, so a crash loses no product.
+    if (auto* box = main_window_->findChild<QLineEdit*>("ProductEdit")) {
+      QObject::connect(box, &QLineEdit::editingFinished, main_window_.get(), [this] {
+        QSettings settings = records::ProgramSettings();
+        records::KeepProduct(settings, session_->Ctl.ProductEdit.Text);
+      });
+    }
+  }
   BuildRecordWindows(ctx_, *main_window_, *records_, o.target);
   records_->Start();  // after its signals are connected: a failure at start is told
   if (!options.records_refusal.empty()) {
@@ -102,7 +116,9 @@ Shell::~Shell() {
   // Operations still running end as unfinished; the writer then stores what it holds.
   session::CloseOpenRecords(*session_);
   session_->Rec.Sink = nullptr;
+  session_->Rec.Claims = nullptr;
   records_.reset();
+  claims_.reset();
 }
 
 }  // namespace nx::gui

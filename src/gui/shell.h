@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_serial_port.h"
 #include "qt/supervision_timers.h"
+#include "records/claim_store.h"
 #include "records/record_writer.h"
 #include "session/session.h"
 
@@ -28,6 +30,9 @@ struct ShellOptions {
   records::RecordTarget records;
   // Why the lasting choice of database was refused (told in the log; rows stay local).
   std::string records_refusal;
+  // The product kept in the program's settings; none: the settings are neither read nor
+  // written (tests).
+  std::optional<std::string> kept_product;
 };
 
 class Shell {
@@ -52,6 +57,7 @@ class Shell {
   std::unique_ptr<TNXProgrammer> main_window_;
   std::unique_ptr<qt::SupervisionTimers> timers_;
   std::unique_ptr<records::RecordWriter> records_;
+  std::unique_ptr<records::ClaimStore> claims_;
 };
 
 }  // namespace nx::gui

@@ -68,6 +68,13 @@ void StartChannelOp(session::Session& s, int n, int32_t timeout, int32_t size_kb
 }
 
 void ReportChannelResult(session::Session& s, int n, bool failed) {
+  const auto& rec = s.Rec.Ch[n];
+  const auto& sn = s.Ch[n].Serial;
+  // A chip that ends with a number claimed for it says which, on a line of its own after
+  // the result line, which readers of the log compare as it always was.
+  const bool numbered = rec.Open && sn.On && sn.Claimed &&
+                        (rec.Op == seams::Operation::Auto || rec.Op == seams::Operation::Program);
+  const uint32_t number = sn.Number;
   // The row is taken while CurCmd still names the step that ended.
   session::EndRecord(s, n, failed, failed ? text::kOpFailed : text::kOpSucceeded);
   auto& ch = s.Ch[n];
@@ -77,8 +84,12 @@ void ReportChannelResult(session::Session& s, int n, bool failed) {
   auto& gauge = GaugeOf(s, n);
   gauge.Red = failed;
   gauge.Position = gauge.Max;
-  session::AddChannelLine(s, n, failed ? text::kOpFailed : text::kOpSucceeded,
-                          failed ? session::LineKind::Failure : session::LineKind::Info);
+  const auto kind = failed ? session::LineKind::Failure : session::LineKind::Info;
+  session::AddChannelLine(s, n, failed ? text::kOpFailed : text::kOpSucceeded, kind);
+  if (numbered) {
+    session::AddChannelLine(s, n, base::Format(failed ? text::kSnBurnt : text::kSnTaken, number),
+                            kind);
+  }
 }
 
 void AbandonRawTransfer(session::Session& s, int n) {

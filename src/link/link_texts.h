@@ -34,6 +34,9 @@ inline constexpr const char* kUnitFoundAgain = "编程器%d已重新找到（%s�
 
 // Operation results.
 inline constexpr const char* kOpSucceeded = "操作成功！";
+// The line after the result: the serial number the chip took; a failed chip burnt it.
+inline constexpr const char* kSnTaken = "序列号 0x%.8x";
+inline constexpr const char* kSnBurnt = "序列号 0x%.8x 已作废";
 inline constexpr const char* kOpFailed = "操作失败！";
 
 // Device result codes.

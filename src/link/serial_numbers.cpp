@@ -61,7 +61,8 @@ bool HoldsOwnSerial(const session::Session& s, int n) {
   return sn.On && sn.BufCrc16 == s.Data.ChipCrc16 && sn.BufAcc32 == s.Data.ChipAcc32;
 }
 
-bool PlaceSerialNumber(session::Session& s, const std::array<bool, session::kChannels>& starting) {
+bool PlaceSerialNumber(session::Session& s, std::array<bool, session::kChannels>& starting,
+                       const AdmitNumber& admit) {
   if (s.SnOn != 0 && !InChipRange(s)) return false;
   for (int n = 0; n < session::kChannels; ++n) {
     if (starting[n]) s.Ch[n].Serial = {};
@@ -85,12 +86,17 @@ bool PlaceSerialNumber(session::Session& s, const std::array<bool, session::kCha
     for (int tries = 0; tries < session::kChannels && TakenElsewhere(s, n, next); ++tries) {
       next += s.SnIncrement;
     }
+    const uint32_t number = next;
+    next += s.SnIncrement;
+    if (admit && !admit(n, number)) {
+      starting[n] = false;
+      continue;
+    }
     auto& sn = s.Ch[n].Serial;
     sn.On = 1;
-    sn.Number = next;
+    sn.Number = number;
     sn.Address = address;
-    sn.Bytes = BytesOf(next, big);
-    next += s.SnIncrement;
+    sn.Bytes = BytesOf(number, big);
     if (first < 0) first = n;
   }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "session/session.h"
 
@@ -17,8 +18,12 @@ std::array<uint8_t, 4> BytesOf(uint32_t v, bool big_endian);
 // that another channel's chip holds and has not yet verified. False when serial numbers are
 // on and the number cannot be placed: nothing changed, the log and a box said why, and no
 // chip may start, since it would leave without its number while the counter moved on.
+// `admit` (when given) is asked for each channel's number in turn; a channel it refuses
+// leaves `starting`, and the next channel still takes the number one step on.
+using AdmitNumber = std::function<bool(int n, uint32_t number)>;
 [[nodiscard]] bool PlaceSerialNumber(session::Session& s,
-                                     const std::array<bool, session::kChannels>& starting);
+                                     std::array<bool, session::kChannels>& starting,
+                                     const AdmitNumber& admit = {});
 
 // The channel's chip holds a serial number of its own, handed out for the data the buffer
 // still holds.

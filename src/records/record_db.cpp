@@ -3,6 +3,8 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "base/file_io.h"
@@ -10,6 +12,9 @@
 namespace nx::records {
 
 namespace {
+
+// How long a statement waits for another connection's write lock on the local file.
+constexpr int kBusyMs = 5000;
 
 // Operations that make a chip: these count towards the yield.
 constexpr const char* kYieldOperations = "('auto', 'program', 'off-line result')";
@@ -58,6 +63,15 @@ QStringList SchemaStep1(bool postgres) {
         << "CREATE TABLE nx_forward (target TEXT PRIMARY KEY, last_id INTEGER NOT NULL)";
   }
   return sql;
+}
+
+// Version 2: each serial number goes to one chip of a product, on the whole line.
+QStringList SchemaStep2(bool postgres) {
+  const QString id = postgres ? "id BIGSERIAL PRIMARY KEY" : "id INTEGER PRIMARY KEY AUTOINCREMENT";
+  return {"CREATE TABLE serial_claims (" + id +
+          ", product TEXT NOT NULL, serial_number BIGINT NOT NULL, station TEXT NOT NULL, "
+          "channel INTEGER NOT NULL, time_utc TEXT NOT NULL, state TEXT NOT NULL, "
+          "UNIQUE (product, serial_number))"};
 }
 
 QVariant Text(const std::string& s) {
@@ -130,6 +144,12 @@ void RecordDb::Close() {
   open_ = false;
 }
 
+bool RecordDb::Busy(const QSqlError& e) {
+  // SQLITE_BUSY and SQLITE_LOCKED, with or without their extended codes.
+  const int code = e.nativeErrorCode().toInt();
+  return (code & 0xFF) == 5 || (code & 0xFF) == 6;
+}
+
 bool RecordDb::Fail(const QSqlError& e, std::string& error) {
   std::string text = e.text().toStdString();
   if (!password_.empty()) {
@@ -164,22 +184,13 @@ bool RecordDb::OpenLocalSteps(const QString& path, std::string& error, int64_t m
     return false;
   }
   db.setDatabaseName(path);
-  db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+  db.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyMs));
   // Held before SQLite first opens it, so nothing else in the program opens it meanwhile.
   held_ = path.toStdString();
   base::HoldLockedFile(held_);
   if (!db.open()) return Fail(db.lastError(), error);
   open_ = true;
-  {
-    QSqlQuery q(db);
-    // WAL: the record window reads while the writer writes. Checked, because a file that
-    // cannot be written stays in its old mode.
-    if (!q.exec("PRAGMA journal_mode=WAL")) return Fail(q.lastError(), error);
-    if (!q.next() || q.value(0).toString().compare("wal", Qt::CaseInsensitive) != 0) {
-      error = "cannot switch to write-ahead logging (is the file or its folder read-only?)";
-      return false;
-    }
-  }
+  if (!EnsureWal(error)) return false;
   // FULL: a row is on disk when its transaction ends, so a power cut loses no finished chip;
   // one sync per batch of rows costs little beside a chip's programming.
   if (!Exec("PRAGMA synchronous=FULL", error)) return false;
@@ -190,6 +201,29 @@ bool RecordDb::OpenLocalSteps(const QString& path, std::string& error, int64_t m
     if (!Exec(QString("PRAGMA max_page_count=%1").arg(pages), error)) return false;
   }
   return EnsureSchema(error);
+}
+
+// WAL: the record window reads while the writer writes. The switch needs the file to itself,
+// and SQLite refuses it at once (no busy wait) while another connection reads the new file,
+// as when the writer and the claims open it together: asked again until one of them switched.
+bool RecordDb::EnsureWal(std::string& error) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMs);
+  QSqlQuery q(Database());
+  for (;;) {
+    if (!q.exec("PRAGMA journal_mode")) return Fail(q.lastError(), error);
+    if (q.next() && q.value(0).toString().compare("wal", Qt::CaseInsensitive) == 0) return true;
+    q.finish();
+    if (q.exec("PRAGMA journal_mode=WAL")) {
+      // Checked, because a file that cannot be written stays in its old mode.
+      if (q.next() && q.value(0).toString().compare("wal", Qt::CaseInsensitive) == 0) return true;
+      error = "cannot switch to write-ahead logging (is the file or its folder read-only?)";
+      return false;
+    }
+    if (!Busy(q.lastError()) || std::chrono::steady_clock::now() >= until) {
+      return Fail(q.lastError(), error);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 bool RecordDb::OpenLine(const PgConnection& c, std::string& error) {
@@ -231,40 +265,63 @@ bool RecordDb::OpenLineSteps(const PgConnection& c, std::string& error) {
   return EnsureSchema(error);
 }
 
-bool RecordDb::EnsureSchema(std::string& error) {
-  QSqlDatabase db = Database();
+bool RecordDb::ReadVersion(int& version, bool& have_row, std::string& error) {
   const bool postgres = kind_ == Kind::Line;
-  if (!db.transaction()) return Fail(db.lastError(), error);
+  QSqlQuery q(Database());
+  // Looked up rather than created "if not exists", which PostgreSQL answers with a notice
+  // that libpq prints on the terminal. Read from the catalog table itself: to_regclass goes
+  // through the session's catalog cache, which may still say "none" after another station
+  // created the table while this one waited for the schema lock.
+  const QString find =
+      postgres ? "SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace "
+                 "n ON n.oid = c.relnamespace WHERE c.relname = 'nx_schema' AND n.nspname = "
+                 "current_schema())"
+               : "SELECT COUNT(*) > 0 FROM sqlite_master WHERE type = 'table' AND name = "
+                 "'nx_schema'";
+  if (!q.exec(find) || !q.next()) return Fail(q.lastError(), error);
+  have_table_ = q.value(0).toBool();
+  q.finish();
+  version = 0;
+  have_row = false;
+  if (!have_table_) return true;
+  if (!q.exec("SELECT version FROM nx_schema")) return Fail(q.lastError(), error);
+  have_row = q.next();
+  if (have_row) version = q.value(0).toInt();
+  return true;
+}
+
+bool RecordDb::EnsureSchema(std::string& error) {
+  int version = 0;
+  bool have_row = false;
+  // Most opens find the schema current and only read, which never waits for a writer.
+  if (!ReadVersion(version, have_row, error)) return false;
+  if (version == kSchemaVersion) return true;
+  const bool postgres = kind_ == Kind::Line;
+  if (!Begin(error)) return false;
   auto rollback = [&](bool) {
-    db.rollback();
+    Rollback();
     return false;
   };
-  // Stations of a line starting together create the schema once.
+  // Stations of a line, or connections of one station, starting together create the
+  // schema once: the second finds it made when its turn comes.
   if (postgres && !Exec("SELECT pg_advisory_xact_lock(7310014)", error)) return rollback(false);
-  QSqlQuery q(db);
-  // Looked up rather than created "if not exists", which PostgreSQL answers with a notice
-  // that libpq prints on the terminal.
-  const QString find = postgres ? "SELECT to_regclass('nx_schema') IS NOT NULL"
-                                : "SELECT COUNT(*) > 0 FROM sqlite_master WHERE type = 'table' "
-                                  "AND name = 'nx_schema'";
-  if (!q.exec(find) || !q.next()) return rollback(Fail(q.lastError(), error));
-  const bool exists = q.value(0).toBool();
-  q.finish();
-  if (!exists && !Exec("CREATE TABLE nx_schema (version INTEGER NOT NULL)", error)) {
-    return rollback(false);
-  }
-  if (!q.exec("SELECT version FROM nx_schema")) return rollback(Fail(q.lastError(), error));
-  const bool have_row = q.next();
-  const int version = have_row ? q.value(0).toInt() : 0;
-  q.finish();
+  if (!ReadVersion(version, have_row, error)) return rollback(false);
   if (version > kSchemaVersion) {
     error = "the database's schema has version " + std::to_string(version) +
             ", newer than this program's " + std::to_string(kSchemaVersion) +
             "; rows are not written into it";
     return rollback(false);
   }
+  if (!have_table_ && !Exec("CREATE TABLE nx_schema (version INTEGER NOT NULL)", error)) {
+    return rollback(false);
+  }
   if (version < 1) {
     for (const QString& sql : SchemaStep1(postgres)) {
+      if (!Exec(sql, error)) return rollback(false);
+    }
+  }
+  if (version < 2) {
+    for (const QString& sql : SchemaStep2(postgres)) {
       if (!Exec(sql, error)) return rollback(false);
     }
   }
@@ -273,8 +330,32 @@ bool RecordDb::EnsureSchema(std::string& error) {
                                  : "INSERT INTO nx_schema (version) VALUES (%1)";
     if (!Exec(set.arg(kSchemaVersion), error)) return rollback(false);
   }
-  if (!db.commit()) return rollback(Fail(db.lastError(), error));
+  if (!Commit(error)) return rollback(false);
   return true;
+}
+
+// SQLite takes the write lock at BEGIN IMMEDIATE, where the busy time-out waits for another
+// writer; a deferred transaction that read first would meet it with "database is locked" at
+// once, since it cannot wait without risking a deadlock.
+bool RecordDb::Begin(std::string& error) {
+  if (kind_ == Kind::Local) return Exec("BEGIN IMMEDIATE", error);
+  QSqlDatabase db = Database();
+  return db.transaction() || Fail(db.lastError(), error);
+}
+
+bool RecordDb::Commit(std::string& error) {
+  if (kind_ == Kind::Local) return Exec("COMMIT", error);
+  QSqlDatabase db = Database();
+  return db.commit() || Fail(db.lastError(), error);
+}
+
+void RecordDb::Rollback() {
+  std::string ignored;
+  if (kind_ == Kind::Local) {
+    Exec("ROLLBACK", ignored);
+  } else {
+    Database().rollback();
+  }
 }
 
 bool RecordDb::Insert(const std::vector<StoredRow>& rows, std::string& error) {
@@ -291,19 +372,20 @@ bool RecordDb::Insert(const std::vector<StoredRow>& rows, std::string& error) {
       return Fail(e, error);
     }
   }
-  if (!db.transaction()) return Fail(db.lastError(), error);
+  if (!Begin(error)) return false;
   for (const auto& row : rows) {
     for (int i = 0; i < kRowColumnCount; ++i) insert_->bindValue(i, row[static_cast<size_t>(i)]);
     if (!insert_->exec()) {
       QSqlError e = insert_->lastError();
-      db.rollback();
+      insert_->finish();
+      Rollback();
       return Fail(e, error);
     }
   }
-  if (!db.commit()) {
-    QSqlError e = db.lastError();
-    db.rollback();
-    return Fail(e, error);
+  insert_->finish();
+  if (!Commit(error)) {
+    Rollback();
+    return false;
   }
   return true;
 }

@@ -17,7 +17,7 @@
 
 namespace nx::records {
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // The columns of a row after its id, in the order every query of this library uses.
 inline constexpr const char* kRowColumns =
@@ -60,13 +60,20 @@ class RecordDb {
  private:
   bool OpenLocalSteps(const QString& path, std::string& error, int64_t max_bytes);
   bool OpenLineSteps(const PgConnection& c, std::string& error);
+  bool EnsureWal(std::string& error);
+  bool ReadVersion(int& version, bool& have_row, std::string& error);
   bool EnsureSchema(std::string& error);
+  bool Begin(std::string& error);
+  bool Commit(std::string& error);
+  void Rollback();
+  static bool Busy(const QSqlError& e);
   bool Exec(const QString& sql, std::string& error);
   bool Fail(const QSqlError& e, std::string& error);
 
   QString name_;
   Kind kind_ = Kind::Local;
   bool open_ = false;
+  bool have_table_ = false;  // nx_schema, as ReadVersion found it
   std::optional<QSqlQuery> insert_;
   std::string password_;  // scrubbed from every message
   std::string held_;      // the local file, kept from other opens of this program

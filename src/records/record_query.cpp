@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include "base/number_text.h"
+
 namespace nx::records {
 
 namespace {
@@ -101,6 +103,10 @@ Where WhereOf(const RecordFilter& f) {
   if (!f.station.isEmpty()) {
     terms << "station = ?";
     w.values << f.station;
+  }
+  if (f.serial_from && f.serial_to) {
+    terms << "serial_number BETWEEN ? AND ?";
+    w.values << *f.serial_from << *f.serial_to;
   }
   if (!terms.isEmpty()) w.sql = " WHERE " + terms.join(" AND ");
   return w;
@@ -257,6 +263,31 @@ int64_t ExportCsv(const QSqlDatabase& db, const RecordFilter& f, QIODevice& out,
     return -1;
   }
   return read ? rows : -1;
+}
+
+bool ParseSerialFilter(const QString& text, RecordFilter& f, QString& error) {
+  const QString t = text.trimmed();
+  f.serial_from.reset();
+  f.serial_to.reset();
+  if (t.isEmpty()) return true;
+  // The range's dash comes after the first number's first digit: "0x10-0x20", "16-32".
+  const qsizetype dash = t.indexOf('-', 1);
+  const QString first = dash < 0 ? t : t.left(dash).trimmed();
+  const QString last = dash < 0 ? t : t.mid(dash + 1).trimmed();
+  const auto a = base::ParseNumberField(first.toStdString(), base::NumberField::Unsigned32);
+  const auto b = base::ParseNumberField(last.toStdString(), base::NumberField::Unsigned32);
+  if (!a || !b) {
+    error = QString("'%1' is not a serial number (0x100, 256) or a range of them (0x100-0x1FF)")
+                .arg(!a ? first : last);
+    return false;
+  }
+  if (*b < *a) {
+    error = QString("the range %1 ends below its start").arg(t);
+    return false;
+  }
+  f.serial_from = static_cast<qint64>(*a);
+  f.serial_to = static_cast<qint64>(*b);
+  return true;
 }
 
 }  // namespace nx::records

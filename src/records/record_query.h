@@ -9,6 +9,7 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -21,7 +22,14 @@ struct RecordFilter {
   QString chip;      // a chip caption exactly; empty: every chip
   QString result;    // "OK", "NG" or empty
   QString station;
+  // Serial numbers from .. to, inclusive; none: every row.
+  std::optional<qint64> serial_from;
+  std::optional<qint64> serial_to;
 };
+
+// "0x100", "256" or a range "0x100-0x1FF" into the filter's serial bounds; false with
+// `error` naming what is wrong.
+bool ParseSerialFilter(const QString& text, RecordFilter& f, QString& error);
 
 // The columns a reader sees, in order (the stored row without its uid, then the uid).
 enum Column {

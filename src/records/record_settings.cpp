@@ -8,6 +8,16 @@ QSettings ProgramSettings() {
   return QSettings(QSettings::NativeFormat, QSettings::UserScope, "VarnixNX", "nxprog");
 }
 
+std::string KeptProduct(const QSettings& settings) {
+  return settings.value(kProductKey).toString().toStdString();
+}
+
+void KeepProduct(QSettings& settings, const std::string& product) {
+  if (KeptProduct(settings) == product) return;
+  settings.setValue(kProductKey, QString::fromStdString(product));
+  settings.sync();
+}
+
 bool ChooseRecordTarget(QSettings& settings, const std::optional<std::string>& option,
                         const std::string& work_dir, RecordTarget& out, std::string& error) {
   out = {};

@@ -11,9 +11,15 @@
 namespace nx::records {
 
 inline constexpr const char* kSettingKey = "records/database";
+// The product serial numbers are claimed for, as the operator last typed it (empty: named
+// after the data).
+inline constexpr const char* kProductKey = "serials/product";
 
 // The settings file of the program (~/.config/VarnixNX/nxprog.conf).
 QSettings ProgramSettings();
+
+std::string KeptProduct(const QSettings& settings);
+void KeepProduct(QSettings& settings, const std::string& product);
 
 // With --records DB: DB is checked, then kept as the setting. Without it, the setting
 // is used. The local file lies in `work_dir`. On a refusal `out` still names the local

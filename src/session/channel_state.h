@@ -42,6 +42,10 @@ struct ChannelSerial {
   // The buffer's sums when the number was handed out: other sums mean other data.
   uint16_t BufCrc16 = 0;
   uint32_t BufAcc32 = 0;
+  // Claimed for this product in the production record; settled once the chip ends.
+  bool Claimed = false;
+  bool Settled = false;
+  std::string Product;
 };
 
 struct ChannelState {

@@ -70,6 +70,8 @@ struct MainControls {
   TextBox AddrEdit{{.Enabled = false}, {.Text = "0x0000FFF0"}};
   CheckBox SNOrderChk{{.Enabled = false}};
   CheckBox ChkBoxPCSN{{.Enabled = false}};
+  // What the serial numbers belong to; empty: named after the data (app::ProductName).
+  TextBox ProductEdit;
   CheckBox ChkBoxStrSN{{.Visible = false, .Enabled = false}};
   Button BitBtnFixSN;
 

@@ -5,6 +5,7 @@
 
 #include "base/text_format.h"
 #include "session/channel_state.h"
+#include "session/log_lines.h"
 #include "session/panels.h"
 
 namespace nx::session {
@@ -65,6 +66,21 @@ DownloadedData CurrentData(const Session& s) {
   return {s.Chip.ChipName, s.Chip.ChipFamily, s.Rec.DataSource, s.Data.ChipAcc16, s.Data.ChipCrc16};
 }
 
+// A claimed number stays taken whatever the chip did; its claim tells which. A failed
+// chip's number is burnt, never handed out again.
+void SettleClaim(Session& s, int n, seams::Operation op, bool failed) {
+  auto& sn = s.Ch[n].Serial;
+  if (!sn.Claimed || sn.Settled || !s.Rec.Claims) return;
+  if (op != seams::Operation::Auto && op != seams::Operation::Program) return;
+  sn.Settled = true;
+  std::string error;
+  if (!s.Rec.Claims->Settle(sn.Product, sn.Number, failed ? seams::kClaimNg : seams::kClaimOk,
+                            error)) {
+    AddInfoLine(s, base::Format(kClaimNotSettled, n + 1, sn.Number, error.c_str()),
+                LineKind::Warning);
+  }
+}
+
 }  // namespace
 
 std::string UtcIsoTime(int64_t ms_since_epoch) {
@@ -121,6 +137,7 @@ void EndRecord(Session& s, int n, bool failed, std::string_view message) {
   }
   if (!failed && rec.Op == seams::Operation::Download) rec.Downloaded = CurrentData(s);
   if (!failed && rec.Op == seams::Operation::Read) s.Rec.DataSource = kSourceChipRead;
+  SettleClaim(s, n, rec.Op, failed);
   if (!s.Rec.Sink) return;
 
   const int64_t now = s.platform.UtcMs();

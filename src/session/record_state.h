@@ -8,6 +8,7 @@
 #include <string>
 
 #include "seams/record_sink.h"
+#include "seams/serial_claims.h"
 
 namespace nx::session {
 
@@ -36,6 +37,10 @@ struct ChannelRecord {
 
 struct RecordState {
   seams::RecordSink* Sink = nullptr;  // none: nothing is recorded
+  // None: serial numbers are handed out without claims (tests of the bare core).
+  seams::SerialClaims* Claims = nullptr;
+  // The product whose highest claimed number the counter has been checked against.
+  std::string CounterProduct;
   std::string Station;
   // The file or project the data buffer came from.
   std::string DataSource;

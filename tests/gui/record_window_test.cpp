@@ -224,3 +224,32 @@ TEST(RecordWindow, RowsThatCannotBeStoredWaitInTheStatusBarAndAreToldOnce) {
 }
 
 }  // namespace
+
+// The serial box takes one number or a range, once the operator leaves it; a text that is
+// neither shows no rows and says why.
+TEST(RecordWindow, FiltersBySerialNumber) {
+  RecordShell sh;
+  auto rows = Day();
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].SerialNumber = 0x100 + i;
+  sh.Store(rows);
+  auto* form = sh.Open();
+  auto* table = sh.In<QTableView>(form, "RecordTable");
+  auto* serial = sh.In<QLineEdit>(form, "RecordSerial");
+  struct Case {
+    const char* typed;
+    int rows;
+    bool valid;
+  };
+  const Case cases[] = {{"0x101", 1, true}, {"0x101-0x103", 3, true},  {"256 - 257", 2, true},
+                        {"0x200", 0, true}, {"0x103-0x101", 0, false}, {"abc", 0, false},
+                        {"", 4, true}};
+  for (const auto& c : cases) {
+    serial->setFocus();
+    serial->selectAll();
+    QTest::keyClick(serial, Qt::Key_Delete);
+    QTest::keyClicks(serial, c.typed);
+    QTest::keyClick(serial, Qt::Key_Return);
+    EXPECT_EQ(table->model()->rowCount(), c.rows) << c.typed;
+    EXPECT_EQ(serial->toolTip().isEmpty(), c.valid) << c.typed;
+  }
+}

@@ -36,7 +36,11 @@ class WriterRig {
     LoadPattern(rig.s, 64 * 1024, 7);
     rig.s.Rec.DataSource = "image.bin";
   }
-  ~WriterRig() { rig.s.Rec.Sink = nullptr; }
+  // The writer's thread ends first: its last messages would land in a dead list.
+  ~WriterRig() {
+    rig.s.Rec.Sink = nullptr;
+    writer.reset();
+  }
 
   // Auto on both channels; channel 2's unit fails its sixth reply when `fail2`.
   void Auto(bool fail2) {

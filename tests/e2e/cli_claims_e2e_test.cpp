@@ -1,0 +1,99 @@
+// nxcli and claimed serial numbers: a project that would number chips again from below the
+// record's numbers is refused unless the script gives the next number, the product and the
+// counter outlast a run, and `records --serial` picks rows by their numbers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli_process.h"
+
+namespace {
+
+using nxtest::Cli;
+using nxtest::Holds;
+using nxtest::Result;
+
+class CliClaims : public Cli {
+ protected:
+  void SetUp() override {
+    sim_ = TwoUnits();
+    ASSERT_EQ(sim_->Ports().size(), 2u);
+    WriteFile("image.bin", Random(256, 5));
+  }
+  // Steps on both units.
+  Result Steps(const QStringList& steps) { return Run(PortArgs(sim_->Ports()) + steps); }
+  // Numbers on at 0x10 of a 24xx02 for product board-5, two Autos (0x100 to 0x103), and
+  // the set-up saved as a project whose counter stands at 0x100.
+  void NumberFourChips() {
+    const Result r =
+        Steps({"chip",  "24xx02",       "load",        "image.bin", "set", "CheckBoxSN",
+               "1",     "set",          "AddrEdit",    "0x10",      "set", "ChkBoxPCSN",
+               "1",     "set",          "ProductEdit", "board-5",   "set", "SNEdit",
+               "0x100", "project-save", "line.qrp",    "auto",      "auto"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(Holds(r.out, "C2: 序列号 0x00000103\n")) << r.out;
+  }
+  std::unique_ptr<nxtest::SimProcess> sim_;
+};
+
+TEST_F(CliClaims, AProjectThatSetsTheCounterBackIsRefusedUntilSetSNEditMovesIt) {
+  NumberFourChips();
+
+  const Result back = Steps({"project-load", "line.qrp", "auto"});
+  EXPECT_EQ(back.status, 1);
+  EXPECT_TRUE(Holds(back.err,
+                    "nxcli: auto: the project set SNEdit to 0x100, at or below serial "
+                    "number 0x00000103 already claimed for product 'board-5'"))
+      << back.err;
+  EXPECT_FALSE(Holds(back.out, "操作成功！")) << back.out;
+
+  // A number still on the claimed ones is refused at the step that sets it.
+  const Result low = Steps({"project-load", "line.qrp", "set", "SNEdit", "0x102", "auto"});
+  EXPECT_EQ(low.status, 1);
+  EXPECT_TRUE(Holds(low.err,
+                    "序列号初值 0x00000102 不大于产品 board-5 已领用的最大序列号 "
+                    "0x00000103"))
+      << low.err;
+  EXPECT_TRUE(Holds(low.err, "nxcli: set SNEdit: refused")) << low.err;
+
+  const Result next = Steps({"project-load", "line.qrp", "set", "SNEdit", "0x200", "auto"});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_TRUE(Holds(next.out, "C1: 序列号 0x00000200\n")) << next.out;
+  EXPECT_TRUE(Holds(next.out, "C2: 序列号 0x00000201\n")) << next.out;
+}
+
+// A later run keeps the product without being told, and its counter starts past every
+// number claimed for it, with a line saying where that number came from.
+TEST_F(CliClaims, TheProductAndTheCounterOutlastARun) {
+  NumberFourChips();
+  const Result r = Steps({"chip", "24xx02", "load", "image.bin", "set", "CheckBoxSN", "1", "set",
+                          "AddrEdit", "0x10", "set", "ChkBoxPCSN", "1", "auto"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Holds(r.out, "产品 board-5 已领用的最大序列号为 0x00000103（")) << r.out;
+  EXPECT_TRUE(Holds(r.out, "C1: 序列号 0x00000104\n")) << r.out;
+  EXPECT_TRUE(Holds(r.out, "C2: 序列号 0x00000105\n")) << r.out;
+}
+
+TEST_F(CliClaims, RecordsPrintsTheRowsOfChosenNumbers) {
+  NumberFourChips();
+  struct Case {
+    const char* serial;
+    int status;
+    const char* said;  // on standard output, or standard error when it fails
+  };
+  const Case cases[] = {
+      {"0x101", 0, "\n1 rows\n"},
+      {"0x101-0x103", 0, "\n3 rows\n"},
+      {"256-257", 0, "\n2 rows\n"},
+      {"0x200", 0, "\n0 rows\n"},
+      {"0x103-0x101", 2, "records: --serial the range 0x103-0x101 ends below its start"},
+      {"board", 2, "records: --serial 'board' is not a serial number"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run({"records", "--serial", c.serial});
+    EXPECT_EQ(r.status, c.status) << c.serial << "\n" << r.err;
+    EXPECT_TRUE(Holds(c.status == 0 ? r.out : r.err, c.said)) << c.serial << "\n" << r.out << r.err;
+  }
+}
+
+}  // namespace
