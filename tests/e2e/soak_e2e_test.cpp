@@ -22,6 +22,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,6 +32,7 @@
 #include "link/serial_numbers.h"
 #include "production_fixture.h"
 #include "records/record_writer.h"
+#include "seams/serial_claims.h"
 #include "support/chains.h"
 
 namespace {
@@ -80,6 +82,7 @@ struct Row {
   bool has_code = false;
   bool has_serial = false;
   uint32_t serial = 0;
+  std::optional<std::string> claim;  // the state of the number's claim; none: never claimed
 };
 
 // The production record as another program reads it while the station works.
@@ -118,6 +121,14 @@ class RecordReader {
       r.serial = static_cast<uint32_t>(q.value(7).toLongLong());
       last_ = r.id;
       rows.push_back(r);
+    }
+    // The station settles a claim before it hands the row on, so the state is final here.
+    QSqlQuery claim(db);
+    claim.prepare("SELECT state FROM serial_claims WHERE serial_number = ?");
+    for (auto& r : rows) {
+      if (!r.has_serial) continue;
+      claim.addBindValue(static_cast<qlonglong>(r.serial));
+      if (claim.exec() && claim.next()) r.claim = claim.value(0).toString().toStdString();
     }
     return rows;
   }
@@ -176,16 +187,6 @@ Footprint FootprintOf(const std::string& pid) {
   return f;
 }
 
-// The serial number the next nxcli run starts from: one past the highest any row holds, OK
-// or not. The one place to switch to the program's own counter once the record keeps it.
-uint32_t NextSerial(const std::vector<Row>& all_rows) {
-  uint32_t next = 1;
-  for (const auto& r : all_rows) {
-    if (r.has_serial) next = std::max(next, r.serial + 1);
-  }
-  return next;
-}
-
 // What a day came to, and what it must not hold.
 class Day {
  public:
@@ -235,6 +236,7 @@ class Day {
       }
       const bool ok = r.result == "OK";
       ++recorded[r.channel - 1][ok ? 0 : 1];
+      CheckClaim(at, r, ok);
       if (!ok) {
         ++(r.has_code ? ng_coded_ : ng_lost_);
         continue;
@@ -325,7 +327,9 @@ class Day {
         << " found_again=" << found_again_ << " searches_after_loss=" << searches_
         << "\n  duplicates=" << duplicates_ << " lost_rows=" << lost_rows_
         << " rows_without_operation=" << orphan_rows_ << " chips_wrong=" << chips_wrong_
-        << " cycles_over_bound=" << over_bound_ << "\n";
+        << " cycles_over_bound=" << over_bound_
+        << "\n  claims: burnt (failed chips' numbers)=" << burnt_ << " unclaimed=" << unclaimed_
+        << " wrongly_settled=" << claims_wrong_ << "\n";
     if (!ms.empty()) {
       out << "  wall per cycle: mean=" << sum / static_cast<int64_t>(ms.size())
           << " ms median=" << ms[ms.size() / 2] << " ms max=" << ms.back()
@@ -344,6 +348,25 @@ class Day {
   }
 
  private:
+  // A number that went to a chip stays claimed: settled OK with the chip, burnt with a
+  // failed one (or left open when the record could not be told, which the log says).
+  void CheckClaim(const std::string& at, const Row& r, bool ok) {
+    if (!r.has_serial) return;
+    if (!r.claim) {
+      ++unclaimed_;
+      ADD_FAILURE() << at << ": serial number " << r.serial << " was never claimed";
+      return;
+    }
+    const bool settled = ok ? *r.claim == nx::seams::kClaimOk
+                            : *r.claim == nx::seams::kClaimNg || *r.claim == nx::seams::kClaimed;
+    if (!settled) {
+      ++claims_wrong_;
+      ADD_FAILURE() << at << ": serial number " << r.serial << " of a " << r.result
+                    << " row has its claim " << *r.claim;
+    }
+    if (!ok) ++burnt_;
+  }
+
   // Every OK chip of the cycle holds the image with its own number at the address.
   void CheckChips(const std::string& at, const std::vector<Row>& rows, nxtest::SimProcess& sim) {
     bool any = false;
@@ -378,6 +401,7 @@ class Day {
   int cycles_ = 0, ok_ = 0, ng_coded_ = 0, ng_lost_ = 0, hangups_ = 0, found_again_ = 0,
       searches_ = 0;
   int duplicates_ = 0, lost_rows_ = 0, orphan_rows_ = 0, chips_wrong_ = 0, over_bound_ = 0;
+  int unclaimed_ = 0, claims_wrong_ = 0, burnt_ = 0;
   std::array<bool, 2> pending_found_{};
   std::vector<Row> all_rows_;
   std::set<uint32_t> serials_;
@@ -445,35 +469,24 @@ TEST_F(SoakCli, ADayOfNxcliRunsUnderFaultsKeepsEveryChipOnRecord) {
   Footprint reference;
 
   for (int cycle = 1; cycle <= cycles; ++cycle) {
-    const uint32_t serial = NextSerial(day.AllRows());
     const auto start = Clock::now();
-    const nxtest::Result r = Run(QStringList{"--records",
-                                             "local",
-                                             "--port",
-                                             QString::fromStdString(links[0]),
-                                             "--port",
-                                             QString::fromStdString(links[1]),
-                                             "chip",
-                                             kChip,
-                                             "load",
-                                             "image.bin",
-                                             "set",
-                                             "CheckBoxSN",
-                                             "1",
-                                             "set",
-                                             "ChkBoxPCSN",
-                                             "1",
-                                             "set",
-                                             "GainEdit",
-                                             "0x01",
-                                             "set",
-                                             "AddrEdit",
-                                             QString("0x%1").arg(kSnAddress, 0, 16),
-                                             "set",
-                                             "SNEdit",
-                                             QString("0x%1").arg(serial, 8, 16, QChar('0')),
-                                             "auto"},
-                                 kCycleBoundMs * 2);
+    QStringList args{"--records", "local",
+                     "--port",    QString::fromStdString(links[0]),
+                     "--port",    QString::fromStdString(links[1]),
+                     "chip",      kChip,
+                     "load",      "image.bin"};
+    const auto set = [&args](const char* control, const QString& value) {
+      args << "set" << control << value;
+    };
+    set("CheckBoxSN", "1");
+    set("ChkBoxPCSN", "1");
+    set("GainEdit", "0x01");
+    set("AddrEdit", QString("0x%1").arg(kSnAddress, 0, 16));
+    // The day's first number is given; after that each run takes the next from the numbers
+    // the record holds as claimed, as a station restarted for every chip does.
+    if (cycle == 1) set("SNEdit", "0x00000001");
+    args << "auto";
+    const nxtest::Result r = Run(args, kCycleBoundMs * 2);
     const int64_t ms = MsSince(start);
     ASSERT_NE(r.status, 2) << r.err;
     day.Cycle(cycle, ResultLines(SplitLines(r.out)), reader.Added(), faults.New(), ms, sim);
