@@ -23,7 +23,8 @@ constexpr std::array kSyntax{
                "Load a data file into the buffer: Intel HEX (.hex), S-records (.s19 ...), "
                "address-marked text (.txt), any other name as a binary image.",
                "nxcli chip 24xx16 load data.hex program"},
-    StepSyntax{"save", K::Save, "FILE", "Save the chip range of the buffer as a binary image.",
+    StepSyntax{"save", K::Save, "FILE",
+               "Save the chip range of the buffer: Intel HEX for a .hex name, else a binary image.",
                "nxcli chip W25x40xx read save chip.bin"},
     StepSyntax{"project-load", K::ProjectLoad, "FILE",
                "Load a project file (.qrp): chip, options and data in one.",

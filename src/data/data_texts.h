@@ -11,6 +11,8 @@ inline constexpr int kOpenFilterIndex = 5;
 inline constexpr const char* kOpenDefaultExt = "*.Hex;*.S1*;*.Bin";
 inline constexpr const char* kSaveFilter = "All Binary Files(*.BIN)|*.BIN";
 inline constexpr const char* kSaveDefaultExt = "bin";
+inline constexpr const char* kSaveHexFilter = "All Intel Hex Files(*.HEX)|*.HEX";
+inline constexpr const char* kSaveHexDefaultExt = "hex";
 
 inline constexpr const char* kLoadObjectFile = "Load object file : %s";
 inline constexpr const char* kReadFileDataError = "Read File Data Error!";

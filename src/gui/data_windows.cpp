@@ -93,6 +93,9 @@ void BuildDataWindows(ShellContext& ctx, TNXProgrammer& w) {
 
   Connect(w, "SpdBtnOpen", {"Execute1"}, [&s] { data::FileOpenBtnClick(s); });
   Connect(w, "SpdBtnSave", {"SaveFile1"}, [&s] { data::FileSaveBtnClick(s); });
+  if (QAction* a = w.Action("SaveHexFile1")) {
+    QObject::connect(a, &QAction::triggered, &w, [&s] { data::SaveHexFile1Click(s); });
+  }
   if (QAction* a = w.Action("ViewDataBuffer1")) {
     QObject::connect(a, &QAction::triggered, &w, [&s] { data::ViewDataBuffer1Click(s); });
   }

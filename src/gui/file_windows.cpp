@@ -21,6 +21,8 @@ void BuildFileWindows(ShellContext& ctx, TNXProgrammer& w) {
   connect("ConfigLogFile1", app::N5Click);
   connect("SaveToQuorixProject", data::SaveToQuorixProjectClick);
   connect("LoadFromQuorixProject", data::LoadFromQuorixProjectClick);
+  connect("FileSaveProject1", data::SaveToQuorixProjectClick);
+  connect("FileLoadProject1", data::LoadFromQuorixProjectClick);
 }
 
 }  // namespace nx::gui

@@ -30,6 +30,7 @@
 
 #include "app/log_menu.h"
 #include "app/startup.h"
+#include "gui/gui_texts.h"
 #include "gui/number_validator.h"
 #include "gui/widget_helpers.h"
 #include "link/discovery.h"
@@ -119,6 +120,11 @@ void TNXProgrammer::BuildMenus() {
   auto* file = Named(menuBar()->addMenu("&File"), "File1");
   add(file, "Execute1", "&Load Data File", QKeySequence("Ctrl+L"));
   add(file, "SaveFile1", "&Save Buffer To File", QKeySequence("Ctrl+S"));
+  add(file, "SaveHexFile1", text::kSaveHexCaption);
+  file->addSeparator();
+  // The project commands, reachable here while the Project menu stays hidden.
+  add(file, "FileLoadProject1", text::kLoadProjectCaption);
+  add(file, "FileSaveProject1", text::kSaveProjectCaption);
   file->addSeparator();
   add(file, "ConfigLogFile1", "Config Log File");
   auto* save_info = add(file, "SaveInfotoFile1", "Save Info to File");
@@ -149,8 +155,8 @@ void TNXProgrammer::BuildMenus() {
   add(command, "DoOffLineMonitor1", "Do Off-Line Monitor ");
 
   auto* project = Named(menuBar()->addMenu("Project"), "Project1");
-  add(project, "LoadFromQuorixProject", "打开Quorix工程文件");
-  add(project, "SaveToQuorixProject", "保存为Quorix工程文件");
+  add(project, "LoadFromQuorixProject", text::kLoadProjectCaption);
+  add(project, "SaveToQuorixProject", text::kSaveProjectCaption);
   ctx_.binder.Bind(project->menuAction(), c.Project1);
 
   auto* help = Named(menuBar()->addMenu("&Help"), "Help1");
