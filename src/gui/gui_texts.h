@@ -8,4 +8,12 @@ inline constexpr const char* kSaveHexCaption = "Save Buffer As Intel &HEX";
 inline constexpr const char* kLoadProjectCaption = "打开Quorix工程文件";
 inline constexpr const char* kSaveProjectCaption = "保存为Quorix工程文件";
 
+// The data view window's search and edit row.
+inline constexpr const char* kFindLabel = "查找：";
+inline constexpr const char* kFindHex = "十六进制";
+inline constexpr const char* kFindNext = "查找下一个";
+inline constexpr const char* kEditLabel = "修改：";
+inline constexpr const char* kEditWrite = "写入";
+inline constexpr const char* kEditUndo = "撤销";
+
 }  // namespace nx::gui::text
