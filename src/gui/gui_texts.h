@@ -8,6 +8,9 @@ inline constexpr const char* kSaveHexCaption = "Save Buffer As Intel &HEX";
 inline constexpr const char* kLoadProjectCaption = "打开Quorix工程文件";
 inline constexpr const char* kSaveProjectCaption = "保存为Quorix工程文件";
 
+// The chip search box beside the chip name.
+inline constexpr const char* kChipSearchPrompt = "输入型号查找芯片";
+
 // The data view window's search and edit row.
 inline constexpr const char* kFindLabel = "查找：";
 inline constexpr const char* kFindHex = "十六进制";

@@ -243,8 +243,12 @@ QWidget* TNXProgrammer::BuildChipGroup() {
   dev->setFixedWidth(36);
   grid->addWidget(dev, 0, 2);
   b.Bind(dev, c.DevButton);
+  auto* search = Named(new QLineEdit(group), "ChipSearchEdit");
+  search->setPlaceholderText(QString::fromUtf8(text::kChipSearchPrompt));
+  search->setClearButtonEnabled(true);
+  grid->addWidget(search, 1, 0, 1, 3);
   auto* size = Named(new QLabel(group), "lbFlashSize");
-  grid->addWidget(size, 1, 0, 1, 3);
+  grid->addWidget(size, 2, 0, 1, 3);
   b.Bind(size, c.lbFlashSize);
 
   auto* volt = Named(new QGroupBox(QString::fromUtf8(" 接口电平 "), group), "RadioGpVolt");
@@ -253,7 +257,7 @@ QWidget* TNXProgrammer::BuildChipGroup() {
   AddRadio(volt, volt_group, "3.3V", 0);
   AddRadio(volt, volt_group, "5.0V", 1);
   AddRadio(volt, volt_group, "1.8V", 2);
-  grid->addWidget(volt, 2, 0, 1, 3);
+  grid->addWidget(volt, 3, 0, 1, 3);
   b.Bind(volt, volt_group, c.RadioGpVolt);
 
   auto* ctrl = Named(new QGroupBox(QString::fromUtf8("烧写控制"), group), "GroupBoxCtrl");
@@ -270,7 +274,7 @@ QWidget* TNXProgrammer::BuildChipGroup() {
     ctrl_row->addWidget(box);
     b.Bind(box, *st.state);
   }
-  grid->addWidget(ctrl, 3, 0, 1, 3);
+  grid->addWidget(ctrl, 4, 0, 1, 3);
   b.Bind(ctrl, c.GroupBoxCtrl);
 
   auto* spd = Named(new QGroupBox(QString::fromUtf8("时钟速率选择"), group), "RadioGroupSpd");
@@ -282,11 +286,11 @@ QWidget* TNXProgrammer::BuildChipGroup() {
     spd_group->addButton(r, i);
     static_cast<QGridLayout*>(spd->layout())->addWidget(r, i / 2, i % 2);
   }
-  grid->addWidget(spd, 4, 0, 1, 3);
+  grid->addWidget(spd, 5, 0, 1, 3);
   b.Bind(spd, spd_group, c.RadioGroupSpd);
 
   auto* cpes = Named(new QCheckBox(QString::fromUtf8("按芯片大小处理"), group), "ChkBoxCPES");
-  grid->addWidget(cpes, 5, 0, 1, 3);
+  grid->addWidget(cpes, 6, 0, 1, 3);
   b.Bind(cpes, c.ChkBoxCPES);
 
   page_control1_ = Named(new QTabWidget(group), "PageControl1");
@@ -307,8 +311,8 @@ QWidget* TNXProgrammer::BuildChipGroup() {
   pro_fill->setContentsMargins(0, 0, 0, 0);
   pro_fill->addWidget(pro_scroll);
   BuildProductionTab(pro_rows);
-  grid->addWidget(page_control1_, 6, 0, 1, 3);
-  grid->setRowStretch(6, 1);
+  grid->addWidget(page_control1_, 7, 0, 1, 3);
+  grid->setRowStretch(7, 1);
   b.Bind(page_control1_, chip_set, c.TabChipSet);
   b.Bind(page_control1_, pro_ctrl, c.TabProCtrl);
   b.Bind(page_control1_, dp, c.TabSheetDP);
