@@ -8,6 +8,10 @@ inline constexpr const char* kSaveHexCaption = "Save Buffer As Intel &HEX";
 inline constexpr const char* kLoadProjectCaption = "打开Quorix工程文件";
 inline constexpr const char* kSaveProjectCaption = "保存为Quorix工程文件";
 
+// The File menu's list of recent data files, and a file of it that is gone.
+inline constexpr const char* kRecentFilesCaption = "最近打开的文件";
+inline constexpr const char* kRecentFileMissing = "文件\"%s\"不存在，已从最近打开的文件中删除！";
+
 // The chip search box beside the chip name.
 inline constexpr const char* kChipSearchPrompt = "输入型号查找芯片";
 

@@ -529,15 +529,19 @@ void TNXProgrammer::showEvent(QShowEvent* event) {
   if (shown_once_) return;
   shown_once_ = true;
   FitOuterSize();
-  Centre();
-  // A window manager adds its frame after the window is mapped; fit and centre again then.
-  QTimer::singleShot(300, this, [this, frame = frameGeometry().size() - geometry().size()] {
+  auto place = [this] {
+    if (!place_ || !place_()) Centre();
+  };
+  place();
+  // A window manager adds its frame after the window is mapped; fit and place again then.
+  QTimer::singleShot(300, this, [this, place, frame = frameGeometry().size() - geometry().size()] {
     if (frameGeometry().size() - geometry().size() == frame) return;
     FitOuterSize();
-    Centre();
+    place();
   });
   if (auto* panel = findChild<QWidget*>("Panel1")) panel->setFocus();
   app::FormShow(ctx_.s);
+  if (after_form_show_) after_form_show_();
   ctx_.ui.RefreshNow();
   if (on_shown_) on_shown_();
 }

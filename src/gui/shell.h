@@ -28,6 +28,9 @@ struct ShellOptions {
   records::RecordTarget records;
   // Why the lasting choice of database was refused (told in the log; rows stay local).
   std::string records_refusal;
+  // The last chip, folder, recent files, log-file choice and window position are kept in
+  // the program's settings file and put back at start (nxprog; tests ask for it).
+  bool remember = false;
 };
 
 class Shell {
