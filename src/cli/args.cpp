@@ -268,14 +268,17 @@ bool ParseRecords(Words& w, CommandLine& cl) {
   RecordsQuery q;
   while (!w.Done()) {
     const std::string opt = w.Take();
+    if (opt == "--newest-first") {
+      q.NewestFirst = true;
+      continue;
+    }
     std::string* out = opt == "--since"  ? &q.Since
                        : opt == "--chip" ? &q.Chip
                        : opt == "--csv"  ? &q.Csv
                                          : nullptr;
     if (!out) {
       cl.Error = "records: unknown option " + Quoted(opt) +
-                 "; it takes --since DATE, --chip "
-                 "NAME and --csv FILE";
+                 "; it takes --since DATE, --chip NAME, --csv FILE and --newest-first";
       return false;
     }
     if (w.Done() || w.Peek().empty()) {

@@ -47,9 +47,10 @@ struct Step {
 
 // `nxcli records ...`: the production record, read back.
 struct RecordsQuery {
-  std::string Since;  // YYYY-MM-DD; empty for all
-  std::string Chip;   // a catalogue caption; empty for all
-  std::string Csv;    // file to export to; empty to print
+  std::string Since;         // YYYY-MM-DD; empty for all
+  std::string Chip;          // a catalogue caption; empty for all
+  std::string Csv;           // file to export to; empty to print
+  bool NewestFirst = false;  // printed as the record window shows them; oldest first else
 };
 
 struct CommandLine {

@@ -23,4 +23,14 @@ inline constexpr const char* kEditLabel = "修改：";
 inline constexpr const char* kEditWrite = "写入";
 inline constexpr const char* kEditUndo = "撤销";
 
+// The record window's operation and channel filters and the export's result.
+inline constexpr const char* kRecordOperation = "操作";
+inline constexpr const char* kRecordAllOperations = "全部操作";
+inline constexpr const char* kRecordChannel = "通道";
+inline constexpr const char* kRecordAllChannels = "全部通道";
+inline constexpr const char* kRecordExported = "%1 条记录已导出到 %2";
+inline constexpr const char* kRecordExportFailed = "导出失败：%1";
+inline constexpr const char* kYieldByDay = "每日良率";
+inline constexpr const char* kYieldByDayRecent = "每日良率（最近%1天）";
+
 }  // namespace nx::gui::text
