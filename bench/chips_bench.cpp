@@ -4,6 +4,7 @@
 #include "chips/chip_catalogue.h"
 #include "chips/chip_change.h"
 #include "chips/chip_menu.h"
+#include "chips/chip_search.h"
 #include "session/session.h"
 #include "support/quiet_seams.h"
 
@@ -33,5 +34,18 @@ void BM_BuildChipMenu(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildChipMenu)->Unit(benchmark::kMicrosecond);
+
+// The search box's filter for each key of "w25q128" typed: every prefix against all 187
+// captions, as the box asks after each key.
+void BM_MatchChipsPerKey(benchmark::State& state) {
+  constexpr std::string_view kTyped = "w25q128";
+  size_t n = 1;
+  for (auto _ : state) {
+    auto found = chips::MatchChips(kTyped.substr(0, n));
+    benchmark::DoNotOptimize(found.data());
+    n = n == kTyped.size() ? 1 : n + 1;
+  }
+}
+BENCHMARK(BM_MatchChipsPerKey)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

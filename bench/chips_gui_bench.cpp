@@ -2,9 +2,14 @@
 // (offscreen platform).
 #include <benchmark/benchmark.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -103,5 +108,59 @@ void BM_OpenLargestSubmenu(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenLargestSubmenu)->Unit(benchmark::kMillisecond);
+
+void Key(QWidget* w, int key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &release);
+}
+
+// One key typed into a search box holding "w25": the catalogue filtered, the list of
+// matches filled, shown and painted. Backspace between the timed keys, untimed.
+void TypeIntoSearchBox(benchmark::State& state, QLineEdit* box) {
+  box->setFocus();
+  box->clear();
+  for (const char* c : {"w", "2", "5"}) Key(box, 0, c);
+  QApplication::processEvents();
+  for (auto _ : state) {
+    Key(box, Qt::Key_Q, "q");
+    QApplication::processEvents();
+    state.PauseTiming();
+    Key(box, Qt::Key_Backspace, "");
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  box->completer()->popup()->hide();
+  box->clear();
+}
+
+void BM_ChipSearchBoxKey(benchmark::State& state) {
+  auto* box = Shell().shell->MainWindow().findChild<QLineEdit*>("ChipSearchEdit");
+  if (!box) {
+    state.SkipWithError("no ChipSearchEdit");
+    return;
+  }
+  TypeIntoSearchBox(state, box);
+}
+BENCHMARK(BM_ChipSearchBoxKey)->Unit(benchmark::kMillisecond);
+
+// Peer: Qt's own QCompleter filtering the same 187 captions (contains, any case) in a line
+// edit of its own on the main window.
+void BM_QCompleterPeerKey(benchmark::State& state) {
+  QStringList captions;
+  for (const auto& e : chips::ChipCatalogue()) {
+    captions << QString::fromUtf8(e.Caption.data(), static_cast<qsizetype>(e.Caption.size()));
+  }
+  QLineEdit box(&Shell().shell->MainWindow());
+  box.move(10, 10);
+  box.show();
+  auto* completer = new QCompleter(captions, &box);
+  completer->setCaseSensitivity(Qt::CaseInsensitive);
+  completer->setFilterMode(Qt::MatchContains);
+  box.setCompleter(completer);
+  TypeIntoSearchBox(state, &box);
+}
+BENCHMARK(BM_QCompleterPeerKey)->Unit(benchmark::kMillisecond);
 
 }  // namespace

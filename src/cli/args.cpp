@@ -23,7 +23,8 @@ constexpr std::array kSyntax{
                "Load a data file into the buffer: Intel HEX (.hex), S-records (.s19 ...), "
                "address-marked text (.txt), any other name as a binary image.",
                "nxcli chip 24xx16 load data.hex program"},
-    StepSyntax{"save", K::Save, "FILE", "Save the chip range of the buffer as a binary image.",
+    StepSyntax{"save", K::Save, "FILE",
+               "Save the chip range of the buffer: Intel HEX for a .hex name, else a binary image.",
                "nxcli chip W25x40xx read save chip.bin"},
     StepSyntax{"project-load", K::ProjectLoad, "FILE",
                "Load a project file (.qrp): chip, options and data in one.",
@@ -267,6 +268,10 @@ bool ParseRecords(Words& w, CommandLine& cl) {
   RecordsQuery q;
   while (!w.Done()) {
     const std::string opt = w.Take();
+    if (opt == "--newest-first") {
+      q.NewestFirst = true;
+      continue;
+    }
     std::string* out = opt == "--since"    ? &q.Since
                        : opt == "--chip"   ? &q.Chip
                        : opt == "--csv"    ? &q.Csv
@@ -274,8 +279,8 @@ bool ParseRecords(Words& w, CommandLine& cl) {
                                            : nullptr;
     if (!out) {
       cl.Error = "records: unknown option " + Quoted(opt) +
-                 "; it takes --since DATE, --chip "
-                 "NAME, --serial N[-M] and --csv FILE";
+                 "; it takes --since DATE, --chip NAME, --serial N[-M], --csv FILE and "
+                 "--newest-first";
       return false;
     }
     if (w.Done() || w.Peek().empty()) {

@@ -47,10 +47,11 @@ struct Step {
 
 // `nxcli records ...`: the production record, read back.
 struct RecordsQuery {
-  std::string Since;   // YYYY-MM-DD; empty for all
-  std::string Chip;    // a catalogue caption; empty for all
-  std::string Csv;     // file to export to; empty to print
-  std::string Serial;  // a serial number or a range; empty for all
+  std::string Since;         // YYYY-MM-DD; empty for all
+  std::string Chip;          // a catalogue caption; empty for all
+  std::string Csv;           // file to export to; empty to print
+  std::string Serial;        // a serial number or a range; empty for all
+  bool NewestFirst = false;  // printed as the record window shows them; oldest first else
 };
 
 struct CommandLine {

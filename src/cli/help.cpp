@@ -16,6 +16,7 @@ namespace {
 constexpr std::string_view kHead =
     R"(Usage: nxcli [--port PATH]... [--demo] [--records DB] STEP...
        nxcli [--records DB] records [--since DATE] [--chip NAME] [--serial N[-M]] [--csv FILE]
+                                    [--newest-first]
 Runs the VarnixNX-Plus programmer from the command line, through the same routines as the
 window nxprog. The steps run in the order given, as an operator would click them; each
 operation runs on every programmer found and ends on all of them before the next step starts.

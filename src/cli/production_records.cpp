@@ -80,9 +80,10 @@ int ExportRows(const QSqlDatabase& db, const records::RecordFilter& f, const std
   return kExitOk;
 }
 
-// The rows oldest first, a tab between fields, then the yield per chip.
-int PrintRows(const QSqlDatabase& db, const records::RecordFilter& f, std::ostream& out,
-              std::ostream& err) {
+// The rows oldest first (newest first when asked), a tab between fields, then the yield per
+// chip.
+int PrintRows(const QSqlDatabase& db, const records::RecordFilter& f, bool newest_first,
+              std::ostream& out, std::ostream& err) {
   const int shown[] = {records::kColTime,   records::kColStation,   records::kColChannel,
                        records::kColChip,   records::kColOperation, records::kColResult,
                        records::kColCode,   records::kColSerial,    records::kColSource,
@@ -93,7 +94,7 @@ int PrintRows(const QSqlDatabase& db, const records::RecordFilter& f, std::ostre
   int64_t rows = 0;
   QString error;
   const bool read = records::EachRow(
-      db, f, false,
+      db, f, newest_first,
       [&](const records::CellRow& row) {
         // The heading comes once the query ran: one that fails prints nothing.
         if (rows++ == 0) out << heading;
@@ -142,7 +143,7 @@ int RunRecords(const RecordsQuery& query, const records::RecordTarget& target, s
   }
   records::RecordDb db("nxrecords-command");
   if (!OpenRecord(db, target, err)) return kExitFailed;
-  return query.Csv.empty() ? PrintRows(db.Database(), f, out, err)
+  return query.Csv.empty() ? PrintRows(db.Database(), f, query.NewestFirst, out, err)
                            : ExportRows(db.Database(), f, query.Csv, out, err);
 }
 

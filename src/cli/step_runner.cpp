@@ -218,7 +218,12 @@ bool StepRunner::RunLocal(const Step& step) {
     }
     case K::Save:
       ui_.AnswerFile(step.Path);
-      data::FileSaveBtnClick(s_);
+      // The name says the form, as for a load.
+      if (data::UpperExtension(step.Path) == ".HEX") {
+        data::SaveHexFile1Click(s_);
+      } else {
+        data::FileSaveBtnClick(s_);
+      }
       if (!file_taken()) {
         Fail(head + "nothing to save: no data loaded or read");
         return false;

@@ -161,19 +161,22 @@ bool LoadDataFile(session::Session& s, const std::string& path, LeftOut* left_ou
 void FileOpenBtnClick(session::Session& s) {
   seams::FileFilter filter{text::kOpenFilter, "", "", text::kOpenFilterIndex};
   const auto path = s.ui.OpenFile(filter);
-  if (!path) return;
+  if (path) OpenDataFile(s, *path);
+}
+
+bool OpenDataFile(session::Session& s, const std::string& path) {
   auto& d = s.Data;
   d.DataBuf.FillAll(base::DataBuffer::kErased);
   s.DataLoaded = 1;
-  s.Ctl.ProductEditX.Text = *path;
-  d.DataFileName = std::filesystem::path(*path).filename().string();
+  s.Ctl.ProductEditX.Text = path;
+  d.DataFileName = std::filesystem::path(path).filename().string();
   s.Rec.DataSource = d.DataFileName;
-  session::AddInfoLine(s, base::Format(text::kLoadObjectFile, path->c_str()));
+  session::AddInfoLine(s, base::Format(text::kLoadObjectFile, path.c_str()));
   LeftOut left;
-  if (!LoadDataFile(s, *path, &left)) {
+  if (!LoadDataFile(s, path, &left)) {
     // What the buffer holds now is not the file: nothing may be programmed from it.
     session::DropLoadedData(s);
-    return;
+    return false;
   }
   d.FileDataLen = d.FileEndAdr + 1;
   session::AddDirectLine(s, " ");
@@ -190,6 +193,7 @@ void FileOpenBtnClick(session::Session& s) {
   } else {
     ShowDataSummary(s);
   }
+  return true;
 }
 
 }  // namespace nx::data

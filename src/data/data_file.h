@@ -11,6 +11,8 @@ namespace nx::data {
 
 // SpdBtnOpen and "&Load Data File".
 void FileOpenBtnClick(session::Session& s);
+// The same load of a file already named (a recent file): false when it was not loaded.
+bool OpenDataFile(session::Session& s, const std::string& path);
 
 // Bytes of a file at or above the chip's size, which the chip range leaves out.
 struct LeftOut {

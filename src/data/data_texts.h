@@ -11,6 +11,8 @@ inline constexpr int kOpenFilterIndex = 5;
 inline constexpr const char* kOpenDefaultExt = "*.Hex;*.S1*;*.Bin";
 inline constexpr const char* kSaveFilter = "All Binary Files(*.BIN)|*.BIN";
 inline constexpr const char* kSaveDefaultExt = "bin";
+inline constexpr const char* kSaveHexFilter = "All Intel Hex Files(*.HEX)|*.HEX";
+inline constexpr const char* kSaveHexDefaultExt = "hex";
 
 inline constexpr const char* kLoadObjectFile = "Load object file : %s";
 inline constexpr const char* kReadFileDataError = "Read File Data Error!";
@@ -61,6 +63,21 @@ inline constexpr const char* kPrjBadSection = "> Data is Corrupted 2!";
 inline constexpr const char* kPrjOutsideBuffer =
     "> Project data 0x%llx..0x%llx lie outside the data buffer: no data loaded!";
 inline constexpr const char* kPrjTruncated = "%s: Read beyond end of file";
+
+// The data view's search and in-place edits.
+inline constexpr const char* kViewCursor = "光标地址：0x%.8x";
+inline constexpr const char* kViewFound = "找到：0x%.8x";
+inline constexpr const char* kFindNothingTyped = "请输入要查找的内容！";
+inline constexpr const char* kFindNotFound = "在芯片范围内没有找到\"%s\"！";
+inline constexpr const char* kNotHexBytes = "\"%s\"不是十六进制字节（如 A5 5A 00）！";
+inline constexpr const char* kEditNothingTyped = "请输入要写入的十六进制字节！";
+inline constexpr const char* kEditBeyondChip =
+    "写入范围0x%.8x..0x%.8x超出芯片尾地址0x%.8x，数据未修改！";
+inline constexpr const char* kEdited = "地址0x%.8x起修改%u字节数据.";
+inline constexpr const char* kEditUndone = "撤销地址0x%.8x起%u字节数据的修改.";
+inline constexpr const char* kNothingToUndo = "没有可撤销的修改！";
+// Added once to the data's source in production rows once the operator has changed bytes.
+inline constexpr const char* kEditedSource = "（已修改）";
 
 inline constexpr const char* kDataViewHeader =
     "            0   1   2   3   4   5   6   7   8   9   A   B   C   D   E   F";

@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "base/number_text.h"
+#include "base/text_codec.h"
 #include "base/text_format.h"
 #include "data/chip_range.h"
+#include "data/data_summary.h"
 #include "data/data_texts.h"
+#include "data/hex_digits.h"
+#include "session/log_lines.h"
 
 namespace nx::data {
 
@@ -32,6 +36,14 @@ uint32_t DataViewForm::LastScreen() const {
 
 void DataViewForm::FormShow() {
   s_.Data.ViewOffset = 0;
+  last_edit_.reset();
+  MoveCursor(0, 0, text::kViewCursor);
+}
+
+void DataViewForm::MoveCursor(uint32_t adr, uint32_t marked, const char* note) {
+  cursor_ = adr;
+  marked_ = marked;
+  note_ = base::Format(note, adr);
   RefreshDataView();
 }
 
@@ -67,7 +79,7 @@ void DataViewForm::BitBtnGoClick() {
   const int64_t end = SignedAdr(s_.Data.ChipEndAdr);
   const int64_t a = std::max<int64_t>(0, *value > end ? end : *value);
   s_.Data.ViewOffset = static_cast<uint32_t>(a) & ~uint32_t{0xF};
-  RefreshDataView();
+  MoveCursor(static_cast<uint32_t>(a), 0, text::kViewCursor);
 }
 
 bool DataViewForm::FormKeyDown(ViewKey key) {
@@ -92,6 +104,118 @@ bool DataViewForm::FormKeyDown(ViewKey key) {
       break;
   }
   return false;
+}
+
+std::optional<std::vector<uint8_t>> DataViewForm::ParseHexBytes(std::string_view text) {
+  std::string digits;
+  for (char c : text) {
+    if (c == ' ' || c == '\t') continue;
+    digits += c;
+  }
+  if (digits.size() % 2 != 0 || !AllHexDigits(digits.data(), digits.size())) return std::nullopt;
+  std::vector<uint8_t> bytes(digits.size() / 2);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = HexByteAt(digits.data() + 2 * i);
+  return bytes;
+}
+
+void DataViewForm::BitBtnFindClick() {
+  const std::string& typed = typed_.Find;
+  std::vector<uint8_t> pattern;
+  if (typed_.FindHex) {
+    const auto bytes = ParseHexBytes(typed);
+    if (!bytes) {
+      s_.ui.ErrorBox(base::Format(text::kNotHexBytes, typed.c_str()));
+      return;
+    }
+    pattern = *bytes;
+  } else {
+    const std::string gbk = base::ToGbk(typed);
+    pattern.assign(gbk.begin(), gbk.end());
+  }
+  if (pattern.empty()) {
+    s_.ui.InfoBox(text::kFindNothingTyped);
+    return;
+  }
+  const int64_t end = SignedAdr(s_.Data.ChipEndAdr);
+  std::optional<uint32_t> found;
+  if (end >= 0) {
+    const auto range = s_.Data.DataBuf.Range(0, static_cast<uint64_t>(end));
+    // A match at the cursor itself is the one already shown, unless nothing is shown yet.
+    const size_t from = std::min<size_t>(size_t{cursor_} + (marked_ > 0 ? 1 : 0), range.size());
+    auto it = std::search(range.begin() + static_cast<long>(from), range.end(), pattern.begin(),
+                          pattern.end());
+    if (it == range.end()) {
+      it = std::search(range.begin(), range.end(), pattern.begin(), pattern.end());
+    }
+    if (it != range.end()) found = static_cast<uint32_t>(it - range.begin());
+  }
+  if (!found) {
+    s_.ui.InfoBox(base::Format(text::kFindNotFound, typed.c_str()));
+    return;
+  }
+  s_.Data.ViewOffset = *found & ~uint32_t{0xF};
+  MoveCursor(*found, static_cast<uint32_t>(pattern.size()), text::kViewFound);
+}
+
+void DataViewForm::Store(uint32_t adr, const std::vector<uint8_t>& bytes) {
+  s_.Data.DataBuf.Write(adr, bytes);
+  ShowDataSummary(s_);
+  auto& offset = s_.Data.ViewOffset;
+  if (adr < offset || adr - offset >= kScreen) offset = adr & ~uint32_t{0xF};
+  MoveCursor(adr, static_cast<uint32_t>(bytes.size()), text::kViewCursor);
+}
+
+void DataViewForm::BitBtnWriteClick() {
+  const std::string& typed = typed_.Bytes;
+  const auto bytes = ParseHexBytes(typed);
+  if (!bytes) {
+    s_.ui.ErrorBox(base::Format(text::kNotHexBytes, typed.c_str()));
+    return;
+  }
+  if (bytes->empty()) {
+    s_.ui.InfoBox(text::kEditNothingTyped);
+    return;
+  }
+  // The chip's whole size, not only the range trimmed to the data: an edit may extend it.
+  const int64_t limit = std::max(SignedAdr(s_.Data.ChipEndAdr), int64_t{s_.Chip.ChipFullSize} - 1);
+  const uint64_t last = uint64_t{cursor_} + bytes->size() - 1;
+  if (static_cast<int64_t>(last) > limit || last >= base::DataBuffer::kSize) {
+    s_.ui.ErrorBox(base::Format(text::kEditBeyondChip, cursor_, static_cast<uint32_t>(last),
+                                static_cast<uint32_t>(std::max<int64_t>(limit, 0))));
+    return;
+  }
+  Edit edit{cursor_, {}, *bytes, s_.DataLoaded, s_.Rec.DataSource};
+  const auto before = s_.Data.DataBuf.Range(cursor_, last);
+  edit.Before.assign(before.begin(), before.end());
+  last_edit_ = std::move(edit);
+  // The buffer is now what will be programmed, and rows say it is not the file as loaded.
+  s_.DataLoaded = true;
+  if (!s_.Rec.DataSource.ends_with(text::kEditedSource)) s_.Rec.DataSource += text::kEditedSource;
+  session::AddInfoLine(s_,
+                       base::Format(text::kEdited, cursor_, static_cast<uint32_t>(bytes->size())));
+  Store(cursor_, *bytes);
+}
+
+void DataViewForm::BitBtnUndoClick() {
+  if (!last_edit_) {
+    s_.ui.InfoBox(text::kNothingToUndo);
+    return;
+  }
+  const Edit& e = *last_edit_;
+  const auto now = s_.Data.DataBuf.Range(e.Adr, e.Adr + e.After.size() - 1);
+  // A chip read while the window was open has replaced what the edit wrote.
+  if (!std::equal(now.begin(), now.end(), e.After.begin(), e.After.end())) {
+    last_edit_.reset();
+    s_.ui.InfoBox(text::kNothingToUndo);
+    return;
+  }
+  const Edit undo = std::move(*last_edit_);
+  last_edit_.reset();
+  s_.DataLoaded = undo.WasLoaded;
+  s_.Rec.DataSource = undo.Source;
+  session::AddInfoLine(
+      s_, base::Format(text::kEditUndone, undo.Adr, static_cast<uint32_t>(undo.Before.size())));
+  Store(undo.Adr, undo.Before);
 }
 
 }  // namespace nx::data

@@ -1,16 +1,22 @@
 #include "gui/chip_windows.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTabWidget>
+#include <QTimer>
 
+#include "chips/chip_change.h"
 #include "chips/chip_options.h"
+#include "chips/chip_search.h"
 #include "chips/chip_selection.h"
 #include "chips/chip_texts.h"
 #include "gui/chip_select_form.h"
@@ -101,6 +107,46 @@ void ConnectDevButton(ShellContext& ctx, TNXProgrammer& w) {
   });
 }
 
+// ChipSearchEdit: the catalogue narrowed as the operator types, in a list below the box.
+// A match taken from the list, or a text naming one chip whole on Return, is chosen as the
+// menu chooses it. The box is usable whenever DevButton is.
+void ConnectChipSearch(ShellContext& ctx, TNXProgrammer& w) {
+  auto* edit = w.findChild<QLineEdit*>("ChipSearchEdit");
+  if (!edit) return;
+  auto* model = new QStringListModel(edit);
+  auto* completer = new QCompleter(model, edit);
+  completer->setObjectName("ChipSearchCompleter");
+  completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+  completer->setCaseSensitivity(Qt::CaseInsensitive);
+  completer->setMaxVisibleItems(12);
+  edit->setCompleter(completer);
+  // The completer would write its pick into the box; the pick is a choice, not a text.
+  QObject::disconnect(completer, nullptr, edit, nullptr);
+  auto choose = [&ctx, edit](const chips::ChipEntry* entry) {
+    if (!entry || !ctx.s.Ctl.DevButton.Enabled) return;
+    chips::ChooseChip(ctx.s, *entry);
+    // After the completer has written its pick into the box.
+    QTimer::singleShot(0, edit, [edit] { edit->clear(); });
+    ctx.ui.RefreshNow();
+  };
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [model, completer](const QString& t) {
+    QStringList captions;
+    for (const chips::ChipEntry* e : chips::MatchChips(t.toStdString())) captions << Q(e->Caption);
+    model->setStringList(captions);
+    if (captions.isEmpty()) {
+      completer->popup()->hide();
+    } else {
+      completer->complete();
+    }
+  });
+  QObject::connect(
+      completer, QOverload<const QString&>::of(&QCompleter::activated), edit,
+      [choose](const QString& caption) { choose(chips::FindChipEntry(caption.toStdString())); });
+  QObject::connect(edit, &QLineEdit::returnPressed, edit,
+                   [edit, choose] { choose(chips::ChipTypedWhole(edit->text().toStdString())); });
+  ctx.binder.Custom([edit, &c = ctx.s.Ctl] { edit->setEnabled(c.DevButton.Enabled); });
+}
+
 // The voltage group's click handling runs when the operator selects another item.
 void ConnectVoltageGroup(ShellContext& ctx, TNXProgrammer& w) {
   auto* box = w.findChild<QGroupBox*>("RadioGpVolt");
@@ -123,6 +169,7 @@ void BuildChipWindows(ShellContext& ctx, TNXProgrammer& main_window) {
   }
   ConnectDevButton(ctx, main_window);
   ConnectVoltageGroup(ctx, main_window);
+  ConnectChipSearch(ctx, main_window);
 }
 
 }  // namespace nx::gui

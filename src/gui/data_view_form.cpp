@@ -1,5 +1,6 @@
 #include "gui/data_view_form.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,7 +10,9 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "gui/gui_texts.h"
 #include "gui/widget_helpers.h"
 
 namespace nx::gui {
@@ -41,7 +44,7 @@ TDataViewForm::TDataViewForm(ShellContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), form_(ctx.s) {
   setObjectName("DataViewForm");
   setWindowTitle("View Data Buffer Form");
-  setFixedSize(647, 642);
+  setFixedSize(647, 678);
 
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 8);
@@ -82,6 +85,32 @@ TDataViewForm::TDataViewForm(ShellContext& ctx, QWidget* parent)
   row->addWidget(ok);
   col->addLayout(row);
 
+  auto* tools = new QHBoxLayout;
+  tools->setContentsMargins(12, 0, 12, 0);
+  tools->addWidget(new QLabel(Q(text::kFindLabel), this));
+  edit_find_ = Named(new QLineEdit(this), "EditFind");
+  edit_find_->setFixedWidth(130);
+  tools->addWidget(edit_find_);
+  find_hex_ = Named(new QCheckBox(Q(text::kFindHex), this), "ChkFindHex");
+  tools->addWidget(find_hex_);
+  auto* find = Named(new QPushButton(Q(text::kFindNext), this), "BitBtnFind");
+  tools->addWidget(find);
+  tools->addSpacing(12);
+  tools->addWidget(new QLabel(Q(text::kEditLabel), this));
+  edit_bytes_ = Named(new QLineEdit(this), "EditBytes");
+  edit_bytes_->setFixedWidth(110);
+  tools->addWidget(edit_bytes_);
+  auto* write = Named(new QPushButton(Q(text::kEditWrite), this), "BitBtnWrite");
+  auto* undo = Named(new QPushButton(Q(text::kEditUndo), this), "BitBtnUndo");
+  tools->addWidget(write);
+  tools->addWidget(undo);
+  tools->addStretch(1);
+  note_ = Named(new QLabel(this), "LabelViewNote");
+  note_->setStyleSheet("color: blue;");
+  tools->addWidget(note_);
+  col->addLayout(tools);
+  for (QPushButton* b : {find, write, undo}) b->setAutoDefault(false);
+
   // The edit keeps its own text between showings; only the memo is refreshed by the core.
   edit_addr_->setText(QString::fromStdString(ctx_.s.Ctl.EditAddr.Text));
   connect(edit_addr_, &QLineEdit::textEdited, this,
@@ -100,6 +129,25 @@ TDataViewForm::TDataViewForm(ShellContext& ctx, QWidget* parent)
   });
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
+  auto& typed = form_.Typed();
+  find_hex_->setChecked(typed.FindHex);
+  connect(edit_find_, &QLineEdit::textChanged, this,
+          [&typed](const QString& t) { typed.Find = t.toStdString(); });
+  connect(find_hex_, &QCheckBox::toggled, this, [&typed](bool on) { typed.FindHex = on; });
+  connect(edit_bytes_, &QLineEdit::textChanged, this,
+          [&typed](const QString& t) { typed.Bytes = t.toStdString(); });
+  auto run = [this](void (data::DataViewForm::*step)()) {
+    return [this, step] {
+      (form_.*step)();
+      ShowMemo();
+    };
+  };
+  connect(find, &QPushButton::clicked, this, run(&data::DataViewForm::BitBtnFindClick));
+  connect(edit_find_, &QLineEdit::returnPressed, this, run(&data::DataViewForm::BitBtnFindClick));
+  connect(write, &QPushButton::clicked, this, run(&data::DataViewForm::BitBtnWriteClick));
+  connect(edit_bytes_, &QLineEdit::returnPressed, this, run(&data::DataViewForm::BitBtnWriteClick));
+  connect(undo, &QPushButton::clicked, this, run(&data::DataViewForm::BitBtnUndoClick));
+
   // Keys reach the paging from the memo and both paging buttons, as from the form.
   for (QWidget* w :
        {static_cast<QWidget*>(memo_), static_cast<QWidget*>(up), static_cast<QWidget*>(down)}) {
@@ -115,8 +163,12 @@ void TDataViewForm::ShowMemo() {
   QStringList text;
   text.reserve(static_cast<int>(lines.size()));
   for (const auto& l : lines) text << QString::fromStdString(l);
+  note_->setText(Q(form_.Note()));
   const QString joined = text.join('\n');
-  if (memo_->toPlainText() == joined) return;
+  if (memo_->toPlainText() == joined) {
+    MarkCursor();
+    return;
+  }
   memo_->setPlainText(joined);
   // 宋体 at 16 px puts the header and 32 lines in the memo's height; the stand-in face
   // has more leading, so the lines are set 17 px apart.
@@ -125,6 +177,28 @@ void TDataViewForm::ShowMemo() {
   QTextCursor all(memo_->document());
   all.select(QTextCursor::Document);
   all.mergeBlockFormat(spacing);
+  MarkCursor();
+}
+
+void TDataViewForm::MarkCursor() {
+  const uint32_t offset = ctx_.s.Data.ViewOffset;
+  const uint32_t first = form_.Cursor();
+  const uint32_t count = form_.Marked();
+  QTextCursor mark(memo_->document());
+  if (count == 0 || first < offset || first - offset >= data::DataViewForm::kScreen) {
+    memo_->setTextCursor(mark);
+    return;
+  }
+  // Line 0 is the header; a line is "0x%08x " and then " %02x " per byte.
+  auto place = [&](uint32_t adr, QTextCursor::MoveMode mode, int extra) {
+    const uint32_t at = adr - offset;
+    const QTextBlock line = memo_->document()->findBlockByNumber(static_cast<int>(at / 16 + 1));
+    mark.setPosition(line.position() + 11 + 4 * static_cast<int>(at % 16) + 1 + extra, mode);
+  };
+  const uint32_t last = std::min(first + count - 1, offset + data::DataViewForm::kScreen - 1);
+  place(first, QTextCursor::MoveAnchor, 0);
+  place(last, QTextCursor::KeepAnchor, 2);
+  memo_->setTextCursor(mark);
 }
 
 void TDataViewForm::showEvent(QShowEvent* event) {

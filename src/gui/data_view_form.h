@@ -7,6 +7,8 @@
 #include "gui/shell_context.h"
 #include "session/session.h"
 
+class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QTextEdit;
 class QPushButton;
@@ -26,11 +28,17 @@ class TDataViewForm : public QDialog {
  private:
   bool FormKeyDown(int key);
   void ShowMemo();
+  // Selects the bytes of the last match or edit when they are on screen.
+  void MarkCursor();
 
   ShellContext& ctx_;
   data::DataViewForm form_;
   QTextEdit* memo_ = nullptr;
   QLineEdit* edit_addr_ = nullptr;
+  QLineEdit* edit_find_ = nullptr;
+  QCheckBox* find_hex_ = nullptr;
+  QLineEdit* edit_bytes_ = nullptr;
+  QLabel* note_ = nullptr;
 };
 
 }  // namespace nx::gui

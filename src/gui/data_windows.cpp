@@ -97,6 +97,9 @@ void BuildDataWindows(ShellContext& ctx, TNXProgrammer& w) {
     app::FollowClaimedCounter(s);
   });
   Connect(w, "SpdBtnSave", {"SaveFile1"}, [&s] { data::FileSaveBtnClick(s); });
+  if (QAction* a = w.Action("SaveHexFile1")) {
+    QObject::connect(a, &QAction::triggered, &w, [&s] { data::SaveHexFile1Click(s); });
+  }
   if (QAction* a = w.Action("ViewDataBuffer1")) {
     QObject::connect(a, &QAction::triggered, &w, [&s] { data::ViewDataBuffer1Click(s); });
   }

@@ -22,6 +22,8 @@ void BuildFileWindows(ShellContext& ctx, TNXProgrammer& w) {
   connect("ConfigLogFile1", app::N5Click);
   connect("SaveToQuorixProject", data::SaveToQuorixProjectClick);
   connect("LoadFromQuorixProject", app::LoadProjectKeepingClaims);
+  connect("FileSaveProject1", data::SaveToQuorixProjectClick);
+  connect("FileLoadProject1", app::LoadProjectKeepingClaims);
 }
 
 }  // namespace nx::gui

@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
   parser.process(app);
 
   nx::gui::ShellOptions options;
+  options.remember = true;
   {
     QSettings settings = nx::records::ProgramSettings();
     std::optional<std::string> where;

@@ -31,6 +31,7 @@
 #include "app/claimed_serials.h"
 #include "app/log_menu.h"
 #include "app/startup.h"
+#include "gui/gui_texts.h"
 #include "gui/number_validator.h"
 #include "gui/serial_texts.h"
 #include "gui/widget_helpers.h"
@@ -121,6 +122,11 @@ void TNXProgrammer::BuildMenus() {
   auto* file = Named(menuBar()->addMenu("&File"), "File1");
   add(file, "Execute1", "&Load Data File", QKeySequence("Ctrl+L"));
   add(file, "SaveFile1", "&Save Buffer To File", QKeySequence("Ctrl+S"));
+  add(file, "SaveHexFile1", text::kSaveHexCaption);
+  file->addSeparator();
+  // The project commands, reachable here while the Project menu stays hidden.
+  add(file, "FileLoadProject1", text::kLoadProjectCaption);
+  add(file, "FileSaveProject1", text::kSaveProjectCaption);
   file->addSeparator();
   add(file, "ConfigLogFile1", "Config Log File");
   auto* save_info = add(file, "SaveInfotoFile1", "Save Info to File");
@@ -151,8 +157,8 @@ void TNXProgrammer::BuildMenus() {
   add(command, "DoOffLineMonitor1", "Do Off-Line Monitor ");
 
   auto* project = Named(menuBar()->addMenu("Project"), "Project1");
-  add(project, "LoadFromQuorixProject", "打开Quorix工程文件");
-  add(project, "SaveToQuorixProject", "保存为Quorix工程文件");
+  add(project, "LoadFromQuorixProject", text::kLoadProjectCaption);
+  add(project, "SaveToQuorixProject", text::kSaveProjectCaption);
   ctx_.binder.Bind(project->menuAction(), c.Project1);
 
   auto* help = Named(menuBar()->addMenu("&Help"), "Help1");
@@ -239,8 +245,12 @@ QWidget* TNXProgrammer::BuildChipGroup() {
   dev->setFixedWidth(36);
   grid->addWidget(dev, 0, 2);
   b.Bind(dev, c.DevButton);
+  auto* search = Named(new QLineEdit(group), "ChipSearchEdit");
+  search->setPlaceholderText(QString::fromUtf8(text::kChipSearchPrompt));
+  search->setClearButtonEnabled(true);
+  grid->addWidget(search, 1, 0, 1, 3);
   auto* size = Named(new QLabel(group), "lbFlashSize");
-  grid->addWidget(size, 1, 0, 1, 3);
+  grid->addWidget(size, 2, 0, 1, 3);
   b.Bind(size, c.lbFlashSize);
 
   auto* volt = Named(new QGroupBox(QString::fromUtf8(" 接口电平 "), group), "RadioGpVolt");
@@ -249,7 +259,7 @@ QWidget* TNXProgrammer::BuildChipGroup() {
   AddRadio(volt, volt_group, "3.3V", 0);
   AddRadio(volt, volt_group, "5.0V", 1);
   AddRadio(volt, volt_group, "1.8V", 2);
-  grid->addWidget(volt, 2, 0, 1, 3);
+  grid->addWidget(volt, 3, 0, 1, 3);
   b.Bind(volt, volt_group, c.RadioGpVolt);
 
   auto* ctrl = Named(new QGroupBox(QString::fromUtf8("烧写控制"), group), "GroupBoxCtrl");
@@ -266,7 +276,7 @@ QWidget* TNXProgrammer::BuildChipGroup() {
     ctrl_row->addWidget(box);
     b.Bind(box, *st.state);
   }
-  grid->addWidget(ctrl, 3, 0, 1, 3);
+  grid->addWidget(ctrl, 4, 0, 1, 3);
   b.Bind(ctrl, c.GroupBoxCtrl);
 
   auto* spd = Named(new QGroupBox(QString::fromUtf8("时钟速率选择"), group), "RadioGroupSpd");
@@ -278,11 +288,11 @@ QWidget* TNXProgrammer::BuildChipGroup() {
     spd_group->addButton(r, i);
     static_cast<QGridLayout*>(spd->layout())->addWidget(r, i / 2, i % 2);
   }
-  grid->addWidget(spd, 4, 0, 1, 3);
+  grid->addWidget(spd, 5, 0, 1, 3);
   b.Bind(spd, spd_group, c.RadioGroupSpd);
 
   auto* cpes = Named(new QCheckBox(QString::fromUtf8("按芯片大小处理"), group), "ChkBoxCPES");
-  grid->addWidget(cpes, 5, 0, 1, 3);
+  grid->addWidget(cpes, 6, 0, 1, 3);
   b.Bind(cpes, c.ChkBoxCPES);
 
   page_control1_ = Named(new QTabWidget(group), "PageControl1");
@@ -303,8 +313,8 @@ QWidget* TNXProgrammer::BuildChipGroup() {
   pro_fill->setContentsMargins(0, 0, 0, 0);
   pro_fill->addWidget(pro_scroll);
   BuildProductionTab(pro_rows);
-  grid->addWidget(page_control1_, 6, 0, 1, 3);
-  grid->setRowStretch(6, 1);
+  grid->addWidget(page_control1_, 7, 0, 1, 3);
+  grid->setRowStretch(7, 1);
   b.Bind(page_control1_, chip_set, c.TabChipSet);
   b.Bind(page_control1_, pro_ctrl, c.TabProCtrl);
   b.Bind(page_control1_, dp, c.TabSheetDP);
@@ -530,15 +540,19 @@ void TNXProgrammer::showEvent(QShowEvent* event) {
   if (shown_once_) return;
   shown_once_ = true;
   FitOuterSize();
-  Centre();
-  // A window manager adds its frame after the window is mapped; fit and centre again then.
-  QTimer::singleShot(300, this, [this, frame = frameGeometry().size() - geometry().size()] {
+  auto place = [this] {
+    if (!place_ || !place_()) Centre();
+  };
+  place();
+  // A window manager adds its frame after the window is mapped; fit and place again then.
+  QTimer::singleShot(300, this, [this, place, frame = frameGeometry().size() - geometry().size()] {
     if (frameGeometry().size() - geometry().size() == frame) return;
     FitOuterSize();
-    Centre();
+    place();
   });
   if (auto* panel = findChild<QWidget*>("Panel1")) panel->setFocus();
   app::FormShow(ctx_.s);
+  if (after_form_show_) after_form_show_();
   ctx_.ui.RefreshNow();
   if (on_shown_) on_shown_();
 }

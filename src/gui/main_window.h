@@ -31,6 +31,11 @@ class TNXProgrammer : public QMainWindow {
   QAction* Action(const char* name) const;
   // Runs once the window is on screen (after FormShow); the start-up timing uses it.
   void OnShown(std::function<void()> f) { on_shown_ = std::move(f); }
+  // Runs right after FormShow, before anything else of the first showing: remembered
+  // choices are put back over the start values there.
+  void AfterFormShow(std::function<void()> f) { after_form_show_ = std::move(f); }
+  // Places the window at its first showing instead of centring it; false: centre it.
+  void SetPlacement(std::function<bool()> place) { place_ = std::move(place); }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -59,6 +64,8 @@ class TNXProgrammer : public QMainWindow {
   bool shown_once_ = false;
   bool closed_ = false;
   std::function<void()> on_shown_;
+  std::function<void()> after_form_show_;
+  std::function<bool()> place_;
 };
 
 }  // namespace nx::gui

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QTimer>
@@ -118,7 +119,7 @@ bool QtUi::Ask(std::string_view text) {
 std::optional<std::string> QtUi::FileDialog(const seams::FileFilter& filter, bool save) {
   const QString filters = QtFilter(filter.Filter);
   NameOnlyIcons icons;  // outlives the dialog, whose model asks it from a thread of its own
-  QFileDialog dialog(main_window_, Q(filter.Title), QString(), filters);
+  QFileDialog dialog(main_window_, Q(filter.Title), start_dir_, filters);
   // A desktop's own dialog runs inside this process too and reads the files it lists.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setIconProvider(&icons);
@@ -130,7 +131,9 @@ std::optional<std::string> QtUi::FileDialog(const seams::FileFilter& filter, boo
     dialog.selectNameFilter(entries[filter.FilterIndex - 1]);
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().first().toStdString();
+  const QString chosen = dialog.selectedFiles().first();
+  start_dir_ = QFileInfo(chosen).absolutePath();
+  return chosen.toStdString();
 }
 
 std::optional<std::string> QtUi::OpenFile(const seams::FileFilter& filter) {

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -32,6 +33,10 @@ class QtUi : public QObject, public seams::Ui {
   void RefreshNow();
   // While the program ends no event loop is left to keep a box open: boxes then wait.
   void SetBoxesWait(bool wait) { boxes_wait_ = wait; }
+
+  // The folder file dialogs open in; it follows the last file chosen.
+  void SetStartDir(const QString& dir) { start_dir_ = dir; }
+  QString StartDir() const { return start_dir_; }
 
   // While the program ends on a signal no box opens; its text goes to stderr.
   void SetQuiet(bool quiet) { quiet_ = quiet; }
@@ -72,6 +77,7 @@ class QtUi : public QObject, public seams::Ui {
   bool busy_ = false;
   bool quiet_ = false;
   bool boxes_wait_ = false;
+  QString start_dir_;
 };
 
 // "Desc(*.a)|*.a|Desc2(*.b)|*.b" into Qt's "Desc(*.a);;Desc2(*.b)".

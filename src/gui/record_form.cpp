@@ -16,8 +16,10 @@
 #include <QVBoxLayout>
 
 #include "base/file_io.h"
+#include "gui/gui_texts.h"
 #include "gui/serial_texts.h"
 #include "records/record_query.h"
+#include "seams/record_sink.h"
 #include "session/log_lines.h"
 
 namespace nx::gui {
@@ -91,6 +93,17 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   serial_ = Named(new QLineEdit, "RecordSerial");
   serial_->setPlaceholderText(QString::fromUtf8(text::kSerialFilterHint));
   serial_->setMaximumWidth(180);
+  operation_ = Named(new QComboBox, "RecordOperation");
+  operation_->addItem(QString::fromUtf8(text::kRecordAllOperations), QString());
+  for (int op = 0; op < seams::kOperationCount; ++op) {
+    const auto name = seams::OperationName(static_cast<seams::Operation>(op));
+    const QString q = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    operation_->addItem(q, q);
+  }
+  channel_ = Named(new QComboBox, "RecordChannel");
+  channel_->addItem(QString::fromUtf8(text::kRecordAllChannels), 0);
+  channel_->addItem("1", 1);
+  channel_->addItem("2", 2);
   auto* refresh = Named(new QPushButton(QString::fromUtf8("刷新")), "RecordRefresh");
   auto* exporter = Named(new QPushButton(QString::fromUtf8("导出CSV")), "RecordExport");
   filters->addWidget(date_on_);
@@ -106,6 +119,10 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   filters->addWidget(station_);
   filters->addWidget(new QLabel(QString::fromUtf8(text::kSerialFilterLabel)));
   filters->addWidget(serial_);
+  filters->addWidget(new QLabel(QString::fromUtf8(text::kRecordOperation)));
+  filters->addWidget(operation_);
+  filters->addWidget(new QLabel(QString::fromUtf8(text::kRecordChannel)));
+  filters->addWidget(channel_);
   filters->addStretch(1);
   filters->addWidget(refresh);
   filters->addWidget(exporter);
@@ -124,7 +141,8 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   side_col->addWidget(new QLabel(QString::fromUtf8("芯片良率")));
   by_chip_ = YieldTable("YieldByChip", "芯片");
   side_col->addWidget(by_chip_, 1);
-  side_col->addWidget(new QLabel(QString::fromUtf8("每日良率 (UTC)")));
+  by_day_title_ = Named(new QLabel, "YieldByDayTitle");
+  side_col->addWidget(by_day_title_);
   by_day_ = YieldTable("YieldByDay", "日期");
   side_col->addWidget(by_day_, 1);
 
@@ -135,10 +153,15 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   split->setSizes({860, 300});
 
   count_ = Named(new QLabel, "RecordCount");
+  export_note_ = Named(new QLabel, "RecordExportNote");
+  export_note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* col = new QVBoxLayout(this);
   col->addLayout(filters);
   col->addWidget(split, 1);
-  col->addWidget(count_);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(count_, 1);
+  bottom->addWidget(export_note_);
+  col->addLayout(bottom);
 
   connect(date_on_, &QCheckBox::toggled, this, [this](bool on) {
     from_->setEnabled(on);
@@ -151,6 +174,8 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   connect(result_, &QComboBox::currentIndexChanged, this, [this] { Apply(); });
   connect(station_, &QComboBox::currentIndexChanged, this, [this] { Apply(); });
   connect(serial_, &QLineEdit::editingFinished, this, [this] { Apply(); });
+  connect(operation_, &QComboBox::currentIndexChanged, this, [this] { Apply(); });
+  connect(channel_, &QComboBox::currentIndexChanged, this, [this] { Apply(); });
   connect(refresh, &QPushButton::clicked, this, [this] { Reload(); });
   connect(exporter, &QPushButton::clicked, this, [this] { Export(); });
 }
@@ -215,6 +240,8 @@ records::RecordFilter TRecordForm::CurrentFilter() const {
   serial_->setToolTip(valid ? QString() : error);
   serial_->setStyleSheet(valid ? QString() : QStringLiteral("color: red"));
   if (!valid) f.serial_from = 1, f.serial_to = 0;
+  f.operation = operation_->currentData().toString();
+  f.channel = channel_->currentData().toInt();
   return f;
 }
 
@@ -252,6 +279,10 @@ void TRecordForm::FillYields() {
   FillYieldTable(by_chip_, lines);
   records::Yields(db_.Database(), f, records::YieldBy::Day, lines, error);
   FillYieldTable(by_day_, lines);
+  by_day_title_->setText(
+      f.from_day.isEmpty()
+          ? QString::fromUtf8(text::kYieldByDayRecent).arg(records::kYieldDaysShown)
+          : QString::fromUtf8(text::kYieldByDay));
 }
 
 void TRecordForm::ShowCount() {
@@ -277,9 +308,13 @@ void TRecordForm::Export() {
   }
   if (rows < 0) {
     if (error.isEmpty()) error = file.errorString();
+    export_note_->setText(QString::fromUtf8(text::kRecordExportFailed)
+                              .arg(QString::fromStdString(*path) + ": " + error));
     ctx_.ui.ErrorBox((*path + ": " + error.toStdString()));
     return;
   }
+  export_note_->setText(
+      QString::fromUtf8(text::kRecordExported).arg(rows).arg(QString::fromStdString(*path)));
   session::AddInfoLine(ctx_.s, QString::fromUtf8("生产记录：%1 条记录已导出到 %2")
                                    .arg(rows)
                                    .arg(QString::fromStdString(*path))

@@ -1,6 +1,6 @@
 // "生产记录": the production rows in a table that reads only the rows on screen, with
-// filters by date, chip, result and station, the yield per chip and per day, and the
-// filtered rows exported to CSV. Production goes on while it is open.
+// filters by date, chip, result, station, operation and channel (times in local time), the yield
+// per chip and per day, and the filtered rows exported to CSV. Production goes on while it is open.
 #pragma once
 
 #include <QDialog>
@@ -52,6 +52,10 @@ class TRecordForm : public QDialog {
   QComboBox* result_ = nullptr;
   QComboBox* station_ = nullptr;
   QLineEdit* serial_ = nullptr;
+  QComboBox* operation_ = nullptr;
+  QComboBox* channel_ = nullptr;
+  QLabel* by_day_title_ = nullptr;
+  QLabel* export_note_ = nullptr;
   QTableView* table_ = nullptr;
   QTableWidget* by_chip_ = nullptr;
   QTableWidget* by_day_ = nullptr;

@@ -15,6 +15,7 @@
 #include "gui/data_windows.h"
 #include "gui/file_windows.h"
 #include "gui/record_windows.h"
+#include "gui/remembered.h"
 #include "link/discovery.h"
 #include "link/receive_path.h"
 #include "records/record_settings.h"
@@ -55,6 +56,7 @@ Shell::Shell(const ShellOptions& options)
   BuildCommandWindows(ctx_, *w);
   BuildFileWindows(ctx_, *w);
   BuildRecords(options);
+  if (options.remember) new Remembered(ctx_, *w);
 
   QObject::connect(w->Action("About1"), &QAction::triggered, w,
                    [this] { app::About1Click(*session_); });

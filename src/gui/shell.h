@@ -33,6 +33,9 @@ struct ShellOptions {
   // The product kept in the program's settings; none: the settings are neither read nor
   // written (tests).
   std::optional<std::string> kept_product;
+  // The last chip, folder, recent files, log-file choice and window position are kept in
+  // the program's settings file and put back at start (nxprog; tests ask for it).
+  bool remember = false;
 };
 
 class Shell {

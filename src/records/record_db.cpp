@@ -17,7 +17,6 @@ namespace {
 constexpr int kBusyMs = 5000;
 
 // Operations that make a chip: these count towards the yield.
-constexpr const char* kYieldOperations = "('auto', 'program', 'off-line result')";
 
 QStringList SchemaStep1(bool postgres) {
   const QString id = postgres ? "id BIGSERIAL PRIMARY KEY" : "id INTEGER PRIMARY KEY AUTOINCREMENT";

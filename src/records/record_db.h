@@ -26,6 +26,9 @@ inline constexpr const char* kRowColumns =
     "duration_ms, offline";
 inline constexpr int kRowColumnCount = 19;
 
+// The operations whose rows are chips made, which the yields count.
+inline constexpr const char* kYieldOperations = "('auto', 'program', 'off-line result')";
+
 // A row as stored: its values in kRowColumns order (NULL where the row has none).
 using StoredRow = std::vector<QVariant>;
 StoredRow ToStored(const seams::ProductionRow& row, const QString& uid);

@@ -1,12 +1,16 @@
 #include "records/record_query.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QIODevice>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 #include "base/number_text.h"
+#include "records/record_db.h"
 
 namespace nx::records {
 
@@ -44,9 +48,8 @@ const char* ColumnSql(int column) {
 
 QString ColumnTitle(int column) {
   static const char* const kTitles[kColumnCount] = {
-      "时间 (UTC)", "工位", "通道",      "端口", "编程器",   "芯片",   "系列",
-      "操作",       "结果", "代码",      "信息", "数据来源", "校验和", "CRC",
-      "序列号",     "字节", "用时 (ms)", "离线", "记录号"};
+      "时间", "工位",     "通道",   "端口", "编程器", "芯片", "系列",      "操作", "结果",  "代码",
+      "信息", "数据来源", "校验和", "CRC",  "序列号", "字节", "用时 (ms)", "离线", "记录号"};
   return column >= 0 && column < kColumnCount ? QString::fromUtf8(kTitles[column]) : QString();
 }
 
@@ -58,6 +61,8 @@ QString FormatCell(int column, const QVariant& value, CellUse use) {
     case kColSum:
     case kColCheck:
       return Hex(value, 4);
+    case kColTime:
+      return use == CellUse::Display ? LocalTime(value.toString()) : value.toString();
     case kColOffline:
       if (use == CellUse::Csv) return value.toString();
       return value.toInt() != 0 ? QStringLiteral("离线") : QString();
@@ -77,14 +82,15 @@ Where WhereOf(const RecordFilter& f) {
   QStringList terms;
   Where w;
   if (!f.from_day.isEmpty()) {
+    const QDate from = QDate::fromString(f.from_day, Qt::ISODate);
     terms << "time_utc >= ?";
-    w.values << f.from_day;
+    w.values << (from.isValid() ? LocalDayStartUtc(from) : f.from_day);
   }
   if (!f.to_day.isEmpty()) {
     // Before the next day starts: the whole of the last day, whatever its times.
     const QDate next = QDate::fromString(f.to_day, Qt::ISODate).addDays(1);
     terms << "time_utc < ?";
-    w.values << (next.isValid() ? next.toString(Qt::ISODate) : f.to_day);
+    w.values << (next.isValid() ? LocalDayStartUtc(next) : f.to_day);
   }
   if (!f.since.isEmpty()) {
     QString since = f.since;
@@ -107,6 +113,14 @@ Where WhereOf(const RecordFilter& f) {
   if (f.serial_from && f.serial_to) {
     terms << "serial_number BETWEEN ? AND ?";
     w.values << *f.serial_from << *f.serial_to;
+  }
+  if (!f.operation.isEmpty()) {
+    terms << "operation = ?";
+    w.values << f.operation;
+  }
+  if (f.channel != 0) {
+    terms << "channel = ?";
+    w.values << f.channel;
   }
   if (!terms.isEmpty()) w.sql = " WHERE " + terms.join(" AND ");
   return w;
@@ -168,19 +182,18 @@ bool EachRow(const QSqlDatabase& db, const RecordFilter& f, bool newest_first,
   return true;
 }
 
-bool Yields(const QSqlDatabase& db, const RecordFilter& f, YieldBy by, QVector<YieldLine>& out,
-            QString& error) {
-  out.clear();
+namespace {
+
+// The daily table holds UTC days of every operation and channel: it answers the yield per
+// chip at once while no filter needs the rows themselves.
+bool DailyTableServes(const RecordFilter& f) {
+  return f.from_day.isEmpty() && f.to_day.isEmpty() && f.operation.isEmpty() && f.channel == 0;
+}
+
+bool YieldsFromDailyTable(const QSqlDatabase& db, const RecordFilter& f, QVector<YieldLine>& out,
+                          QString& error) {
   QStringList terms;
   QVariantList values;
-  if (!f.from_day.isEmpty()) {
-    terms << "day >= ?";
-    values << f.from_day;
-  }
-  if (!f.to_day.isEmpty()) {
-    terms << "day <= ?";
-    values << f.to_day;
-  }
   if (!f.since.isEmpty()) {
     terms << "day >= ?";
     values << f.since.left(10);
@@ -193,11 +206,9 @@ bool Yields(const QSqlDatabase& db, const RecordFilter& f, YieldBy by, QVector<Y
     terms << "station = ?";
     values << f.station;
   }
-  const char* key = by == YieldBy::Chip ? "chip" : "day";
-  const char* order = by == YieldBy::Chip ? "chip" : "day DESC";
-  QString sql = QStringLiteral("SELECT %1, SUM(ok), SUM(ng) FROM yield_daily").arg(key);
+  QString sql = QStringLiteral("SELECT chip, SUM(ok), SUM(ng) FROM yield_daily");
   if (!terms.isEmpty()) sql += " WHERE " + terms.join(" AND ");
-  sql += QStringLiteral(" GROUP BY %1 ORDER BY %2").arg(key, order);
+  sql += QStringLiteral(" GROUP BY chip ORDER BY chip");
   QSqlQuery q(db);
   q.setForwardOnly(true);
   if (!q.prepare(sql)) return Failed(q, error);
@@ -206,6 +217,80 @@ bool Yields(const QSqlDatabase& db, const RecordFilter& f, YieldBy by, QVector<Y
   while (q.next())
     out.push_back({q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toLongLong()});
   return true;
+}
+
+// From the rows: per chip, or per UTC hour (per minute where the station's offset is not
+// whole hours) gathered into local days here, since a UTC day is not a local one.
+bool YieldsFromRows(const QSqlDatabase& db, const RecordFilter& f, YieldBy by,
+                    QVector<YieldLine>& out, QString& error) {
+  RecordFilter counted = f;
+  counted.result.clear();
+  // Unbounded, the days would cost a pass over every row each time the window opens: they
+  // end with the newest row's day, found through the time index.
+  if (by == YieldBy::Day && counted.from_day.isEmpty() && counted.since.isEmpty()) {
+    const Where all = WhereOf(counted);
+    QSqlQuery newest(db);
+    newest.setForwardOnly(true);
+    if (!newest.prepare("SELECT MAX(time_utc) FROM production_rows" + all.sql)) {
+      return Failed(newest, error);
+    }
+    Bind(newest, all.values);
+    if (!newest.exec() || !newest.next()) return Failed(newest, error);
+    if (newest.value(0).isNull()) return true;
+    const QDate last =
+        QDate::fromString(LocalTime(newest.value(0).toString()).left(10), Qt::ISODate);
+    counted.from_day = last.addDays(1 - kYieldDaysShown).toString(Qt::ISODate);
+  }
+  const Where w = WhereOf(counted);
+  const bool whole_hours = QDateTime::currentDateTime().offsetFromUtc() % 3600 == 0;
+  const QString key = by == YieldBy::Chip
+                          ? QStringLiteral("chip")
+                          : QStringLiteral("substr(time_utc, 1, %1)").arg(whole_hours ? 13 : 16);
+  const QString sql =
+      QStringLiteral(
+          "SELECT %1, SUM(CASE WHEN result = 'OK' THEN 1 ELSE 0 END), SUM(CASE WHEN result = "
+          "'OK' THEN 0 ELSE 1 END) FROM production_rows%2 %3 operation IN %4 GROUP BY %1")
+          .arg(key, w.sql, w.sql.isEmpty() ? "WHERE" : "AND", kYieldOperations);
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.prepare(sql)) return Failed(q, error);
+  Bind(q, w.values);
+  if (!q.exec()) return Failed(q, error);
+  QMap<QString, YieldLine> lines;
+  const QString tail = whole_hours ? QStringLiteral(":00:00Z") : QStringLiteral(":00Z");
+  while (q.next()) {
+    QString k = q.value(0).toString();
+    if (by == YieldBy::Day) k = LocalTime(k + tail).left(10);
+    YieldLine& line = lines[k];
+    line.key = k;
+    line.ok += q.value(1).toLongLong();
+    line.ng += q.value(2).toLongLong();
+  }
+  for (const YieldLine& line : lines) out.push_back(line);
+  if (by == YieldBy::Day) std::reverse(out.begin(), out.end());
+  return true;
+}
+
+}  // namespace
+
+bool Yields(const QSqlDatabase& db, const RecordFilter& f, YieldBy by, QVector<YieldLine>& out,
+            QString& error) {
+  out.clear();
+  if (by == YieldBy::Chip && DailyTableServes(f)) return YieldsFromDailyTable(db, f, out, error);
+  return YieldsFromRows(db, f, by, out, error);
+}
+
+QString LocalTime(const QString& utc) {
+  QDateTime t = QDateTime::fromString(utc, Qt::ISODateWithMs);
+  if (!t.isValid()) t = QDateTime::fromString(utc, Qt::ISODate);
+  if (!t.isValid()) return utc;
+  // Stored times are UTC, with or without their Z.
+  t = QDateTime(t.date(), t.time(), Qt::UTC);
+  return t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString LocalDayStartUtc(const QDate& day) {
+  return QDateTime(day, QTime(0, 0)).toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
 }
 
 bool DistinctValues(const QSqlDatabase& db, const char* column, QStringList& out, QString& error) {
@@ -234,7 +319,7 @@ QString CsvField(const QString& text) {
 int64_t ExportCsv(const QSqlDatabase& db, const RecordFilter& f, QIODevice& out, QString& error) {
   QStringList header;
   for (int c = 0; c < kColumnCount; ++c) header << kColumnSql[c];
-  QByteArray chunk = header.join(',').toUtf8() + "\r\n";
+  QByteArray chunk = "\xEF\xBB\xBF" + header.join(',').toUtf8() + "\r\n";
   int64_t rows = 0;
   bool written = true;
   QStringList fields;

@@ -11,11 +11,13 @@
 #include <functional>
 #include <optional>
 
+class QDate;
 class QIODevice;
 
 namespace nx::records {
 
 struct RecordFilter {
+  // Days of the station's local time; rows are stored and compared in UTC.
   QString from_day;  // YYYY-MM-DD, inclusive; empty: no bound
   QString to_day;    // YYYY-MM-DD, inclusive
   QString since;     // YYYY-MM-DD or a UTC time in the rows' own form; rows at or after it
@@ -25,6 +27,8 @@ struct RecordFilter {
   // Serial numbers from .. to, inclusive; none: every row.
   std::optional<qint64> serial_from;
   std::optional<qint64> serial_to;
+  QString operation;  // a row's operation name ("auto", "erase" ...); empty: every one
+  int channel = 0;    // 1 or 2; 0: both
 };
 
 // "0x100", "256" or a range "0x100-0x1FF" into the filter's serial bounds; false with
@@ -89,7 +93,11 @@ struct YieldLine {
   }
 };
 enum class YieldBy { Chip, Day };
-// Chips made by auto, program and off-line runs; the result filter does not apply.
+// Days counted when the filter names no first day.
+inline constexpr int kYieldDaysShown = 31;
+// Chips made by auto, program and off-line runs; the result filter does not apply. Days
+// are the station's local days, newest first: the kYieldDaysShown days up to the newest
+// row's, unless the filter gives a first day.
 bool Yields(const QSqlDatabase& db, const RecordFilter& f, YieldBy by, QVector<YieldLine>& out,
             QString& error);
 // Distinct chips or stations that have rows, for the filter lists.
@@ -98,7 +106,13 @@ bool DistinctValues(const QSqlDatabase& db, const char* column, QStringList& out
 // RFC 4180: fields quoted where they hold a comma, quote, line break or outer space; a
 // text that a spreadsheet would run as a formula gets a leading apostrophe.
 QString CsvField(const QString& text);
+// The stored UTC time as the station's local time, "2026-12-15 22:05:09"; other texts as given.
+QString LocalTime(const QString& utc);
+// The first instant of a local day in the rows' UTC form.
+QString LocalDayStartUtc(const QDate& day);
+
 // Every row of the filter, newest first, with a header line; returns the row count or -1.
+// UTF-8 with a byte-order mark, so that spreadsheet programs read Chinese texts as such.
 int64_t ExportCsv(const QSqlDatabase& db, const RecordFilter& f, QIODevice& out, QString& error);
 
 }  // namespace nx::records

@@ -63,6 +63,18 @@ TEST(Steps, AutoOnBothUnitsThenReadAndSaveEndWithStatusZero) {
   EXPECT_TRUE(Holds(rig.Err(), "nxcli: info: 文件\"VRxNXPlus.VFR\"没有找到，请确认！\n"));
 }
 
+TEST(Steps, SaveToAHexNameWritesIntelHexThatLoadsBackAsTheSameImage) {
+  CliRig rig;
+  const Bytes data = Random(4 * k64K, 5);  // past 64 KiB: extended address records
+  WriteFile(rig.Path("img.bin"), data);
+  ASSERT_EQ(rig.Run({"chip", "W25x20xx", "load", rig.Path("img.bin"), "save", rig.Path("out.HEX"),
+                     "load", rig.Path("out.HEX"), "save", rig.Path("back.bin")}),
+            cli::kExitOk)
+      << rig.Err();
+  EXPECT_EQ(ReadFile(rig.Path("out.HEX")).front(), ':');
+  EXPECT_EQ(ReadFile(rig.Path("back.bin")), data);
+}
+
 TEST(Steps, ListPortsTellsWhatAnsweredOnEachPort) {
   CliRig rig({"u1", "u2", "u3"});
   rig.unit2.faults.silent_from = 0;

@@ -6,11 +6,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
 
 #include "data/data_file.h"
+#include "data/record_loaders.h"
 #include "data_fixture.h"
 
 using namespace nx;
@@ -208,6 +211,77 @@ TEST_F(Save, ReplacesAnExistingFileWhole) {
   data::FileSaveBtnClick(s);
   const auto bytes = nxtest::ReadAll(out());
   EXPECT_EQ(bytes, std::vector<uint8_t>(0x100, 0x11));
+}
+
+}  // namespace
+
+// Intel HEX: what the HEX loader reads back from the saved file is the saved range, byte
+// for byte, also across 64 KiB segments that need extended address records.
+namespace {
+
+struct HexRoundTrip {
+  uint32_t bytes;
+  const char* why;
+};
+
+class SaveHex : public Save, public ::testing::WithParamInterface<HexRoundTrip> {};
+
+TEST_P(SaveHex, LoadsBackAsTheSameBytesAndRange) {
+  const uint32_t n = GetParam().bytes;
+  for (uint32_t i = 0; i < n; ++i) {
+    s.Data.DataBuf.Write(i, std::array<uint8_t, 1>{static_cast<uint8_t>(i * 13 + (i >> 16))});
+  }
+  const std::string path = dir.path() + "/out.hex";
+  std::string error;
+  ASSERT_TRUE(data::WriteHexFile(s.Data.DataBuf, path, n - 1, error)) << error;
+
+  base::DataBuffer back;
+  back.FillAll(0xFF);
+  data::LoadState st;
+  ASSERT_TRUE(data::LoadIntelHex(path, back, st, error)) << error;
+  EXPECT_EQ(st.Refusal, data::kRecordOk);
+  if (n == 0) {
+    EXPECT_EQ(st.Stored, 0u);  // the loader then refuses the file as holding no data
+    EXPECT_EQ(nxtest::ReadAll(path).size(), 13u);
+    return;
+  }
+  EXPECT_EQ(st.Start, 0u);
+  EXPECT_EQ(st.End, n - 1);
+  EXPECT_EQ(st.Stored, n);
+  const auto saved = s.Data.DataBuf.Range(0, n - 1);
+  const auto loaded = back.Range(0, n - 1);
+  EXPECT_TRUE(std::equal(saved.begin(), saved.end(), loaded.begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, SaveHex,
+    ::testing::Values(HexRoundTrip{0, "empty range"}, HexRoundTrip{1, "one byte"},
+                      HexRoundTrip{17, "a short last record"},
+                      HexRoundTrip{0x10000, "exactly one segment"},
+                      HexRoundTrip{0x10001, "one byte past the first segment"},
+                      HexRoundTrip{0x30008, "several segments, a short last record"}),
+    [](const auto& info) { return "Bytes" + std::to_string(info.param.bytes); });
+
+TEST_F(Save, HexSaveOffersHexFilesAndSavesTheChipRange) {
+  UseChip(160, 256);
+  LoadBinary(std::string(256, '\x5A'));
+  h.ui.next_file = dir.path() + "/out.hex";
+  data::SaveHexFile1Click(s);
+  ASSERT_EQ(h.ui.filters.size(), 2u);
+  EXPECT_EQ(h.ui.filters[1].Filter, "All Intel Hex Files(*.HEX)|*.HEX");
+  EXPECT_EQ(h.ui.filters[1].DefaultExt, "hex");
+  EXPECT_EQ(h.ui.info_boxes.back(), "文件\"" + *h.ui.next_file + "\"已保存！");
+  const auto text = nxtest::ReadAll(*h.ui.next_file);
+  const std::string first(text.begin(), text.begin() + 45);
+  std::string record = ":10000000";
+  for (int i = 0; i < 16; ++i) record += "5A";
+  EXPECT_EQ(first, record + "50\r\n");
+}
+
+TEST_F(Save, HexSaveWithNothingLoadedShowsTheMessageWithoutADialog) {
+  data::SaveHexFile1Click(s);
+  EXPECT_EQ(h.ui.info_boxes, std::vector<std::string>{"没有数据需要保存!"});
+  EXPECT_TRUE(h.ui.filters.empty());
 }
 
 }  // namespace

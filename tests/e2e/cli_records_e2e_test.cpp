@@ -57,7 +57,8 @@ TEST_F(CliRecords, TheRowsOfARunArePrintedWithTheYieldAndExported) {
   EXPECT_EQ(csv.out, "2 rows written to rows.csv\n");
   const auto bytes = File("rows.csv");
   const std::string text(bytes.begin(), bytes.end());
-  EXPECT_TRUE(text.starts_with("time_utc,station,channel,port,")) << text;
+  // A byte-order mark first: spreadsheet programs then read the file as UTF-8.
+  EXPECT_TRUE(text.starts_with("\xEF\xBB\xBFtime_utc,station,channel,port,")) << text;
   EXPECT_EQ(CountLines(text), 3) << text;
 
   const Result other = Run({"records", "--chip", "W25x10xx"});

@@ -1,7 +1,10 @@
-// The shell's tests need one QApplication for the whole run.
+// The shell's tests need one QApplication for the whole run, and a settings folder of their
+// own, which the programs they start inherit: nxprog keeps its choices there, never in the
+// user's.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <cstring>
 
 #include "station.h"
@@ -9,6 +12,13 @@
 int main(int argc, char** argv) {
   // Offscreen unless a display is asked for, as for pictures under Xvfb.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir config;
+  if (!config.isValid()) return 1;
+  // A station started by a test keeps the folder its test gave it.
+  if (!qEnvironmentVariableIsSet("NX_E2E_CONFIG")) {
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("NX_E2E_CONFIG", config.path().toUtf8());
+  }
   QApplication app(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--station") == 0) return nxtest::RunStation(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

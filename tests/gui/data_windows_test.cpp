@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -152,6 +154,51 @@ TEST(DataViewForm, PagesWithButtonsKeysAndGo) {
   sh.Shot(*form, "data_view.png");
   form->findChild<QPushButton*>("BitBtn3")->click();
   EXPECT_FALSE(form->isVisible());
+}
+
+TEST(DataViewForm, FindsEditsAndUndoesThroughItsBoxes) {
+  DataShell sh;
+  auto bytes = Counting(0x2000);
+  bytes[0x1234] = 0xDE;
+  bytes[0x1235] = 0xAD;
+  sh.Load(160, 0x2000, bytes);
+  auto* form = sh.shell->MainWindow().findChild<gui::TDataViewForm*>("DataViewForm");
+  form->show();
+  QApplication::processEvents();
+  auto* memo = form->findChild<QTextEdit*>("DataViewMemo");
+  auto* note = form->findChild<QLabel*>("LabelViewNote");
+  auto first_line = [&] { return memo->toPlainText().split('\n').value(1).left(10); };
+
+  auto* find = form->findChild<QLineEdit*>("EditFind");
+  find->setFocus();
+  QTest::keyClicks(find, "de ad");
+  QTest::keyClick(find, Qt::Key_Return);
+  EXPECT_EQ(first_line(), "0x00001230");
+  EXPECT_EQ(note->text(), QString::fromUtf8("找到：0x00001234"));
+  EXPECT_EQ(memo->textCursor().selectedText(), "de  ad");  // the match is marked
+
+  const QString sums_before = sh.Find<QLabel>("StatusPanel0")->text();
+  auto* edit = form->findChild<QLineEdit*>("EditBytes");
+  QTest::keyClicks(edit, "00 11");
+  QTest::mouseClick(form->findChild<QPushButton*>("BitBtnWrite"), Qt::LeftButton);
+  EXPECT_EQ(sh.S().Data.DataBuf.At(0x1234), 0x00);
+  EXPECT_EQ(sh.S().Data.DataBuf.At(0x1235), 0x11);
+  EXPECT_TRUE(memo->toPlainText().split('\n').value(1).contains(" 00  11 "));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return sh.Find<QLabel>("StatusPanel0")->text() != sums_before; }, 1000));
+
+  QTest::mouseClick(form->findChild<QPushButton*>("BitBtnUndo"), Qt::LeftButton);
+  EXPECT_EQ(sh.S().Data.DataBuf.At(0x1234), 0xDE);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return sh.Find<QLabel>("StatusPanel0")->text() == sums_before; }, 1000));
+
+  // Text search with the box unticked, and a text that is not there.
+  QTest::mouseClick(form->findChild<QCheckBox*>("ChkFindHex"), Qt::LeftButton, {}, QPoint(5, 5));
+  find->clear();
+  QTest::keyClicks(find, "nowhere");
+  QTest::mouseClick(form->findChild<QPushButton*>("BitBtnFind"), Qt::LeftButton);
+  EXPECT_EQ(sh.TakeBoxes(), std::vector<std::string>{"在芯片范围内没有找到\"nowhere\"！"});
+  form->findChild<QPushButton*>("BitBtn3")->click();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 
@@ -29,6 +30,28 @@
 namespace {
 
 using nx::gui::TRecordForm;
+
+// The station's clock for one test: times show in local time; Qt reads TZ at each conversion.
+class StationZone {
+ public:
+  explicit StationZone(const char* tz)
+      : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", tz);
+    tzset();
+  }
+  ~StationZone() {
+    if (had_) {
+      qputenv("TZ", old_);
+    } else {
+      qunsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  QByteArray old_;
+  bool had_;
+};
 
 nx::seams::ProductionRow Row(int channel, const char* time, const char* chip, bool ok) {
   nx::seams::ProductionRow r;
@@ -81,13 +104,14 @@ std::vector<nx::seams::ProductionRow> Day() {
 }
 
 TEST(RecordWindow, ShowsTheNewestRowsFirstWithTheYieldPerChipAndDay) {
+  StationZone utc("UTC0");
   RecordShell sh;
   sh.Store(Day());
   auto* form = sh.Open();
   EXPECT_EQ(form->windowTitle(), "生产记录");
   auto* table = sh.In<QTableView>(form, "RecordTable");
   ASSERT_EQ(table->model()->rowCount(), 4);
-  EXPECT_EQ(sh.Cell(table, 0, nx::records::kColTime), "2026-12-15T09:00:00.500Z");
+  EXPECT_EQ(sh.Cell(table, 0, nx::records::kColTime), "2026-12-15 09:00:00");
   EXPECT_EQ(sh.Cell(table, 0, nx::records::kColChannel), "2");
   EXPECT_EQ(sh.Cell(table, 2, nx::records::kColResult), "NG");
   EXPECT_EQ(sh.Cell(table, 2, nx::records::kColCode), "0x2d");
@@ -120,6 +144,7 @@ TEST(RecordWindow, ShowsTheNewestRowsFirstWithTheYieldPerChipAndDay) {
 }
 
 TEST(RecordWindow, FiltersByChipResultStationAndDate) {
+  StationZone utc("UTC0");
   RecordShell sh;
   auto other = Row(1, "2026-12-15T11:00:00.000Z", "W25Q64", false);
   other.Station = "st-8";
@@ -161,7 +186,7 @@ TEST(RecordWindow, FiltersByChipResultStationAndDate) {
   sh.Click(on);
   EXPECT_TRUE(from->isEnabled());
   EXPECT_EQ(table->model()->rowCount(), 1);
-  EXPECT_EQ(sh.Cell(table, 0, nx::records::kColTime), "2026-12-14T08:00:01.000Z");
+  EXPECT_EQ(sh.Cell(table, 0, nx::records::kColTime), "2026-12-14 08:00:01");
   EXPECT_EQ(sh.In<QTableWidget>(form, "YieldByDay")->rowCount(), 1);
 }
 
@@ -198,8 +223,74 @@ TEST(RecordWindow, ExportsTheFilteredRowsToCsv) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);  // header and four W25Q64 rows
   EXPECT_EQ(text.find("AT24C02"), std::string::npos);
   EXPECT_NE(text.find(",\"lot 7, \"\"rev B\"\".bin\","), std::string::npos) << text;
+  EXPECT_TRUE(text.starts_with("\xEF\xBB\xBFtime_utc,"));  // UTF-8 as spreadsheets tell it
   const auto& lines = sh.S().Log.Lines();
   EXPECT_NE(lines.back().find("4 条记录已导出到 " + path), std::string::npos) << lines.back();
+  // The window itself says so too.
+  EXPECT_EQ(sh.In<QLabel>(form, "RecordExportNote")->text().toStdString(),
+            "4 条记录已导出到 " + path);
+}
+
+TEST(RecordWindow, AFailedExportIsShownInTheWindow) {
+  RecordShell sh;
+  sh.Store(Day());
+  auto* form = sh.Open();
+  const std::string path = sh.dir.path() + "/no/such/folder/out.csv";
+  QTimer::singleShot(0, [&] {
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (auto* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+          }
+          return dialog != nullptr;
+        },
+        3000));
+    dialog->selectFile(QString::fromStdString(path));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  sh.Click(sh.In<QPushButton>(form, "RecordExport"));
+  EXPECT_TRUE(sh.In<QLabel>(form, "RecordExportNote")->text().startsWith("导出失败："))
+      << sh.In<QLabel>(form, "RecordExportNote")->text().toStdString();
+  EXPECT_EQ(sh.TakeBoxes().size(), 1u);
+}
+
+TEST(RecordWindow, FiltersByOperationAndChannelAndShowsLocalTimesAndDays) {
+  StationZone shanghai("CST-8");
+  RecordShell sh;
+  auto rows = Day();
+  auto erase = Row(2, "2026-12-15T17:00:00.000Z", "W25Q64", true);  // the 16th in UTC+8
+  erase.Op = nx::seams::Operation::Erase;
+  rows.push_back(erase);
+  rows.push_back(Row(1, "2026-12-15T16:30:00.000Z", "W25Q64", false));  // 00:30 on the 16th
+  sh.Store(rows);
+  auto* form = sh.Open();
+  auto* table = sh.In<QTableView>(form, "RecordTable");
+  ASSERT_EQ(table->model()->rowCount(), 6);
+  EXPECT_EQ(sh.Cell(table, 0, nx::records::kColTime), "2026-12-16 01:00:00");
+  EXPECT_EQ(table->model()->headerData(nx::records::kColTime, Qt::Horizontal).toString(), "时间");
+  auto* by_day = sh.In<QTableWidget>(form, "YieldByDay");
+  ASSERT_EQ(by_day->rowCount(), 3);  // the erase made no chip
+  EXPECT_EQ(by_day->item(0, 0)->text(), "2026-12-16");
+  EXPECT_EQ(by_day->item(0, 2)->text(), "1");
+  EXPECT_EQ(sh.In<QLabel>(form, "YieldByDayTitle")->text(), "每日良率（最近31天）");
+
+  auto* op = sh.In<QComboBox>(form, "RecordOperation");
+  op->setFocus();
+  const int erase_at = op->findData("erase");
+  ASSERT_GT(erase_at, 0);
+  for (int i = 0; i < erase_at; ++i) QTest::keyClick(op, Qt::Key_Down);
+  EXPECT_EQ(table->model()->rowCount(), 1);
+  EXPECT_EQ(sh.Cell(table, 0, nx::records::kColOperation), "erase");
+  QTest::keyClick(op, Qt::Key_Home);
+  EXPECT_EQ(table->model()->rowCount(), 6);
+
+  auto* channel = sh.In<QComboBox>(form, "RecordChannel");
+  channel->setFocus();
+  QTest::keyClick(channel, Qt::Key_End);  // channel 2
+  EXPECT_EQ(table->model()->rowCount(), 3);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(sh.Cell(table, r, nx::records::kColChannel), "2");
+  EXPECT_EQ(sh.In<QTableWidget>(form, "YieldByChip")->rowCount(), 1);  // W25Q64 only
 }
 
 TEST(RecordWindow, RowsThatCannotBeStoredWaitInTheStatusBarAndAreToldOnce) {

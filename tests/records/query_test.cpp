@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QSignalSpy>
+#include <ctime>
 #include <sstream>
 
 #include "cli/production_records.h"
@@ -40,6 +42,11 @@ struct F {
   F& Chip(const char* c) { return Set(f.chip, c); }
   F& Result(const char* r) { return Set(f.result, r); }
   F& Station(const char* s) { return Set(f.station, s); }
+  F& Operation(const char* o) { return Set(f.operation, o); }
+  F& Channel(int c) {
+    f.channel = c;
+    return *this;
+  }
   operator const RecordFilter&() const { return f; }
   F& Set(QString& field, const char* v) {
     field = QString::fromUtf8(v);
@@ -70,6 +77,7 @@ class Queries : public ::testing::Test {
     add(odd);
     auto blank = Row("2026-12-16T01:00:00.000Z", "W25Q64", true, "st-1");
     blank.Op = nx::seams::Operation::BlankCheck;  // no chip made: no yield
+    blank.Channel = 2;
     add(blank);
     ASSERT_TRUE(db.Insert(rows, error)) << error;
   }
@@ -106,7 +114,8 @@ TEST_F(Queries, YieldsCountChipsMadePerChipAndPerDay) {
   EXPECT_EQ(lines[1].ok, 3);
   EXPECT_EQ(lines[1].ng, 1);
   EXPECT_DOUBLE_EQ(lines[1].Percent(), 75.0);
-  ASSERT_TRUE(Yields(db.Database(), F().Chip("W25Q64"), YieldBy::Day, lines, error));
+  ASSERT_TRUE(
+      Yields(db.Database(), F().Chip("W25Q64").From("2026-12-14"), YieldBy::Day, lines, error));
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines[0].key, "2026-12-16");  // newest day first
   EXPECT_EQ(lines[1].ok + lines[1].ng, 2);
@@ -116,8 +125,9 @@ TEST_F(Queries, TheModelReadsPagesAndSortsByAnyColumn) {
   RecordTableModel model(db.Database().connectionName());
   EXPECT_EQ(model.rowCount(), 6);
   EXPECT_EQ(model.columnCount(), kColUid);
+  // Shown in local time (UTC for these tests: records_main.cpp).
   EXPECT_EQ(model.data(model.index(0, kColTime), Qt::DisplayRole).toString(),
-            "2026-12-16T01:00:00.000Z");
+            "2026-12-16 01:00:00");
   EXPECT_EQ(model.data(model.index(1, kColSum), Qt::DisplayRole).toString(), "0x1a2b");
   EXPECT_EQ(model.data(model.index(4, kColCode), Qt::DisplayRole).toString(), "0x2d");
   model.sort(kColChip, Qt::AscendingOrder);
@@ -165,11 +175,12 @@ TEST_F(Queries, CsvExportWritesTheFilteredRowsNewestFirst) {
   out.open(QIODevice::WriteOnly);
   QString error;
   EXPECT_EQ(ExportCsv(db.Database(), F().Chip("W25Q64").From("2026-12-16"), out, error), 2);
-  const QStringList lines = QString::fromUtf8(out.data()).split("\r\n");
+  ASSERT_TRUE(out.data().startsWith("\xEF\xBB\xBF"));  // UTF-8 as spreadsheets tell it
+  const QStringList lines = QString::fromUtf8(out.data().mid(3)).split("\r\n");
   ASSERT_EQ(lines.size(), 4);  // header, two rows, and the empty end after the last break
   EXPECT_TRUE(lines[0].startsWith("time_utc,station,channel,port,"));
   EXPECT_TRUE(lines[0].endsWith(",offline,row_uid"));
-  EXPECT_TRUE(lines[1].startsWith("2026-12-16T01:00:00.000Z,st-1,1,"));
+  EXPECT_TRUE(lines[1].startsWith("2026-12-16T01:00:00.000Z,st-1,2,"));
   EXPECT_TRUE(lines[2].contains(",\"a, \"\"quoted\"\"\nline\",\"'=HYPERLINK(\"\"x\"\")\",0x1a2b,"))
       << lines[2].toStdString();
   EXPECT_TRUE(lines[3].isEmpty());
@@ -205,6 +216,105 @@ TEST_F(Queries, TheRecordsCommandPrintsOrExports) {
   query.Since.clear();
   query.Csv = dir.path() + "/no/such/folder/out.csv";
   EXPECT_EQ(nx::cli::RunRecords(query, target, out, err), 1);
+}
+
+TEST_F(Queries, OperationAndChannelFiltersNameTheirRowsAndYieldsFollowThem) {
+  EXPECT_EQ(Count(F().Operation("blank check")), 1);
+  EXPECT_EQ(Count(F().Operation("auto")), 5);
+  EXPECT_EQ(Count(F().Channel(2)), 1);
+  EXPECT_EQ(Count(F().Channel(1).Chip("W25Q64")), 4);
+  EXPECT_EQ(Count(F().Operation("x' OR '1'='1")), 0);
+  QVector<YieldLine> lines;
+  QString error;
+  // Chip yields of one channel come from the rows: the blank check of channel 2 made none.
+  ASSERT_TRUE(Yields(db.Database(), F().Channel(2), YieldBy::Chip, lines, error));
+  EXPECT_TRUE(lines.isEmpty());
+  ASSERT_TRUE(Yields(db.Database(), F().Channel(1), YieldBy::Chip, lines, error));
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[1].key, "W25Q64");
+  EXPECT_EQ(lines[1].ok + lines[1].ng, 4);
+}
+
+// The station's clock set to UTC+8 for one test; Qt reads TZ at each conversion.
+class InShanghai : public Queries {
+ protected:
+  void SetUp() override {
+    old_ = qgetenv("TZ");
+    had_ = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "CST-8");
+    tzset();
+    Queries::SetUp();
+  }
+  void TearDown() override {
+    if (had_) {
+      qputenv("TZ", old_);
+    } else {
+      qunsetenv("TZ");
+    }
+    tzset();
+  }
+  QByteArray old_;
+  bool had_ = false;
+};
+
+TEST_F(InShanghai, TimesAndDaysAreTheStationsLocalOnes) {
+  EXPECT_EQ(LocalTime("2026-12-14T23:59:59.999Z"), "2026-12-15 07:59:59");
+  EXPECT_EQ(FormatCell(kColTime, "2026-12-15T16:00:00.000Z", CellUse::Display),
+            "2026-12-16 00:00:00");
+  // Exports keep the stored UTC time.
+  EXPECT_EQ(FormatCell(kColTime, "2026-12-15T16:00:00.000Z", CellUse::Csv),
+            "2026-12-15T16:00:00.000Z");
+  EXPECT_EQ(LocalTime("not a time"), "not a time");
+  // The local 15th runs from 16:00 UTC on the 14th.
+  EXPECT_EQ(Count(F().From("2026-12-15").To("2026-12-15")), 4);
+  EXPECT_EQ(Count(F().To("2026-12-14")), 0);
+  QVector<YieldLine> lines;
+  QString error;
+  ASSERT_TRUE(
+      Yields(db.Database(), F().Chip("W25Q64").From("2026-12-01"), YieldBy::Day, lines, error));
+  ASSERT_EQ(lines.size(), 2) << error.toStdString();
+  EXPECT_EQ(lines[0].key, "2026-12-16");
+  EXPECT_EQ(lines[0].ok, 1);
+  EXPECT_EQ(lines[1].key, "2026-12-15");
+  EXPECT_EQ(lines[1].ok, 2);
+  EXPECT_EQ(lines[1].ng, 1);
+}
+
+TEST_F(Queries, DayYieldsWithoutAFirstDayEndWithTheNewestRowsMonth) {
+  std::vector<StoredRow> rows;
+  for (const char* day : {"2026-11-15", "2026-11-16"}) {
+    rows.push_back(
+        ToStored(Row((std::string(day) + "T10:00:00.000Z").c_str(), "X1", true, "st-1"), day));
+  }
+  std::string stored;
+  ASSERT_TRUE(db.Insert(rows, stored)) << stored;
+  QVector<YieldLine> lines;
+  QString error;
+  // The newest row is of 2026-12-16: 31 days back reach the 16th of November.
+  ASSERT_TRUE(Yields(db.Database(), F(), YieldBy::Day, lines, error));
+  ASSERT_FALSE(lines.isEmpty()) << error.toStdString();
+  EXPECT_EQ(lines.front().key, "2026-12-16");
+  EXPECT_EQ(lines.back().key, "2026-11-16");
+  // For one chip its own newest row counts: both its days show.
+  ASSERT_TRUE(Yields(db.Database(), F().Chip("X1"), YieldBy::Day, lines, error));
+  ASSERT_EQ(lines.size(), 2);
+  ASSERT_TRUE(Yields(db.Database(), F().Chip("nothing"), YieldBy::Day, lines, error));
+  EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST_F(Queries, TheRecordsCommandPrintsNewestFirstWhenAsked) {
+  nx::cli::RecordsQuery query;
+  RecordTarget target;
+  target.local_path = dir.path() + "/r.db";
+  query.NewestFirst = true;
+  std::ostringstream out, err;
+  ASSERT_EQ(nx::cli::RunRecords(query, target, out, err), 0) << err.str();
+  const std::string text = out.str();
+  EXPECT_LT(text.find("2026-12-16T01:00"), text.find("2026-12-14T23:59"));
+  query.NewestFirst = false;
+  out.str("");
+  ASSERT_EQ(nx::cli::RunRecords(query, target, out, err), 0) << err.str();
+  EXPECT_GT(out.str().find("2026-12-16T01:00"), out.str().find("2026-12-14T23:59"));
 }
 
 }  // namespace
