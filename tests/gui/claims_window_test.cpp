@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_steps.h"
 #include "records/claim_store.h"
 #include "records/record_settings.h"
 #include "shown_shell.h"
@@ -52,17 +53,7 @@ struct ClaimShell : nxtest::ShownShell {
   void Prepare() {
     nxtest::ChooseChip(S(), "24xx16");
     nxtest::LoadPattern(S(), 2048, 5);
-    auto* page = Find<QWidget>("TabProCtrl");
-    for (QWidget* p = page->parentWidget(); p; p = p->parentWidget()) {
-      if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
-        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
-                          tabs->tabBar()->tabRect(tabs->indexOf(page)).center());
-        break;
-      }
-    }
-    auto* on = Find<QCheckBox>("CheckBoxSN");
-    QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(8, on->height() / 2));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Find<QLineEdit>("SNEdit")->isEnabled(); }, 1000));
+    EXPECT_TRUE(nxtest::SwitchSerialNumbersOn(shell->MainWindow()));
   }
   // Types `text` over the box's and leaves it with Return.
   void Enter(const char* box, const char* text) {

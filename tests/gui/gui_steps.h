@@ -3,12 +3,15 @@
 #pragma once
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -57,6 +60,24 @@ inline bool ClickMenuEntry(QMainWindow& w, const char* menu, const char* entry) 
   if (where.isEmpty() || !a->isVisible()) return false;
   QTest::mouseClick(m, Qt::LeftButton, {}, where.center());
   return true;
+}
+
+// The production-control tab shown with a click on its tab, and serial numbers switched on
+// with a click on their box; true once the number boxes have come alive.
+inline bool SwitchSerialNumbersOn(QWidget& w) {
+  auto* page = w.findChild<QWidget*>("TabProCtrl");
+  auto* on = w.findChild<QCheckBox*>("CheckBoxSN");
+  auto* first = w.findChild<QLineEdit*>("SNEdit");
+  if (!page || !on || !first) return false;
+  for (QWidget* p = page->parentWidget(); p; p = p->parentWidget()) {
+    if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
+      QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                        tabs->tabBar()->tabRect(tabs->indexOf(page)).center());
+      break;
+    }
+  }
+  QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(8, on->height() / 2));
+  return QTest::qWaitFor([first] { return first->isEnabled(); }, 1000);
 }
 
 }  // namespace nxtest

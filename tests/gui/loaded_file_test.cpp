@@ -23,6 +23,7 @@
 #include "base/text_format.h"
 #include "gui/chip_select_form.h"
 #include "gui/main_window.h"
+#include "gui_steps.h"
 #include "shown_shell.h"
 
 namespace {
@@ -38,27 +39,9 @@ struct FileShell : nxtest::ShownShell {
 
   // The load button, and the path pasted into its dialog's name box.
   void LoadThroughDialog(const std::string& path) {
-    bool typed = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      for (auto* top : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QFileDialog*>(top);
-        if (!dialog || !dialog->isVisible()) continue;
-        poll.stop();
-        if (auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit")) {
-          QApplication::clipboard()->setText(QString::fromStdString(path));
-          QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-          QTest::keyClick(edit, Qt::Key_Return);
-          typed = true;
-        }
-        if (dialog->isVisible()) dialog->reject();
-        return;
-      }
-    });
-    poll.start(10);
-    QTest::mouseClick(Find<QToolButton>("SpdBtnOpen"), Qt::LeftButton);
-    poll.stop();
-    EXPECT_TRUE(typed) << "no file dialog";
+    EXPECT_TRUE(nxtest::AnswerFileDialog(path, [this] {
+      QTest::mouseClick(Find<QToolButton>("SpdBtnOpen"), Qt::LeftButton);
+    })) << "no file dialog";
   }
 
   // DevButton, and the chip's entry of the selection window's menu.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_steps.h"
 #include "shown_shell.h"
 #include "support/chains.h"
 
@@ -22,17 +23,7 @@ struct BoxShell : nxtest::ShownShell {
   BoxShell() {
     nxtest::ChooseChip(S(), "W25x05xx");
     nxtest::LoadPattern(S(), 64 * 1024, 5);
-    auto* page = Find<QWidget>("TabProCtrl");
-    for (QWidget* p = page->parentWidget(); p; p = p->parentWidget()) {
-      if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
-        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
-                          tabs->tabBar()->tabRect(tabs->indexOf(page)).center());
-        break;
-      }
-    }
-    auto* on = Find<QCheckBox>("CheckBoxSN");
-    QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(8, on->height() / 2));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Find<QLineEdit>("SNEdit")->isEnabled(); }, 1000));
+    EXPECT_TRUE(nxtest::SwitchSerialNumbersOn(shell->MainWindow()));
   }
   // What the box holds after the operator replaced its text by typing `keys`.
   std::string Typed(const char* box, const char* keys) {
