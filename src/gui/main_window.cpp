@@ -113,7 +113,7 @@ QAction* TNXProgrammer::Action(const char* name) const {
 
 void TNXProgrammer::BuildMenus() {
   auto& c = ctx_.s.Ctl;
-  auto add = [this](QMenu* menu, const char* name, const char* caption, QKeySequence key = {}) {
+  auto add = [](QMenu* menu, const char* name, const char* caption, QKeySequence key = {}) {
     auto* a = Named(menu->addAction(QString::fromUtf8(caption)), name);
     if (!key.isEmpty()) a->setShortcut(key);
     return a;
