@@ -6,6 +6,7 @@
 #include "base/number_text.h"
 #include "base/text_format.h"
 #include "data/project_file.h"
+#include "link/serial_numbers.h"
 #include "session/log_lines.h"
 #include "session/production_record.h"
 
@@ -29,10 +30,9 @@ uint32_t After(const session::Session& s, uint32_t highest) {
   return highest + std::max<uint32_t>(Step(s), 1);
 }
 
-void SetCounter(session::Session& s, uint32_t value) {
-  s.SnValue = value;
-  s.Ctl.SNEdit.Text = base::Format("0x%.8x", value);
-  s.ui.Changed();
+// Only forward: a counter already past (another channel's higher number) stays.
+void MoveCounterTo(session::Session& s, uint32_t next) {
+  if (static_cast<int32_t>(next - s.SnValue) > 0) link::SetSerialCounter(s, next);
 }
 
 std::string Now(const session::Session& s) {
@@ -114,7 +114,7 @@ void FollowClaimedCounter(session::Session& s) {
   const uint32_t next = After(s, highest->Number);
   session::AddInfoLine(s, base::Format(text::kClaimCounterRaised, *counter, next),
                        session::LineKind::Warning);
-  SetCounter(s, next);
+  link::SetSerialCounter(s, next);
 }
 
 std::optional<seams::ClaimHolder> CounterAtOrBelowClaimed(session::Session& s) {
@@ -150,9 +150,7 @@ bool ClaimChipNumber(session::Session& s, int n, uint32_t number, TakenClaims& t
 }
 
 void CounterPast(session::Session& s, uint32_t last) {
-  const uint32_t next = last + s.SnIncrement;
-  // Only forward: a counter already past (another channel's higher number) stays.
-  if (static_cast<int32_t>(next - s.SnValue) > 0) SetCounter(s, next);
+  MoveCounterTo(s, last + s.SnIncrement);
 }
 
 void TellTaken(session::Session& s, const TakenClaims& taken) {
@@ -162,8 +160,7 @@ void TellTaken(session::Session& s, const TakenClaims& taken) {
     const auto highest = ReadHighest(s, t.Product, ok);
     uint32_t top = t.Holder.Number;
     if (highest && static_cast<int32_t>(highest->Number - top) > 0) top = highest->Number;
-    const uint32_t past = After(s, top);
-    if (static_cast<int32_t>(past - s.SnValue) > 0) SetCounter(s, past);
+    MoveCounterTo(s, After(s, top));
     const auto& h = t.Holder;
     Refuse(s, base::Format(text::kClaimTaken, t.Channel + 1, h.Number, t.Product.c_str(),
                            h.Station.c_str(), h.Channel, h.TimeUtc.c_str(), s.SnValue));
@@ -234,7 +231,7 @@ void SNEditExit(session::Session& s) {
   s.Rec.CounterProduct = product;
   if (!highest || *counter > highest->Number) return;
   const uint32_t next = After(s, highest->Number);
-  SetCounter(s, next);
+  link::SetSerialCounter(s, next);
   Refuse(s,
          base::Format(text::kClaimCounterRefused, *counter, product.c_str(), highest->Number,
                       highest->Station.c_str(), highest->Channel, highest->TimeUtc.c_str(), next));

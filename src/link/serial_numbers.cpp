@@ -138,8 +138,12 @@ void AdvanceSerialNumber(session::Session& s, int n) {
     // The other channel's higher number, verified first, stays the count.
     if (static_cast<int32_t>(next - s.SnValue) <= 0) return;
   }
-  s.SnValue = next;
-  s.Ctl.SNEdit.Text = base::Format("0x%.8x", next);
+  SetSerialCounter(s, next);
+}
+
+void SetSerialCounter(session::Session& s, uint32_t value) {
+  s.SnValue = value;
+  s.Ctl.SNEdit.Text = base::Format("0x%.8x", value);
   s.ui.Changed();
 }
 

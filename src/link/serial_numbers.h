@@ -33,4 +33,7 @@ bool HoldsOwnSerial(const session::Session& s, int n);
 // is one step past the one its chip took.
 void AdvanceSerialNumber(session::Session& s, int n);
 
+// The next number, in the counter and in its box alike.
+void SetSerialCounter(session::Session& s, uint32_t value);
+
 }  // namespace nx::link
