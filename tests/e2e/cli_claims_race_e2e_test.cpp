@@ -70,10 +70,11 @@ class ClaimRace : public ::testing::Test {
       const QString image = QString::fromStdString(dir_.path() + "/image.bin");
       args += QStringList{"chip", "24xx02", "load", image, "set", "CheckBoxSN", "1"};
       args += QStringList{"set", "AddrEdit", "0x10", "set", "ChkBoxPCSN", "1"};
-      // The first run starts at the common number, later ones where the record says; the
-      // product comes after, so a station that starts late moves past the other's claims.
-      if (s.runs == 0) args += QStringList{"set", "SNEdit", "0x1000"};
+      // Later runs start where the record says. The first run gives the common number after
+      // the product, so the stations meet whatever the timing: the later one is refused either
+      // the number itself or, if the other has claimed it already, the counter set below it.
       args += QStringList{"set", "ProductEdit", "race-board"};
+      if (s.runs == 0) args += QStringList{"set", "SNEdit", "0x1000"};
       for (int k = 0; k < kAutosPerRun; ++k) args << "auto";
       s.process.setProgram(nxtest::NxcliPath());
       s.process.setArguments(args);
@@ -90,14 +91,15 @@ class ClaimRace : public ::testing::Test {
       const std::string err = s.process.readAllStandardError().toStdString();
       static const std::regex took(R"(C[12]: 序列号 0x([0-9a-f]{8})\n)");
       static const std::regex refused(
-          R"(芯片[12] ：序列号 0x([0-9a-f]{8}) 已被产品 race-board 领用)");
+          R"(芯片[12] ：序列号 0x([0-9a-f]{8}) 已被产品 race-board 领用)"  // a chip's number
+          R"(|不大于产品 race-board 已领用的最大序列号 0x([0-9a-f]{8}))");  // the counter set
       int chips = 0;
       for (std::sregex_iterator m(out.begin(), out.end(), took), e; m != e; ++m, ++chips) {
         EXPECT_TRUE(s.took.insert(Hex((*m)[1])).second) << "took twice: " << (*m)[1];
       }
       int refusals = 0;
       for (std::sregex_iterator m(err.begin(), err.end(), refused), e; m != e; ++m, ++refusals) {
-        s.refused.insert(Hex((*m)[1]));
+        s.refused.insert(Hex((*m)[(*m)[1].matched ? 1 : 2]));
       }
       const int status = s.process.exitStatus() == QProcess::NormalExit ? s.process.exitCode() : -1;
       // A run ends well, or at a refusal it names; nothing else.
