@@ -176,7 +176,7 @@ DownloadClaims ClaimDownload(session::Session& s, std::array<bool, session::kCha
   const uint32_t count =
       s.CountLimitOn && s.CountLimit > 0 ? static_cast<uint32_t>(s.CountLimit) : 1;
   if (count > 1 && step == 0) {
-    Refuse(s, text::kClaimZeroStep);
+    Refuse(s, std::string(text::kClaimZeroStep));
     starting.fill(false);
     return claims;
   }

@@ -123,7 +123,7 @@ void StartAutoOn(session::Session& s, int n) {
 // Channel 1 only, as the box says: busy, or not there at all.
 bool ChannelOneFree(session::Session& s) {
   if (Eligible(s, 0)) return true;
-  s.ui.InfoBox(BusyThere(s, 0) ? Numbered(text::kChannelBusy, 0) : text::kConnectBox);
+  s.ui.InfoBox(BusyThere(s, 0) ? Numbered(text::kChannelBusy, 0) : std::string(text::kConnectBox));
   return false;
 }
 

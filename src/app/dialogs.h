@@ -1,12 +1,13 @@
 // The read-size and address-write dialogs: what their showing and their OK do.
 #pragma once
 
+#include "base/text.h"
 #include "session/session.h"
 
 namespace nx::app {
 
-inline constexpr const char* kRadioBtnRCP = "按芯片实际大小读取数据";
-inline constexpr const char* kRadioBtnRFIL = "按加载的数据文件大小读取数据";
+inline constexpr base::Text kRadioBtnRCP = NX_TR("app", "按芯片实际大小读取数据");
+inline constexpr base::Text kRadioBtnRFIL = NX_TR("app", "按加载的数据文件大小读取数据");
 inline constexpr const char* kAddressBeyondRange =
     "'%.100s' is beyond the address range 0x0000 to 0xFFFF";
 inline constexpr const char* kAddressWriteTooLong =

@@ -3,13 +3,14 @@
 
 #include <array>
 
+#include "base/text.h"
 #include "session/session.h"
 
 namespace nx::app {
 
-inline constexpr const char* kFixSnEmpty = "请输入有效的序列号数据!";
-inline constexpr const char* kFixSnPastBuffer =
-    "数据内容超出数据缓冲区：%zu 字节从 0x%08x 起，缓冲区止于 0x%08x。";
+inline constexpr base::Text kFixSnEmpty = NX_TR("app", "请输入有效的序列号数据!");
+inline constexpr base::Text kFixSnPastBuffer =
+    NX_TR("app", "数据内容超出数据缓冲区：%zu 字节从 0x%08x 起，缓冲区止于 0x%08x。");
 
 void BitBtnFixSNClick(session::Session& s);
 // TConfigSNForm's OK; false when the values were refused and the dialog stays open for

@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "session/session.h"
 
 namespace nx::app {
 
 inline constexpr const char* kLogFileFilter = "All Log Files(*.Log,*.Txt)|*.log;*.Txt";
 inline constexpr const char* kLogFileDefaultExt = "log";
-inline constexpr const char* kLogNameMissing = "请输入有效的Log文件名称！";
+inline constexpr base::Text kLogNameMissing = NX_TR("app", "请输入有效的Log文件名称！");
 inline constexpr const char* kWriteLogFileError = "Write Log File error!";
 inline constexpr const char* kAppendLogHeader = "Quorix Log File!";
 // An automatic log file is written only for a log longer than this.

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/log_files.h"
+#include "base/text.h"
 #include "data/firmware.h"
 #include "link/discovery.h"
 #include "session/log_lines.h"
@@ -40,7 +41,7 @@ void FormShow(session::Session& s) {
   } else {
     s.FirmwareLoaded = 0;
     session::AddInfoLine(s, "File of \"VRxNXPlus.VFR\" not Found!", session::LineKind::Warning);
-    s.ui.InfoBox("文件\"VRxNXPlus.VFR\"没有找到，请确认！");
+    s.ui.InfoBox(NX_TR("app", "文件\"VRxNXPlus.VFR\"没有找到，请确认！"));
   }
 
   session::AddInfoLine(s, "Hello VarnixNX-Plus User! ----- " + s.platform.ShortDate());

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/text.h"
 #include "data/checksums.h"
 #include "link/channel_ops.h"
 #include "link/packets.h"
@@ -14,12 +15,12 @@ namespace nx::app {
 
 namespace {
 
-constexpr const char* kRawReadTimedOut = "读取芯片数据操作超时！";
-constexpr const char* kRawReadEndedByPause = "目标芯片数据已读出!";
-constexpr const char* kProgrammerTimeout[session::kChannels] = {"编程器1 ：操作超时！",
-                                                                "编程器2 ：操作超时！"};
-constexpr const char* kChipTimeout[session::kChannels] = {"芯片1 ：操作超时！",
-                                                          "芯片2 ：操作超时！"};
+constexpr base::Text kRawReadTimedOut = NX_TR("app", "读取芯片数据操作超时！");
+constexpr base::Text kRawReadEndedByPause = NX_TR("app", "目标芯片数据已读出!");
+constexpr base::Text kProgrammerTimeout[session::kChannels] = {
+    NX_TR("app", "编程器1 ：操作超时！"), NX_TR("app", "编程器2 ：操作超时！")};
+constexpr base::Text kChipTimeout[session::kChannels] = {NX_TR("app", "芯片1 ：操作超时！"),
+                                                         NX_TR("app", "芯片2 ：操作超时！")};
 constexpr uint8_t kFirstChipCmd = 16;
 
 void FillGauge(session::Session& s, int n) {

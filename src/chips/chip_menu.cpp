@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/text.h"
+
 namespace nx::chips {
 
 namespace {
@@ -10,30 +12,30 @@ constexpr std::string_view kSpiFlash = "SPI  Flash";
 
 struct GroupPlace {
   MenuGroup group;
-  std::string_view caption;
+  base::Text caption;
   bool under_spi_flash;
 };
 
 constexpr GroupPlace kGroups[] = {
-    {MenuGroup::kAdesto, "ADESTO", true},
-    {MenuGroup::kSstMicrochip, "SST/Microchip", true},
-    {MenuGroup::kKh25u, "KH25Uxx", true},
-    {MenuGroup::kWinbond, "Winbond", true},
-    {MenuGroup::kGigaDevice, "GigaDevice", true},
-    {MenuGroup::kMacronix, "Macronix International", true},
-    {MenuGroup::kM25p, "M25Pxx", true},
-    {MenuGroup::kMd25, "MD25xxx", true},
-    {MenuGroup::kPuya, "Puya Semiconductor", true},
-    {MenuGroup::kOtherMakers, "其他厂家", true},
-    {MenuGroup::kGeneric, "通用型号", true},
-    {MenuGroup::kM45, "M45xxx Chips", true},
-    {MenuGroup::kBoya, "Boya Microelectronice", true},
-    {MenuGroup::kZealcore, "华虹（Zealcore）", true},
-    {MenuGroup::kI2cEeprom, "I2C EEPROM", false},
-    {MenuGroup::kSpiEeprom, "SPI EEPROM", false},
-    {MenuGroup::kMicrowireEeprom, "Microwire EEPROM", false},
-    {MenuGroup::kTempSensor, "Temp. Sensor", false},
-    {MenuGroup::kEspressif, "ESPRESSIF(乐鑫信息）", false},
+    {MenuGroup::kAdesto, NX_TR("chips", "ADESTO"), true},
+    {MenuGroup::kSstMicrochip, NX_TR("chips", "SST/Microchip"), true},
+    {MenuGroup::kKh25u, NX_TR("chips", "KH25Uxx"), true},
+    {MenuGroup::kWinbond, NX_TR("chips", "Winbond"), true},
+    {MenuGroup::kGigaDevice, NX_TR("chips", "GigaDevice"), true},
+    {MenuGroup::kMacronix, NX_TR("chips", "Macronix International"), true},
+    {MenuGroup::kM25p, NX_TR("chips", "M25Pxx"), true},
+    {MenuGroup::kMd25, NX_TR("chips", "MD25xxx"), true},
+    {MenuGroup::kPuya, NX_TR("chips", "Puya Semiconductor"), true},
+    {MenuGroup::kOtherMakers, NX_TR("chips", "其他厂家"), true},
+    {MenuGroup::kGeneric, NX_TR("chips", "通用型号"), true},
+    {MenuGroup::kM45, NX_TR("chips", "M45xxx Chips"), true},
+    {MenuGroup::kBoya, NX_TR("chips", "Boya Microelectronice"), true},
+    {MenuGroup::kZealcore, NX_TR("chips", "华虹（Zealcore）"), true},
+    {MenuGroup::kI2cEeprom, NX_TR("chips", "I2C EEPROM"), false},
+    {MenuGroup::kSpiEeprom, NX_TR("chips", "SPI EEPROM"), false},
+    {MenuGroup::kMicrowireEeprom, NX_TR("chips", "Microwire EEPROM"), false},
+    {MenuGroup::kTempSensor, NX_TR("chips", "Temp. Sensor"), false},
+    {MenuGroup::kEspressif, NX_TR("chips", "ESPRESSIF(乐鑫信息）"), false},
 };
 
 const GroupPlace* FindGroup(MenuGroup group) {
@@ -56,7 +58,7 @@ ChipMenuItem& SubmenuOf(std::vector<ChipMenuItem>& items, std::string_view capti
 
 std::string_view MenuGroupCaption(MenuGroup group) {
   const GroupPlace* g = FindGroup(group);
-  return g ? g->caption : std::string_view{};
+  return g ? std::string_view(g->caption) : std::string_view{};
 }
 
 std::vector<ChipMenuItem> BuildChipMenu() {

@@ -1,6 +1,8 @@
 // The texts of the chip catalogue and chip configuration, as the window and the log show them.
 #pragma once
 
+#include "base/text.h"
+
 namespace nx::chips::text {
 
 // Information log.
@@ -23,10 +25,10 @@ inline constexpr const char* kLabelWPFormat = "Protected Setting: 0x%02x.";
 inline constexpr const char* kChkBoxSRWD = "SRWD Disabled";
 inline constexpr const char* kCheckBoxQE = "Set QE=1";
 inline constexpr const char* kCheckBoxWRP = "Write Protection ";
-inline constexpr const char* kChkBoxNotBLK = "启用非空报错（防叠料）";
+inline constexpr base::Text kChkBoxNotBLK = NX_TR("chips", "启用非空报错（防叠料）");
 
 // Chip-selection window.
 inline constexpr const char* kChipSeltCaption = "Chip Selection";
-inline constexpr const char* kChipSeltLabel = "点击选择芯片.....";
+inline constexpr base::Text kChipSeltLabel = NX_TR("chips", "点击选择芯片.....");
 
 }  // namespace nx::chips::text

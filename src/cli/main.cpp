@@ -24,6 +24,7 @@
 #include "link/receive_path.h"
 #include "qt/demo_units.h"
 #include "qt/exit_signals.h"
+#include "qt/language.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_serial_port.h"
 #include "qt/supervision_timers.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
   }
   if (cl.Records) {
     QCoreApplication app(argc, argv);
+    qt::InstallLanguage(qt::LocaleLanguage());
     const int status = cli::RunRecords(*cl.Records, record_target, std::cout, std::cerr);
     std::cout.flush();
     return status;
@@ -89,6 +91,7 @@ int main(int argc, char** argv) {
   // A reader that goes away (`nxcli ... | head`) must not end a run half-way on the chips.
   std::signal(SIGPIPE, SIG_IGN);
   QCoreApplication app(argc, argv);
+  qt::InstallLanguage(qt::LocaleLanguage());
   std::vector<std::string> ports = cl.Ports;
   qt::DemoUnits demo_units;
   if (cl.Demo) {

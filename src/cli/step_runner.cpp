@@ -19,6 +19,7 @@
 #include "data/save_file.h"
 #include "link/channel_ops.h"
 #include "link/firmware_upgrade.h"
+#include "link/link_texts.h"
 #include "seams/port_refusal.h"
 
 namespace nx::cli {
@@ -384,7 +385,7 @@ bool StepRunner::StartOperation(const Step& step) {
 std::string StepRunner::ChannelReason(int n) const {
   const auto& lines = s_.Log.Lines();
   const std::string tag = ChannelTag(n);
-  const std::string failed = tag + "操作失败！";
+  const std::string failed = tag + link::text::kOpFailed;
   std::string last;
   for (size_t i = step_first_line_; i < lines.size(); ++i) {
     if (lines[i].find(failed) != std::string::npos) {
@@ -397,7 +398,7 @@ std::string StepRunner::ChannelReason(int n) const {
       last = LineText(lines[i], n);
     }
   }
-  return last.empty() ? "操作失败！" : last;
+  return last.empty() ? std::string(link::text::kOpFailed) : last;
 }
 
 void StepRunner::EndOperation() {
@@ -475,7 +476,7 @@ void StepRunner::ListPorts() {
       continue;
     }
     // The identification as the channel's log line showed it.
-    const std::string found = ChannelTag(n) + "找到设备 ：";
+    const std::string found = ChannelTag(n) + link::text::kUnitFound;
     std::string ident = "programmer";
     for (const auto& line : s_.Log.Lines()) {
       const size_t at = line.find(found);

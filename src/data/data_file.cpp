@@ -31,21 +31,21 @@ std::string RefusalReason(uint8_t code, char mark) {
     case kRecordNoMark:
       return base::Format(text::kRefusedNoMark, mark);
     case kRecordBadExtended:
-      return text::kRefusedBadExtended;
+      return std::string(text::kRefusedBadExtended);
     case kRecordBadSum:
-      return text::kRefusedBadSum;
+      return std::string(text::kRefusedBadSum);
     case kRecordBadType:
-      return text::kRefusedBadType;
+      return std::string(text::kRefusedBadType);
     case kRecordBeyondBuffer:
-      return text::kRefusedBeyondBuffer;
+      return std::string(text::kRefusedBeyondBuffer);
     case kRecordBadDigit:
-      return text::kRefusedBadDigit;
+      return std::string(text::kRefusedBadDigit);
     case kRecordOddDigits:
-      return text::kRefusedOddDigits;
+      return std::string(text::kRefusedOddDigits);
     case kRecordLongLine:
-      return text::kRefusedLongLine;
+      return std::string(text::kRefusedLongLine);
     default:
-      return text::kRefusedShort;
+      return std::string(text::kRefusedShort);
   }
 }
 

@@ -1,6 +1,8 @@
 // The texts of the data subsystem: dialogs, messages and log lines, in one place.
 #pragma once
 
+#include "base/text.h"
+
 namespace nx::data::text {
 
 inline constexpr const char* kOpenFilter =
@@ -17,25 +19,25 @@ inline constexpr const char* kSaveHexDefaultExt = "hex";
 inline constexpr const char* kLoadObjectFile = "Load object file : %s";
 inline constexpr const char* kReadFileDataError = "Read File Data Error!";
 // A data file that is not wholly read is not loaded: the file, its line and why.
-inline constexpr const char* kLoadRefused = "文件\"%s\"第%llu行%s，文件未加载！";
-inline constexpr const char* kLoadEmpty = "文件\"%s\"中没有数据，文件未加载！";
-inline constexpr const char* kRefusedNoMark = "不是以\"%c\"开头的记录";
-inline constexpr const char* kRefusedBadExtended = "扩展地址记录的地址域不为0";
-inline constexpr const char* kRefusedBadSum = "校验和错误";
-inline constexpr const char* kRefusedBadType = "记录类型不正确";
-inline constexpr const char* kRefusedBeyondBuffer = "地址超出数据缓冲区";
-inline constexpr const char* kRefusedShort = "记录不完整";
-inline constexpr const char* kRefusedBadDigit = "含有非十六进制字符";
-inline constexpr const char* kRefusedOddDigits = "有不成对的十六进制字符";
-inline constexpr const char* kRefusedLongLine = "超过255个字符";
+inline constexpr base::Text kLoadRefused = NX_TR("data", "文件\"%s\"第%llu行%s，文件未加载！");
+inline constexpr base::Text kLoadEmpty = NX_TR("data", "文件\"%s\"中没有数据，文件未加载！");
+inline constexpr base::Text kRefusedNoMark = NX_TR("data", "不是以\"%c\"开头的记录");
+inline constexpr base::Text kRefusedBadExtended = NX_TR("data", "扩展地址记录的地址域不为0");
+inline constexpr base::Text kRefusedBadSum = NX_TR("data", "校验和错误");
+inline constexpr base::Text kRefusedBadType = NX_TR("data", "记录类型不正确");
+inline constexpr base::Text kRefusedBeyondBuffer = NX_TR("data", "地址超出数据缓冲区");
+inline constexpr base::Text kRefusedShort = NX_TR("data", "记录不完整");
+inline constexpr base::Text kRefusedBadDigit = NX_TR("data", "含有非十六进制字符");
+inline constexpr base::Text kRefusedOddDigits = NX_TR("data", "有不成对的十六进制字符");
+inline constexpr base::Text kRefusedLongLine = NX_TR("data", "超过255个字符");
 // Data the chip range leaves out of a load: how many bytes, from which address.
-inline constexpr const char* kBeyondChip =
-    "警告：文件中有%llu字节数据超出芯片容量（从地址0x%.6x起），不会写入芯片！";
-inline constexpr const char* kFileStart = "目标文件首地址 = 0x%.6x.";
-inline constexpr const char* kFileEnd = "目标文件尾地址 = 0x%.6x.";
+inline constexpr base::Text kBeyondChip =
+    NX_TR("data", "警告：文件中有%llu字节数据超出芯片容量（从地址0x%.6x起），不会写入芯片！");
+inline constexpr base::Text kFileStart = NX_TR("data", "目标文件首地址 = 0x%.6x.");
+inline constexpr base::Text kFileEnd = NX_TR("data", "目标文件尾地址 = 0x%.6x.");
 inline constexpr const char* kFileAccSum = "File ACC CheckSum  = 0x%.8x.";
-inline constexpr const char* kChipStart = "目标芯片首地址 = 0x%.6x.";
-inline constexpr const char* kChipEnd = "目标芯片尾地址 = 0x%.6x.";
+inline constexpr base::Text kChipStart = NX_TR("data", "目标芯片首地址 = 0x%.6x.");
+inline constexpr base::Text kChipEnd = NX_TR("data", "目标芯片尾地址 = 0x%.6x.");
 inline constexpr const char* kActualStart = "Actual Data Start Address = 0x%.6x.";
 inline constexpr const char* kActualEnd = "Actual Data End Address   = 0x%.6x.";
 inline constexpr const char* kActualSize = "Actual Data Size in Byte  = %u B.";
@@ -47,10 +49,10 @@ inline constexpr const char* kChipAccCrc = "Chip ACC/CRC CheckSum  = 0x%.4x/0x%.
 inline constexpr const char* kReadEnd = "Read Data End Address : 0x%.8x.";
 inline constexpr const char* kReadAcc32 = "Read Chip ACC32 CheckSum  = 0x%.8x.";
 
-inline constexpr const char* kNothingToSave = "没有数据需要保存!";
-inline constexpr const char* kSaved = "文件\"%s\"已保存！";
-inline constexpr const char* kSaveBeyondBuffer =
-    "保存范围超出数据缓冲区：尾地址 0x%.8x > 0x%.8x，文件未保存！";
+inline constexpr base::Text kNothingToSave = NX_TR("data", "没有数据需要保存!");
+inline constexpr base::Text kSaved = NX_TR("data", "文件\"%s\"已保存！");
+inline constexpr base::Text kSaveBeyondBuffer =
+    NX_TR("data", "保存范围超出数据缓冲区：尾地址 0x%.8x > 0x%.8x，文件未保存！");
 
 inline constexpr const char* kPrjSaveFilter = "All Quorix Project Files(*.QRP)|*.QRP";
 inline constexpr const char* kPrjOpenFilter = "All Quorix Project Files (*.QRP)|*.QRP";
@@ -65,18 +67,19 @@ inline constexpr const char* kPrjOutsideBuffer =
 inline constexpr const char* kPrjTruncated = "%s: Read beyond end of file";
 
 // The data view's search and in-place edits.
-inline constexpr const char* kViewCursor = "光标地址：0x%.8x";
-inline constexpr const char* kViewFound = "找到：0x%.8x";
-inline constexpr const char* kFindNothingTyped = "请输入要查找的内容！";
-inline constexpr const char* kFindNotFound = "在芯片范围内没有找到\"%s\"！";
-inline constexpr const char* kNotHexBytes = "\"%s\"不是十六进制字节（如 A5 5A 00）！";
-inline constexpr const char* kEditNothingTyped = "请输入要写入的十六进制字节！";
-inline constexpr const char* kEditBeyondChip =
-    "写入范围0x%.8x..0x%.8x超出芯片尾地址0x%.8x，数据未修改！";
-inline constexpr const char* kEdited = "地址0x%.8x起修改%u字节数据.";
-inline constexpr const char* kEditUndone = "撤销地址0x%.8x起%u字节数据的修改.";
-inline constexpr const char* kNothingToUndo = "没有可撤销的修改！";
-// Added once to the data's source in production rows once the operator has changed bytes.
+inline constexpr base::Text kViewCursor = NX_TR("data", "光标地址：0x%.8x");
+inline constexpr base::Text kViewFound = NX_TR("data", "找到：0x%.8x");
+inline constexpr base::Text kFindNothingTyped = NX_TR("data", "请输入要查找的内容！");
+inline constexpr base::Text kFindNotFound = NX_TR("data", "在芯片范围内没有找到\"%s\"！");
+inline constexpr base::Text kNotHexBytes = NX_TR("data", "\"%s\"不是十六进制字节（如 A5 5A 00）！");
+inline constexpr base::Text kEditNothingTyped = NX_TR("data", "请输入要写入的十六进制字节！");
+inline constexpr base::Text kEditBeyondChip =
+    NX_TR("data", "写入范围0x%.8x..0x%.8x超出芯片尾地址0x%.8x，数据未修改！");
+inline constexpr base::Text kEdited = NX_TR("data", "地址0x%.8x起修改%u字节数据.");
+inline constexpr base::Text kEditUndone = NX_TR("data", "撤销地址0x%.8x起%u字节数据的修改.");
+inline constexpr base::Text kNothingToUndo = NX_TR("data", "没有可撤销的修改！");
+// Added once to the data's source in production rows once the operator has changed bytes;
+// a record value, so it keeps its words in every language.
 inline constexpr const char* kEditedSource = "（已修改）";
 
 inline constexpr const char* kDataViewHeader =

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/text.h"
+#include "gui/widget_helpers.h"
+
 namespace nx::gui {
 
 namespace {
@@ -43,7 +46,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
   picture->setPixmap(ChipPicture());
   row->addWidget(picture, 0, Qt::AlignTop);
   auto* text = new QVBoxLayout;
-  auto* product = new QLabel(QString::fromUtf8("VarnixNX-Plus SPI Flash/EEP  编程器"), this);
+  auto* product = new QLabel(Q(NX_TR("gui", "VarnixNX-Plus SPI Flash/EEP  编程器")), this);
   QFont bold = product->font();
   bold.setBold(true);
   product->setFont(bold);
@@ -63,3 +66,5 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent) {
 }
 
 }  // namespace nx::gui
+#include "base/text.h"
+#include "gui/widget_helpers.h"

@@ -19,7 +19,7 @@ TChipSeltForm::TChipSeltForm(ShellContext& ctx, QWidget* parent) : QDialog(paren
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(144, 47);
 
-  label_ = new QLabel(QString::fromUtf8(chips::text::kChipSeltLabel), this);
+  label_ = new QLabel(Q(chips::text::kChipSeltLabel), this);
   label_->setObjectName("Label1");
   label_->move(8, 8);
   label_->installEventFilter(this);

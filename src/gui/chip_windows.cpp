@@ -73,8 +73,7 @@ void FillChipSetTab(ShellContext& ctx, QWidget* page) {
   grid->addWidget(rd_edit, 6, 1);
   b.Bind(rd_edit, c.EditRD);
 
-  auto* not_blank =
-      Named(new QCheckBox(QString::fromUtf8(text::kChkBoxNotBLK), page), "ChkBoxNotBLK");
+  auto* not_blank = Named(new QCheckBox(Q(text::kChkBoxNotBLK), page), "ChkBoxNotBLK");
   grid->addWidget(not_blank, 7, 0, 1, 2);
   b.Bind(not_blank, c.ChkBoxNotBLK);
   grid->setRowStretch(8, 1);

@@ -7,7 +7,9 @@
 #include <QPushButton>
 
 #include "app/fixed_serial.h"
+#include "base/text.h"
 #include "gui/fixed_dialog.h"
+#include "gui/widget_helpers.h"
 
 namespace nx::gui {
 
@@ -15,14 +17,14 @@ TConfigSNForm::TConfigSNForm(ShellContext& ctx, QWidget* parent) : QDialog(paren
   SetUpFixedDialog(*this, "ConfigSNForm", "Config S/N Constant", 438, 195);
   auto& d = ctx.s.Ctl.ConfigSNForm;
   auto* grid = new QGridLayout(this);
-  grid->addWidget(new QLabel(QString::fromUtf8("数据存储首地址：   "), this), 0, 0);
+  grid->addWidget(new QLabel(Q(NX_TR("gui", "数据存储首地址：   ")), this), 0, 0);
   auto* address = new QLineEdit(this);
   address->setObjectName("AddrEditSN");
   address->setMaxLength(10);
   address->setStyleSheet("color: blue; font-weight: bold;");
   grid->addWidget(address, 0, 1);
   ctx.binder.Bind(address, d.AddrEditSN);
-  grid->addWidget(new QLabel(QString::fromUtf8("数据内容：   "), this), 1, 0);
+  grid->addWidget(new QLabel(Q(NX_TR("gui", "数据内容：   ")), this), 1, 0);
   auto* text = new QLineEdit(this);
   text->setObjectName("EditDataSN");
   text->setMaxLength(255);

@@ -44,10 +44,11 @@ TDataViewForm::TDataViewForm(ShellContext& ctx, QWidget* parent)
     : QDialog(parent), ctx_(ctx), form_(ctx.s) {
   setObjectName("DataViewForm");
   setWindowTitle("View Data Buffer Form");
-  setFixedSize(647, 678);
 
   auto* col = new QVBoxLayout(this);
   col->setContentsMargins(0, 0, 0, 8);
+  // As wide as the memo's 16 columns, as high as the rows below it need in either language.
+  col->setSizeConstraint(QLayout::SetFixedSize);
   memo_ = Named(new QTextEdit(this), "DataViewMemo");
   memo_->setReadOnly(true);
   memo_->setFixedSize(647, 577);
@@ -95,20 +96,24 @@ TDataViewForm::TDataViewForm(ShellContext& ctx, QWidget* parent)
   tools->addWidget(find_hex_);
   auto* find = Named(new QPushButton(Q(text::kFindNext), this), "BitBtnFind");
   tools->addWidget(find);
-  tools->addSpacing(12);
-  tools->addWidget(new QLabel(Q(text::kEditLabel), this));
-  edit_bytes_ = Named(new QLineEdit(this), "EditBytes");
-  edit_bytes_->setFixedWidth(110);
-  tools->addWidget(edit_bytes_);
-  auto* write = Named(new QPushButton(Q(text::kEditWrite), this), "BitBtnWrite");
-  auto* undo = Named(new QPushButton(Q(text::kEditUndo), this), "BitBtnUndo");
-  tools->addWidget(write);
-  tools->addWidget(undo);
   tools->addStretch(1);
   note_ = Named(new QLabel(this), "LabelViewNote");
   note_->setStyleSheet("color: blue;");
   tools->addWidget(note_);
   col->addLayout(tools);
+
+  auto* edits = new QHBoxLayout;
+  edits->setContentsMargins(12, 0, 12, 0);
+  edits->addWidget(new QLabel(Q(text::kEditLabel), this));
+  edit_bytes_ = Named(new QLineEdit(this), "EditBytes");
+  edit_bytes_->setFixedWidth(110);
+  edits->addWidget(edit_bytes_);
+  auto* write = Named(new QPushButton(Q(text::kEditWrite), this), "BitBtnWrite");
+  auto* undo = Named(new QPushButton(Q(text::kEditUndo), this), "BitBtnUndo");
+  edits->addWidget(write);
+  edits->addWidget(undo);
+  edits->addStretch(1);
+  col->addLayout(edits);
   for (QPushButton* b : {find, write, undo}) b->setAutoDefault(false);
 
   // The edit keeps its own text between showings; only the memo is refreshed by the core.

@@ -8,12 +8,14 @@
 #include <QVBoxLayout>
 
 #include "app/claimed_serials.h"
+#include "base/text.h"
 #include "data/checksums.h"
 #include "data/data_file.h"
 #include "data/data_view.h"
 #include "data/save_file.h"
 #include "gui/data_view_form.h"
 #include "gui/hex_grid_model.h"
+#include "gui/widget_helpers.h"
 
 namespace nx::gui {
 
@@ -66,11 +68,11 @@ void FillReadDataTab(ShellContext& ctx, QWidget* page) {
 // RadioGrpSumDP on "校验和显示设置".
 void FillChecksumTab(ShellContext& ctx, QWidget* page) {
   auto* layout = new QVBoxLayout(page);
-  auto* box = new QGroupBox(QString::fromUtf8("校验和显示设置"), page);
+  auto* box = new QGroupBox(Q(NX_TR("gui", "校验和显示设置")), page);
   box->setObjectName("RadioGrpSumDP");
   auto* inner = new QVBoxLayout(box);
   auto* group = new QButtonGroup(box);
-  const char* items[] = {"显示芯片校验和", "显示文件校验和"};
+  const char* items[] = {NX_TR("gui", "显示芯片校验和"), NX_TR("gui", "显示文件校验和")};
   for (int i = 0; i < 2; ++i) {
     auto* b = new QRadioButton(QString::fromUtf8(items[i]), box);
     group->addButton(b, i);

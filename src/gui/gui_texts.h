@@ -1,36 +1,44 @@
 // The window's own texts that no lower folder shows: menu captions and the like, in one place.
 #pragma once
 
+#include "base/text.h"
+
 namespace nx::gui::text {
 
 // File menu.
 inline constexpr const char* kSaveHexCaption = "Save Buffer As Intel &HEX";
-inline constexpr const char* kLoadProjectCaption = "打开Quorix工程文件";
-inline constexpr const char* kSaveProjectCaption = "保存为Quorix工程文件";
+inline constexpr base::Text kLoadProjectCaption = NX_TR("gui", "打开Quorix工程文件");
+inline constexpr base::Text kSaveProjectCaption = NX_TR("gui", "保存为Quorix工程文件");
 
 // The File menu's list of recent data files, and a file of it that is gone.
-inline constexpr const char* kRecentFilesCaption = "最近打开的文件";
-inline constexpr const char* kRecentFileMissing = "文件\"%s\"不存在，已从最近打开的文件中删除！";
+inline constexpr base::Text kRecentFilesCaption = NX_TR("gui", "最近打开的文件");
+inline constexpr base::Text kRecentFileMissing =
+    NX_TR("gui", "文件\"%s\"不存在，已从最近打开的文件中删除！");
 
 // The chip search box beside the chip name.
-inline constexpr const char* kChipSearchPrompt = "输入型号查找芯片";
+inline constexpr base::Text kChipSearchPrompt = NX_TR("gui", "输入型号查找芯片");
 
 // The data view window's search and edit row.
-inline constexpr const char* kFindLabel = "查找：";
-inline constexpr const char* kFindHex = "十六进制";
-inline constexpr const char* kFindNext = "查找下一个";
-inline constexpr const char* kEditLabel = "修改：";
-inline constexpr const char* kEditWrite = "写入";
-inline constexpr const char* kEditUndo = "撤销";
+inline constexpr base::Text kFindLabel = NX_TR("gui", "查找：");
+inline constexpr base::Text kFindHex = NX_TR("gui", "十六进制");
+inline constexpr base::Text kFindNext = NX_TR("gui", "查找下一个");
+inline constexpr base::Text kEditLabel = NX_TR("gui", "修改：");
+inline constexpr base::Text kEditWrite = NX_TR("gui", "写入");
+inline constexpr base::Text kEditUndo = NX_TR("gui", "撤销");
 
 // The record window's operation and channel filters and the export's result.
-inline constexpr const char* kRecordOperation = "操作";
-inline constexpr const char* kRecordAllOperations = "全部操作";
-inline constexpr const char* kRecordChannel = "通道";
-inline constexpr const char* kRecordAllChannels = "全部通道";
-inline constexpr const char* kRecordExported = "%1 条记录已导出到 %2";
-inline constexpr const char* kRecordExportFailed = "导出失败：%1";
-inline constexpr const char* kYieldByDay = "每日良率";
-inline constexpr const char* kYieldByDayRecent = "每日良率（最近%1天）";
+inline constexpr base::Text kRecordOperation = NX_TR("gui", "操作");
+inline constexpr base::Text kRecordAllOperations = NX_TR("gui", "全部操作");
+inline constexpr base::Text kRecordChannel = NX_TR("gui", "通道");
+inline constexpr base::Text kRecordAllChannels = NX_TR("gui", "全部通道");
+inline constexpr base::Text kRecordExported = NX_TR("gui", "%1 条记录已导出到 %2");
+inline constexpr base::Text kRecordExportFailed = NX_TR("gui", "导出失败：%1");
+inline constexpr base::Text kYieldByDay = NX_TR("gui", "每日良率");
+inline constexpr base::Text kYieldByDayRecent = NX_TR("gui", "每日良率（最近%1天）");
+
+// The language menu's answer, in both languages: the one chosen may be the one not read.
+inline constexpr const char* kLanguageNextStart =
+    "The interface language changes when the program starts next.\n"
+    "界面语言将在程序下次启动时切换。";
 
 }  // namespace nx::gui::text

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/log_files.h"
+#include "base/text.h"
 #include "gui/fixed_dialog.h"
 #include "gui/widget_helpers.h"
 
@@ -40,7 +41,7 @@ TLogCfgForm::TLogCfgForm(ShellContext& ctx, QWidget* parent) : QDialog(parent) {
   auto refresh = [&ctx] { ctx.ui.RefreshNow(); };
 
   auto* col = new QVBoxLayout(this);
-  auto* log = new QCheckBox(Q("生成Logog文件"), this);
+  auto* log = new QCheckBox(Q(NX_TR("gui", "生成Logog文件")), this);
   log->setObjectName("CheckBoxLog");
   col->addWidget(log);
   b.Bind(log, d.CheckBoxLog, [&ctx, refresh] {
@@ -51,27 +52,29 @@ TLogCfgForm::TLogCfgForm(ShellContext& ctx, QWidget* parent) : QDialog(parent) {
   auto* row = new QHBoxLayout;
   auto* creat = new QGroupBox("RadioGrpCreat", this);
   creat->setObjectName("RadioGrpCreat");
-  auto* creat_group = RadioBox(creat, {"系统自动生成Logo文件", "客户指定Log文件"});
+  auto* creat_group =
+      RadioBox(creat, {NX_TR("gui", "系统自动生成Logo文件"), NX_TR("gui", "客户指定Log文件")});
   b.Bind(creat, creat_group, d.RadioGrpCreat, [&ctx, refresh] {
     app::RadioGrpCreatClick(ctx.s);
     refresh();
   });
   auto* mode = new QGroupBox("RadioGroup1", this);
   mode->setObjectName("RadioGrpMod");
-  auto* mode_group = RadioBox(mode, {"生成新的文件", "覆盖原文件", "追加到原文件尾部"});
+  auto* mode_group = RadioBox(mode, {NX_TR("gui", "生成新的文件"), NX_TR("gui", "覆盖原文件"),
+                                     NX_TR("gui", "追加到原文件尾部")});
   b.Bind(mode, mode_group, d.RadioGrpMod);
   row->addWidget(creat);
   row->addWidget(mode);
   col->addLayout(row);
 
-  col->addWidget(new QLabel(Q("指定Log文件名：       "), this));
+  col->addWidget(new QLabel(Q(NX_TR("gui", "指定Log文件名：       ")), this));
   auto* name_row = new QHBoxLayout;
   auto* name = new QLineEdit(this);
   name->setObjectName("EditLogName");
   b.Bind(name, d.EditLogName);
   auto* browse = new QToolButton(this);
   browse->setObjectName("SpeedButtonOP");
-  browse->setText(Q("浏览"));
+  browse->setText(Q(NX_TR("gui", "浏览")));
   b.Bind(browse, d.SpeedButtonOP, [&ctx, refresh] {
     app::SpeedButtonOPClick(ctx.s);
     refresh();

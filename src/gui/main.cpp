@@ -14,6 +14,7 @@
 #include "gui/shell.h"
 #include "qt/demo_units.h"
 #include "qt/exit_signals.h"
+#include "qt/language.h"
 #include "records/record_settings.h"
 
 namespace {
@@ -79,6 +80,9 @@ int main(int argc, char** argv) {
   options.remember = true;
   {
     QSettings settings = nx::records::ProgramSettings();
+    // Before the first window or text is made: the operator's choice, else the locale's.
+    const auto kept = nx::qt::LanguageNamed(settings.value(nx::qt::kLanguageKey).toString());
+    nx::qt::InstallLanguage(kept.value_or(nx::qt::LocaleLanguage()));
     std::optional<std::string> where;
     if (parser.isSet(records)) where = parser.value(records).toStdString();
     std::string error;

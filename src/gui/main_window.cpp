@@ -31,6 +31,7 @@
 #include "app/claimed_serials.h"
 #include "app/log_menu.h"
 #include "app/startup.h"
+#include "base/text.h"
 #include "gui/gui_texts.h"
 #include "gui/number_validator.h"
 #include "gui/serial_texts.h"
@@ -81,8 +82,8 @@ TNXProgrammer::TNXProgrammer(ShellContext& ctx) : ctx_(ctx) {
 
   view_page_ctrl_ = Named(new QTabWidget(central), "ViewPageCtrl");
   auto* chip_page = BuildChipPage();
-  view_page_ctrl_->addTab(chip_page, QString::fromUtf8(" 芯片配置  "));
-  AddPage(view_page_ctrl_, "TabSheetFlash", "  数据显示  ");
+  view_page_ctrl_->addTab(chip_page, Q(NX_TR("gui", " 芯片配置  ")));
+  AddPage(view_page_ctrl_, "TabSheetFlash", NX_TR("gui", "  数据显示  "));
   AddPage(view_page_ctrl_, "TabSheetRdData", "Read Data");
   layout->addWidget(view_page_ctrl_, 1);
   setCentralWidget(central);
@@ -181,16 +182,21 @@ QWidget* TNXProgrammer::BuildToolbar() {
     session::Button* state;
   };
   const Tool tools[] = {
-      {"SpdBtnExit", "退出", "Exit Application", &c.SpdBtnExit},
-      {"SpdBtnOpen", "&加载", "Load Object File", &c.SpdBtnOpen},
-      {"SpdBtnSave", "保存", "Save as Binary File", &c.SpdBtnSave},
-      {"SpdBtnDownLoad", "下载", "下载目标程序到编程器的FLASH中", &c.SpdBtnDownLoad},
-      {"SpeedButtonRD", "读取目标芯片", "从Flash芯片中读取数据", &c.SpeedButtonRD},
-      {"SpdBtnAutoP", "自动", "编程、校验并写入Option Bytes", &c.SpdBtnAutoP},
-      {"SpdBtnBlkChk", "查空", "在线擦除目标MCU Flash", &c.SpdBtnBlkChk},
-      {"SpdBtnErase", "擦除", "在线擦除目标MCU Flash", &c.SpdBtnErase},
-      {"SpdBtnProg", "编程", "将目标代码写入到MCU的Flash中", &c.SpdBtnProg},
-      {"SpdBtnVerify", "校验", "编程数据的校验", &c.SpdBtnVerify},
+      {"SpdBtnExit", NX_TR("gui", "退出"), "Exit Application", &c.SpdBtnExit},
+      {"SpdBtnOpen", NX_TR("gui", "&加载"), "Load Object File", &c.SpdBtnOpen},
+      {"SpdBtnSave", NX_TR("gui", "保存"), "Save as Binary File", &c.SpdBtnSave},
+      {"SpdBtnDownLoad", NX_TR("gui", "下载"), NX_TR("gui", "下载目标程序到编程器的FLASH中"),
+       &c.SpdBtnDownLoad},
+      {"SpeedButtonRD", NX_TR("gui", "读取目标芯片"), NX_TR("gui", "从Flash芯片中读取数据"),
+       &c.SpeedButtonRD},
+      {"SpdBtnAutoP", NX_TR("gui", "自动"), NX_TR("gui", "编程、校验并写入Option Bytes"),
+       &c.SpdBtnAutoP},
+      {"SpdBtnBlkChk", NX_TR("gui", "查空"), NX_TR("gui", "在线擦除目标MCU Flash"),
+       &c.SpdBtnBlkChk},
+      {"SpdBtnErase", NX_TR("gui", "擦除"), NX_TR("gui", "在线擦除目标MCU Flash"), &c.SpdBtnErase},
+      {"SpdBtnProg", NX_TR("gui", "编程"), NX_TR("gui", "将目标代码写入到MCU的Flash中"),
+       &c.SpdBtnProg},
+      {"SpdBtnVerify", NX_TR("gui", "校验"), NX_TR("gui", "编程数据的校验"), &c.SpdBtnVerify},
   };
   for (const auto& t : tools) {
     auto* button = Named(new QToolButton(panel), t.name);
@@ -206,8 +212,10 @@ QWidget* TNXProgrammer::BuildToolbar() {
   row->addStretch(1);
   auto* product = Named(new QLineEdit(panel), "ProductEditX");
   product->setReadOnly(true);
-  product->setFixedWidth(260);
-  row->addWidget(product);
+  // Up to its full width where the buttons leave room; longer captions take it first.
+  product->setMinimumWidth(120);
+  product->setMaximumWidth(260);
+  row->addWidget(product, 1);
   ctx_.binder.Bind(product, c.ProductEditX);
   return panel;
 }
@@ -232,7 +240,7 @@ QWidget* TNXProgrammer::BuildChipPage() {
 QWidget* TNXProgrammer::BuildChipGroup() {
   auto& c = ctx_.s.Ctl;
   auto& b = ctx_.binder;
-  auto* group = Named(new QGroupBox(QString::fromUtf8("芯片选择")), "GroupBox2");
+  auto* group = Named(new QGroupBox(Q(NX_TR("gui", "芯片选择"))), "GroupBox2");
   auto* grid = new QGridLayout(group);
 
   auto* name = Named(new QLineEdit(group), "MCUNameEdit");
@@ -246,14 +254,14 @@ QWidget* TNXProgrammer::BuildChipGroup() {
   grid->addWidget(dev, 0, 2);
   b.Bind(dev, c.DevButton);
   auto* search = Named(new QLineEdit(group), "ChipSearchEdit");
-  search->setPlaceholderText(QString::fromUtf8(text::kChipSearchPrompt));
+  search->setPlaceholderText(Q(text::kChipSearchPrompt));
   search->setClearButtonEnabled(true);
   grid->addWidget(search, 1, 0, 1, 3);
   auto* size = Named(new QLabel(group), "lbFlashSize");
   grid->addWidget(size, 2, 0, 1, 3);
   b.Bind(size, c.lbFlashSize);
 
-  auto* volt = Named(new QGroupBox(QString::fromUtf8(" 接口电平 "), group), "RadioGpVolt");
+  auto* volt = Named(new QGroupBox(Q(NX_TR("gui", " 接口电平 ")), group), "RadioGpVolt");
   volt->setLayout(new QHBoxLayout);
   auto* volt_group = new QButtonGroup(volt);
   AddRadio(volt, volt_group, "3.3V", 0);
@@ -262,16 +270,17 @@ QWidget* TNXProgrammer::BuildChipGroup() {
   grid->addWidget(volt, 3, 0, 1, 3);
   b.Bind(volt, volt_group, c.RadioGpVolt);
 
-  auto* ctrl = Named(new QGroupBox(QString::fromUtf8("烧写控制"), group), "GroupBoxCtrl");
+  auto* ctrl = Named(new QGroupBox(Q(NX_TR("gui", "烧写控制")), group), "GroupBoxCtrl");
   auto* ctrl_row = new QHBoxLayout(ctrl);
   struct Step {
     const char* name;
     const char* caption;
     session::CheckBox* state;
   };
-  for (const Step& st :
-       {Step{"EnBlankChk", "查空", &c.EnBlankChk}, Step{"EnEraseChk", "擦除", &c.EnEraseChk},
-        Step{"EnProgChk", "编程", &c.EnProgChk}, Step{"EnVerifyChk", "校验", &c.EnVerifyChk}}) {
+  for (const Step& st : {Step{"EnBlankChk", NX_TR("gui", "查空"), &c.EnBlankChk},
+                         Step{"EnEraseChk", NX_TR("gui", "擦除"), &c.EnEraseChk},
+                         Step{"EnProgChk", NX_TR("gui", "编程"), &c.EnProgChk},
+                         Step{"EnVerifyChk", NX_TR("gui", "校验"), &c.EnVerifyChk}}) {
     auto* box = Named(new QCheckBox(QString::fromUtf8(st.caption), ctrl), st.name);
     ctrl_row->addWidget(box);
     b.Bind(box, *st.state);
@@ -279,7 +288,7 @@ QWidget* TNXProgrammer::BuildChipGroup() {
   grid->addWidget(ctrl, 4, 0, 1, 3);
   b.Bind(ctrl, c.GroupBoxCtrl);
 
-  auto* spd = Named(new QGroupBox(QString::fromUtf8("时钟速率选择"), group), "RadioGroupSpd");
+  auto* spd = Named(new QGroupBox(Q(NX_TR("gui", "时钟速率选择")), group), "RadioGroupSpd");
   spd->setLayout(new QGridLayout);
   auto* spd_group = new QButtonGroup(spd);
   const char* clocks[] = {"CLK=100KHz", "CLK=200KHz", "CLK=400KHz", "CLK=1MHz"};
@@ -291,14 +300,14 @@ QWidget* TNXProgrammer::BuildChipGroup() {
   grid->addWidget(spd, 5, 0, 1, 3);
   b.Bind(spd, spd_group, c.RadioGroupSpd);
 
-  auto* cpes = Named(new QCheckBox(QString::fromUtf8("按芯片大小处理"), group), "ChkBoxCPES");
+  auto* cpes = Named(new QCheckBox(Q(NX_TR("gui", "按芯片大小处理")), group), "ChkBoxCPES");
   grid->addWidget(cpes, 6, 0, 1, 3);
   b.Bind(cpes, c.ChkBoxCPES);
 
   page_control1_ = Named(new QTabWidget(group), "PageControl1");
-  auto* chip_set = AddPage(page_control1_, "TabChipSet", "芯片配置");
-  auto* pro_ctrl = AddPage(page_control1_, "TabProCtrl", "烧写器控制");
-  auto* dp = AddPage(page_control1_, "TabSheetDP", "校验和显示设置");
+  auto* chip_set = AddPage(page_control1_, "TabChipSet", NX_TR("gui", "芯片配置"));
+  auto* pro_ctrl = AddPage(page_control1_, "TabProCtrl", NX_TR("gui", "烧写器控制"));
+  auto* dp = AddPage(page_control1_, "TabSheetDP", NX_TR("gui", "校验和显示设置"));
   // Below a chip's own groups the page is shorter than its twelve rows: they scroll.
   auto* pro_rows = new QWidget;
   auto* pro_scroll = new QScrollArea(pro_ctrl);
@@ -327,8 +336,8 @@ void TNXProgrammer::BuildProductionTab(QWidget* page) {
   auto* grid = new QGridLayout(page);
   grid->setVerticalSpacing(2);
 
-  auto* sn = Named(new QCheckBox(QString::fromUtf8("添加序列号功能"), page), "CheckBoxSN");
-  sn->setToolTip(QString::fromUtf8("序列号只存储于Flash区域！"));
+  auto* sn = Named(new QCheckBox(Q(NX_TR("gui", "添加序列号功能")), page), "CheckBoxSN");
+  sn->setToolTip(Q(NX_TR("gui", "序列号只存储于Flash区域！")));
   grid->addWidget(sn, 0, 0, 1, 2);
   b.Bind(sn, c.CheckBoxSN);
   struct Field {
@@ -340,12 +349,12 @@ void TNXProgrammer::BuildProductionTab(QWidget* page) {
   };
   using base::NumberField;
   int r = 1;
-  for (const Field& f :
-       {Field{"SNEdit", "序列号初值：", session::kSNEditLength, &c.SNEdit, NumberField::Unsigned32},
-        Field{"GainEdit", "序列号增量：", session::kGainEditLength, &c.GainEdit,
-              NumberField::Unsigned32},
-        Field{"AddrEdit", "序列号地址：", session::kAddrEditLength, &c.AddrEdit,
-              NumberField::Signed32}}) {
+  for (const Field& f : {Field{"SNEdit", NX_TR("gui", "序列号初值："), session::kSNEditLength,
+                               &c.SNEdit, NumberField::Unsigned32},
+                         Field{"GainEdit", NX_TR("gui", "序列号增量："), session::kGainEditLength,
+                               &c.GainEdit, NumberField::Unsigned32},
+                         Field{"AddrEdit", NX_TR("gui", "序列号地址："), session::kAddrEditLength,
+                               &c.AddrEdit, NumberField::Signed32}}) {
     grid->addWidget(new QLabel(QString::fromUtf8(f.label), page), r, 0);
     auto* edit = Named(new QLineEdit(page), f.name);
     edit->setMaxLength(f.max_len);
@@ -353,29 +362,29 @@ void TNXProgrammer::BuildProductionTab(QWidget* page) {
     grid->addWidget(edit, r++, 1);
     b.Bind(edit, *f.state);
   }
-  grid->addWidget(new QLabel(QString::fromUtf8(text::kProductLabel), page), r, 0);
+  grid->addWidget(new QLabel(Q(text::kProductLabel), page), r, 0);
   auto* product = Named(new QLineEdit(page), "ProductEdit");
-  product->setToolTip(QString::fromUtf8(text::kProductHint));
+  product->setToolTip(Q(text::kProductHint));
   grid->addWidget(product, r++, 1);
   b.Bind(product, c.ProductEdit);
   // Empty, the box shows the product the data give.
   b.Custom([product, &s = ctx_.s] {
     product->setPlaceholderText(QString::fromStdString(app::DefaultProduct(s)));
   });
-  auto* order = Named(new QCheckBox(QString::fromUtf8("大端存储模式"), page), "SNOrderChk");
+  auto* order = Named(new QCheckBox(Q(NX_TR("gui", "大端存储模式")), page), "SNOrderChk");
   grid->addWidget(order, r, 0);
   b.Bind(order, c.SNOrderChk);
-  auto* pcsn = Named(new QCheckBox(QString::fromUtf8("允许联机序列号"), page), "ChkBoxPCSN");
+  auto* pcsn = Named(new QCheckBox(Q(NX_TR("gui", "允许联机序列号")), page), "ChkBoxPCSN");
   grid->addWidget(pcsn, r++, 1);
   b.Bind(pcsn, c.ChkBoxPCSN);
-  auto* strsn = Named(new QCheckBox(QString::fromUtf8("使用字符序列号"), page), "ChkBoxStrSN");
+  auto* strsn = Named(new QCheckBox(Q(NX_TR("gui", "使用字符序列号")), page), "ChkBoxStrSN");
   grid->addWidget(strsn, r, 0);
   b.Bind(strsn, c.ChkBoxStrSN);
-  auto* fix = Named(new QPushButton(QString::fromUtf8("设置固定序列号数据"), page), "BitBtnFixSN");
+  auto* fix = Named(new QPushButton(Q(NX_TR("gui", "设置固定序列号数据")), page), "BitBtnFixSN");
   grid->addWidget(fix, r++, 1);
   b.Bind(fix, c.BitBtnFixSN);
 
-  auto* numb = Named(new QCheckBox(QString::fromUtf8("限制烧写数量"), page), "ChkBoxNumb");
+  auto* numb = Named(new QCheckBox(Q(NX_TR("gui", "限制烧写数量")), page), "ChkBoxNumb");
   grid->addWidget(numb, r, 0);
   b.Bind(numb, c.ChkBoxNumb);
   auto* numb_spin = Named(new QSpinBox(page), "SpinEditNumb");
@@ -384,7 +393,7 @@ void TNXProgrammer::BuildProductionTab(QWidget* page) {
   grid->addWidget(numb_spin, r++, 1);
   b.Bind(numb_spin, c.SpinEditNumb);
 
-  auto* aut = Named(new QCheckBox(QString::fromUtf8("自动检测芯片"), page), "CheckBoxAut");
+  auto* aut = Named(new QCheckBox(Q(NX_TR("gui", "自动检测芯片")), page), "CheckBoxAut");
   grid->addWidget(aut, r++, 0, 1, 2);
   b.Bind(aut, c.CheckBoxAut);
   struct Spin {
@@ -393,11 +402,14 @@ void TNXProgrammer::BuildProductionTab(QWidget* page) {
     session::SpinRange range;
     session::SpinEdit* state;
   };
-  for (const Spin& s :
-       {Spin{"SpinEditIn", "稳定时间(ms)： ", session::kSpinEditInRange, &c.SpinEditIn},
-        Spin{"SpinEditOut", "拿开时间(ms)：  ", session::kSpinEditOutRange, &c.SpinEditOut},
-        Spin{"SpinEditPTM", "上电稳定时间(ms):  ", session::kSpinEditPTMRange, &c.SpinEditPTM},
-        Spin{"SpinPowDown", "掉电时间(ms):     ", session::kSpinPowDownRange, &c.SpinPowDown}}) {
+  for (const Spin& s : {Spin{"SpinEditIn", NX_TR("gui", "稳定时间(ms)： "),
+                             session::kSpinEditInRange, &c.SpinEditIn},
+                        Spin{"SpinEditOut", NX_TR("gui", "拿开时间(ms)：  "),
+                             session::kSpinEditOutRange, &c.SpinEditOut},
+                        Spin{"SpinEditPTM", NX_TR("gui", "上电稳定时间(ms):  "),
+                             session::kSpinEditPTMRange, &c.SpinEditPTM},
+                        Spin{"SpinPowDown", NX_TR("gui", "掉电时间(ms):     "),
+                             session::kSpinPowDownRange, &c.SpinPowDown}}) {
     grid->addWidget(new QLabel(QString::fromUtf8(s.label), page), r, 0);
     auto* spin = Named(new QSpinBox(page), s.name);
     spin->setRange(s.range.Min, s.range.Max);
@@ -413,17 +425,17 @@ QWidget* TNXProgrammer::BuildDeviceGroup() {
   auto& b = ctx_.binder;
   auto* group = Named(new QGroupBox, "GroupBox4");
   auto* row = new QHBoxLayout(group);
-  row->addWidget(new QLabel(QString::fromUtf8("选择设备："), group));
+  row->addWidget(new QLabel(Q(NX_TR("gui", "选择设备：")), group));
   auto* ports = Named(new QComboBox(group), "ComboBoxCOM");
   ports->setEditable(true);
   ports->lineEdit()->setReadOnly(true);
   ports->setMinimumWidth(120);
   row->addWidget(ports, 1);
   b.Bind(ports, c.ComboBoxCOM, [this] { link::ComboBoxCOMChange(ctx_.s); });
-  auto* fresh = Named(new QPushButton(QString::fromUtf8("刷新列表"), group), "BitBtnFresh");
+  auto* fresh = Named(new QPushButton(Q(NX_TR("gui", "刷新列表")), group), "BitBtnFresh");
   row->addWidget(fresh);
   b.Bind(fresh, c.BitBtnFresh, [this] { link::BitBtnFreshClick(ctx_.s); });
-  auto* find = Named(new QPushButton(QString::fromUtf8("查找设备"), group), "BitBtnFindCOM");
+  auto* find = Named(new QPushButton(Q(NX_TR("gui", "查找设备")), group), "BitBtnFindCOM");
   row->addWidget(find);
   b.Bind(find, c.BitBtnFindCOM, [this] { link::BitBtnFindCOMClick(ctx_.s); });
   return group;

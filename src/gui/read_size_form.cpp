@@ -6,6 +6,7 @@
 
 #include "app/dialogs.h"
 #include "gui/fixed_dialog.h"
+#include "gui/widget_helpers.h"
 
 namespace nx::gui {
 
@@ -13,9 +14,9 @@ TRdSetForm::TRdSetForm(ShellContext& ctx, QWidget* parent) : QDialog(parent), ct
   SetUpFixedDialog(*this, "RdSetForm", "Read Chip Setting Dialog", 329, 197);
   auto& d = ctx.s.Ctl.RdSetForm;
   auto* col = new QVBoxLayout(this);
-  auto* chip = new QRadioButton(QString::fromUtf8(app::kRadioBtnRCP), this);
+  auto* chip = new QRadioButton(Q(app::kRadioBtnRCP), this);
   chip->setObjectName("RadioBtnRCP");
-  auto* file = new QRadioButton(QString::fromUtf8(app::kRadioBtnRFIL), this);
+  auto* file = new QRadioButton(Q(app::kRadioBtnRFIL), this);
   file->setObjectName("RadioBtnRFIL");
   col->addWidget(chip);
   col->addWidget(file);

@@ -16,8 +16,10 @@
 #include <QVBoxLayout>
 
 #include "base/file_io.h"
+#include "base/text.h"
 #include "gui/gui_texts.h"
 #include "gui/serial_texts.h"
+#include "gui/widget_helpers.h"
 #include "records/record_query.h"
 #include "seams/record_sink.h"
 #include "session/log_lines.h"
@@ -26,18 +28,11 @@ namespace nx::gui {
 
 namespace {
 
-constexpr const char* kAllStations = "全部工位";
-
-template <typename T>
-T* Named(T* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
+constexpr base::Text kAllStations = NX_TR("gui", "全部工位");
 
 QTableWidget* YieldTable(const char* name, const char* key_title) {
   auto* t = Named(new QTableWidget(0, 4), name);
-  t->setHorizontalHeaderLabels(
-      {QString::fromUtf8(key_title), "OK", "NG", QString::fromUtf8("良率")});
+  t->setHorizontalHeaderLabels({Q(key_title), "OK", "NG", Q(NX_TR("gui", "良率"))});
   t->verticalHeader()->hide();
   t->setEditTriggers(QAbstractItemView::NoEditTriggers);
   t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -67,12 +62,12 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
       target_(std::move(target)),
       db_(QString("nxrecords-view-%1").arg(reinterpret_cast<quintptr>(this), 0, 16)) {
   setObjectName("RecordForm");
-  setWindowTitle(QString::fromUtf8("生产记录"));
+  setWindowTitle(Q(NX_TR("gui", "生产记录")));
   setModal(false);
   resize(1180, 680);
 
   auto* filters = new QHBoxLayout;
-  date_on_ = Named(new QCheckBox(QString::fromUtf8("日期")), "RecordDateChk");
+  date_on_ = Named(new QCheckBox(Q(NX_TR("gui", "日期"))), "RecordDateChk");
   from_ = Named(new QDateEdit(QDate::currentDate().addDays(-7)), "RecordFrom");
   to_ = Named(new QDateEdit(QDate::currentDate()), "RecordTo");
   for (auto* d : {from_, to_}) {
@@ -83,49 +78,52 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   chip_ = Named(new QComboBox, "RecordChip");
   chip_->setEditable(true);
   chip_->setMinimumWidth(140);
-  chip_->lineEdit()->setPlaceholderText(QString::fromUtf8("全部芯片"));
+  chip_->lineEdit()->setPlaceholderText(Q(NX_TR("gui", "全部芯片")));
   result_ = Named(new QComboBox, "RecordResult");
-  result_->addItem(QString::fromUtf8("全部结果"), QString());
+  result_->addItem(Q(NX_TR("gui", "全部结果")), QString());
   result_->addItem("OK", "OK");
   result_->addItem("NG", "NG");
   station_ = Named(new QComboBox, "RecordStation");
   station_->setMinimumWidth(120);
   serial_ = Named(new QLineEdit, "RecordSerial");
-  serial_->setPlaceholderText(QString::fromUtf8(text::kSerialFilterHint));
+  serial_->setPlaceholderText(Q(text::kSerialFilterHint));
   serial_->setMaximumWidth(180);
   operation_ = Named(new QComboBox, "RecordOperation");
-  operation_->addItem(QString::fromUtf8(text::kRecordAllOperations), QString());
+  operation_->addItem(Q(text::kRecordAllOperations), QString());
   for (int op = 0; op < seams::kOperationCount; ++op) {
     const auto name = seams::OperationName(static_cast<seams::Operation>(op));
     const QString q = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     operation_->addItem(q, q);
   }
   channel_ = Named(new QComboBox, "RecordChannel");
-  channel_->addItem(QString::fromUtf8(text::kRecordAllChannels), 0);
+  channel_->addItem(Q(text::kRecordAllChannels), 0);
   channel_->addItem("1", 1);
   channel_->addItem("2", 2);
-  auto* refresh = Named(new QPushButton(QString::fromUtf8("刷新")), "RecordRefresh");
-  auto* exporter = Named(new QPushButton(QString::fromUtf8("导出CSV")), "RecordExport");
+  auto* refresh = Named(new QPushButton(Q(NX_TR("gui", "刷新"))), "RecordRefresh");
+  auto* exporter = Named(new QPushButton(Q(NX_TR("gui", "导出CSV"))), "RecordExport");
   filters->addWidget(date_on_);
   filters->addWidget(from_);
-  filters->addWidget(new QLabel(QString::fromUtf8("至")));
+  filters->addWidget(new QLabel(Q(NX_TR("gui", "至"))));
   filters->addWidget(to_);
   filters->addSpacing(12);
-  filters->addWidget(new QLabel(QString::fromUtf8("芯片")));
+  filters->addWidget(new QLabel(Q(NX_TR("gui", "芯片"))));
   filters->addWidget(chip_);
-  filters->addWidget(new QLabel(QString::fromUtf8("结果")));
+  filters->addWidget(new QLabel(Q(NX_TR("gui", "结果"))));
   filters->addWidget(result_);
-  filters->addWidget(new QLabel(QString::fromUtf8("工位")));
+  filters->addWidget(new QLabel(Q(NX_TR("gui", "工位"))));
   filters->addWidget(station_);
-  filters->addWidget(new QLabel(QString::fromUtf8(text::kSerialFilterLabel)));
-  filters->addWidget(serial_);
-  filters->addWidget(new QLabel(QString::fromUtf8(text::kRecordOperation)));
-  filters->addWidget(operation_);
-  filters->addWidget(new QLabel(QString::fromUtf8(text::kRecordChannel)));
-  filters->addWidget(channel_);
   filters->addStretch(1);
   filters->addWidget(refresh);
   filters->addWidget(exporter);
+  // A second row, so that longer captions in English still fit the window.
+  auto* more = new QHBoxLayout;
+  more->addWidget(new QLabel(Q(text::kSerialFilterLabel)));
+  more->addWidget(serial_);
+  more->addWidget(new QLabel(Q(text::kRecordOperation)));
+  more->addWidget(operation_);
+  more->addWidget(new QLabel(Q(text::kRecordChannel)));
+  more->addWidget(channel_);
+  more->addStretch(1);
 
   table_ = Named(new QTableView, "RecordTable");
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -138,12 +136,12 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   auto* side = new QWidget;
   auto* side_col = new QVBoxLayout(side);
   side_col->setContentsMargins(0, 0, 0, 0);
-  side_col->addWidget(new QLabel(QString::fromUtf8("芯片良率")));
-  by_chip_ = YieldTable("YieldByChip", "芯片");
+  side_col->addWidget(new QLabel(Q(NX_TR("gui", "芯片良率"))));
+  by_chip_ = YieldTable("YieldByChip", NX_TR("gui", "芯片"));
   side_col->addWidget(by_chip_, 1);
   by_day_title_ = Named(new QLabel, "YieldByDayTitle");
   side_col->addWidget(by_day_title_);
-  by_day_ = YieldTable("YieldByDay", "日期");
+  by_day_ = YieldTable("YieldByDay", NX_TR("gui", "日期"));
   side_col->addWidget(by_day_, 1);
 
   auto* split = new QSplitter;
@@ -157,6 +155,7 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   export_note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* col = new QVBoxLayout(this);
   col->addLayout(filters);
+  col->addLayout(more);
   col->addWidget(split, 1);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(count_, 1);
@@ -194,11 +193,11 @@ bool TRecordForm::OpenDatabase() {
       source_ = QString::fromStdString(records::Redacted(*target_.line));
       return true;
     }
-    session::AddInfoLine(
-        ctx_.s, "生产记录：" + records::Redacted(*target_.line) + " " + error + "；显示本地记录");
+    session::AddInfoLine(ctx_.s, NX_TR("gui", "生产记录：") + records::Redacted(*target_.line) +
+                                     " " + error + NX_TR("gui", "；显示本地记录"));
   }
   if (!db_.OpenLocal(QString::fromStdString(target_.local_path), error)) {
-    count_->setText(QString::fromUtf8("无法打开生产记录：") + QString::fromStdString(error));
+    count_->setText(Q(NX_TR("gui", "无法打开生产记录：")) + QString::fromStdString(error));
     return false;
   }
   source_ = QString::fromStdString(target_.local_path);
@@ -258,7 +257,7 @@ void TRecordForm::FillChoices() {
   chip_->addItems(chips);
   chip_->setCurrentText(chip);
   station_->clear();
-  station_->addItem(QString::fromUtf8(kAllStations), QString());
+  station_->addItem(Q(kAllStations), QString());
   for (const auto& st : stations) station_->addItem(st, st);
   station_->setCurrentIndex(std::max(0, station_->findData(station)));
   filling_ = false;
@@ -279,21 +278,21 @@ void TRecordForm::FillYields() {
   FillYieldTable(by_chip_, lines);
   records::Yields(db_.Database(), f, records::YieldBy::Day, lines, error);
   FillYieldTable(by_day_, lines);
-  by_day_title_->setText(
-      f.from_day.isEmpty()
-          ? QString::fromUtf8(text::kYieldByDayRecent).arg(records::kYieldDaysShown)
-          : QString::fromUtf8(text::kYieldByDay));
+  by_day_title_->setText(f.from_day.isEmpty()
+                             ? Q(text::kYieldByDayRecent).arg(records::kYieldDaysShown)
+                             : Q(text::kYieldByDay));
 }
 
 void TRecordForm::ShowCount() {
-  QString text = QString::fromUtf8("共 %1 条记录 · %2").arg(model_->TotalRows()).arg(source_);
-  if (!model_->LastError().isEmpty()) text += " · " + model_->LastError();
+  QString text = Q(NX_TR("gui", "共 %1 条记录 · %2")).arg(model_->TotalRows()).arg(source_);
+  if (!model_->LastError().isEmpty()) text += NX_TR("gui", " · ") + model_->LastError();
   count_->setText(text);
 }
 
 void TRecordForm::Export() {
   if (!model_) return;
-  const auto path = ctx_.ui.SaveFile({"CSV(*.csv)|*.csv", "csv", "导出生产记录", 1});
+  const auto path =
+      ctx_.ui.SaveFile({"CSV(*.csv)|*.csv", "csv", std::string(NX_TR("gui", "导出生产记录")), 1});
   if (!path) return;
   if (std::string why; !base::MayOpen(*path, why)) {
     ctx_.ui.ErrorBox(why);
@@ -308,14 +307,13 @@ void TRecordForm::Export() {
   }
   if (rows < 0) {
     if (error.isEmpty()) error = file.errorString();
-    export_note_->setText(QString::fromUtf8(text::kRecordExportFailed)
-                              .arg(QString::fromStdString(*path) + ": " + error));
+    export_note_->setText(
+        Q(text::kRecordExportFailed).arg(QString::fromStdString(*path) + ": " + error));
     ctx_.ui.ErrorBox((*path + ": " + error.toStdString()));
     return;
   }
-  export_note_->setText(
-      QString::fromUtf8(text::kRecordExported).arg(rows).arg(QString::fromStdString(*path)));
-  session::AddInfoLine(ctx_.s, QString::fromUtf8("生产记录：%1 条记录已导出到 %2")
+  export_note_->setText(Q(text::kRecordExported).arg(rows).arg(QString::fromStdString(*path)));
+  session::AddInfoLine(ctx_.s, Q(NX_TR("gui", "生产记录：%1 条记录已导出到 %2"))
                                    .arg(rows)
                                    .arg(QString::fromStdString(*path))
                                    .toStdString());

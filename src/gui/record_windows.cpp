@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QStatusBar>
 
+#include "base/text.h"
 #include "gui/record_form.h"
+#include "gui/widget_helpers.h"
 #include "records/record_texts.h"
 #include "session/log_lines.h"
 
@@ -17,7 +19,7 @@ void BuildRecordWindows(ShellContext& ctx, TNXProgrammer& w, records::RecordWrit
                         const records::RecordTarget& target) {
   // Under File, before "View Data Buffer".
   auto* file = w.findChild<QMenu*>("File1");
-  auto* action = new QAction(QString::fromUtf8("生产记录"), &w);
+  auto* action = new QAction(Q(NX_TR("gui", "生产记录")), &w);
   action->setObjectName("ProductionRecords1");
   file->insertAction(w.Action("ViewDataBuffer1"), action);
 

@@ -1,12 +1,14 @@
 #include "gui/remembered.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
 #include <QSettings>
+#include <tuple>
 
 #include "app/log_files.h"
 #include "base/text_format.h"
@@ -14,6 +16,7 @@
 #include "data/data_file.h"
 #include "gui/gui_texts.h"
 #include "gui/widget_helpers.h"
+#include "qt/language.h"
 #include "records/record_settings.h"
 
 namespace nx::gui {
@@ -44,6 +47,7 @@ Remembered::Remembered(ShellContext& ctx, TNXProgrammer& w) : QObject(&w), ctx_(
     file->insertMenu(before, recent_menu_);
     FillRecentMenu();
   }
+  if (auto* help = w.findChild<QMenu*>("Help1")) AddLanguageMenu(*help);
   w.SetPlacement([this] {
     const QVariant pos = records::ProgramSettings().value(kPosKey);
     if (!pos.isValid()) return false;
@@ -160,6 +164,27 @@ bool Remembered::eventFilter(QObject* watched, QEvent* event) {
     settings.setValue(kPosKey, w_.pos());
   }
   return QObject::eventFilter(watched, event);
+}
+
+void Remembered::AddLanguageMenu(QMenu& help) {
+  // In both languages, so that an operator who reads only one of them finds it.
+  auto* menu = help.addMenu(QStringLiteral("Language / 语言"));
+  menu->setObjectName("Language1");
+  auto* group = new QActionGroup(menu);
+  const qt::Language now = qt::InstalledLanguage();
+  for (const auto& [language, caption, name] :
+       {std::tuple{qt::Language::Original, "中文", "LanguageOriginal1"},
+        std::tuple{qt::Language::English, "English", "LanguageEnglish1"}}) {
+    auto* a = Named(menu->addAction(QString::fromUtf8(caption)), name);
+    a->setCheckable(true);
+    a->setChecked(language == now);
+    group->addAction(a);
+    connect(a, &QAction::triggered, this, [this, language = language] {
+      records::ProgramSettings().setValue(qt::kLanguageKey, qt::LanguageName(language));
+      // The windows are built in one language; the other takes over at the next start.
+      if (language != qt::InstalledLanguage()) ctx_.s.ui.InfoBox(text::kLanguageNextStart);
+    });
+  }
 }
 
 }  // namespace nx::gui

@@ -38,6 +38,8 @@ class Remembered : public QObject {
     bool operator==(const Kept&) const = default;
   };
   Kept Now() const;
+  // Help > Language: the choice is kept for the next start.
+  void AddLanguageMenu(QMenu& help);
   // After FormShow: the start values give way to what was kept.
   void Restore();
   // At every refresh: what changed is written at once, so a killed run loses nothing.

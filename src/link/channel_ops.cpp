@@ -19,31 +19,31 @@ seams::SerialPort* PortOf(session::Session& s, int n) {
 std::string ResultCodeMessage(uint8_t code) {
   switch (code) {
     case 0x20:
-      return text::kCodePacketError;
+      return std::string(text::kCodePacketError);
     case 0x23:
-      return text::kCodeCheckWrong;
+      return std::string(text::kCodeCheckWrong);
     case 0x25:
-      return text::kCodeUnknownCommand;
+      return std::string(text::kCodeUnknownCommand);
     case 0x2C:
-      return text::kCodeFlashError;
+      return std::string(text::kCodeFlashError);
     case 0x2D:
-      return text::kCodeFlashWriteError;
+      return std::string(text::kCodeFlashWriteError);
     case 0x31:
-      return text::kCodeDataCheckError;
+      return std::string(text::kCodeDataCheckError);
     case 0x34:
-      return text::kCodeChipSumWrong;
+      return std::string(text::kCodeChipSumWrong);
     case 0x36:
-      return text::kCodeChipTypeWrong;
+      return std::string(text::kCodeChipTypeWrong);
     case 0x38:
-      return text::kCodeChipMakerWrong;
+      return std::string(text::kCodeChipMakerWrong);
     case 0x40:
-      return text::kCodeCommandTimeout;
+      return std::string(text::kCodeCommandTimeout);
     case 0x43:
-      return text::kCodeLinkTimeout;
+      return std::string(text::kCodeLinkTimeout);
     case 0x45:
-      return text::kCodeCommandError;
+      return std::string(text::kCodeCommandError);
     case 0x60:
-      return text::kCodeNoChip;
+      return std::string(text::kCodeNoChip);
     default:
       return base::Format(text::kCodeOtherFormat, static_cast<int>(code));
   }

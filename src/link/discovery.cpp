@@ -175,7 +175,7 @@ void HandleIdentFrame(session::Session& s, int n, uint16_t frame_len) {
     ch.TimeOut = 500;
     ch.Gauge->Enabled = true;
     if (n == 0) s.Ctl.InfoPanel.Caption = text;
-    session::AddChannelLine(s, n, "找到设备 ：" + text + "!");
+    session::AddChannelLine(s, n, text::kUnitFound + text + "!");
     if (!ch.LostPort.empty()) {
       // Found again where it was lost; on another port it is another unit.
       if (ch.LostPort == s.Rec.Ch[n].Port) {
@@ -194,7 +194,7 @@ void HandleIdentFrame(session::Session& s, int n, uint16_t frame_len) {
     return;
   }
   ch.Connected = 0;
-  session::AddChannelLine(s, n, "未找到设备!", session::LineKind::Warning);
+  session::AddChannelLine(s, n, std::string(text::kUnitNotFound), session::LineKind::Warning);
 }
 
 void ReceiveError(session::Session& s, int n) {

@@ -40,7 +40,7 @@ std::string UnitVersion(const std::string& ident) {
 }
 
 std::string UpgradeQuestion(session::Session& s) {
-  std::string question = text::kFirmwareAsk;
+  std::string question(text::kFirmwareAsk);
   for (int n = 0; n < session::kChannels; ++n) {
     if (!Upgradable(s, n)) continue;
     const std::string version = UnitVersion(s.Rec.Ch[n].Programmer);

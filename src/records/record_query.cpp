@@ -1,5 +1,6 @@
 #include "records/record_query.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QIODevice>
@@ -48,9 +49,20 @@ const char* ColumnSql(int column) {
 
 QString ColumnTitle(int column) {
   static const char* const kTitles[kColumnCount] = {
-      "时间", "工位",     "通道",   "端口", "编程器", "芯片", "系列",      "操作", "结果",  "代码",
-      "信息", "数据来源", "校验和", "CRC",  "序列号", "字节", "用时 (ms)", "离线", "记录号"};
-  return column >= 0 && column < kColumnCount ? QString::fromUtf8(kTitles[column]) : QString();
+      QT_TRANSLATE_NOOP("records", "时间"),      QT_TRANSLATE_NOOP("records", "工位"),
+      QT_TRANSLATE_NOOP("records", "通道"),      QT_TRANSLATE_NOOP("records", "端口"),
+      QT_TRANSLATE_NOOP("records", "编程器"),    QT_TRANSLATE_NOOP("records", "芯片"),
+      QT_TRANSLATE_NOOP("records", "系列"),      QT_TRANSLATE_NOOP("records", "操作"),
+      QT_TRANSLATE_NOOP("records", "结果"),      QT_TRANSLATE_NOOP("records", "代码"),
+      QT_TRANSLATE_NOOP("records", "信息"),      QT_TRANSLATE_NOOP("records", "数据来源"),
+      QT_TRANSLATE_NOOP("records", "校验和"),    QT_TRANSLATE_NOOP("records", "CRC"),
+      QT_TRANSLATE_NOOP("records", "序列号"),    QT_TRANSLATE_NOOP("records", "字节"),
+      QT_TRANSLATE_NOOP("records", "用时 (ms)"), QT_TRANSLATE_NOOP("records", "离线"),
+      QT_TRANSLATE_NOOP("records", "记录号"),
+  };
+  return column >= 0 && column < kColumnCount
+             ? QCoreApplication::translate("records", kTitles[column])
+             : QString();
 }
 
 QString FormatCell(int column, const QVariant& value, CellUse use) {
@@ -65,7 +77,7 @@ QString FormatCell(int column, const QVariant& value, CellUse use) {
       return use == CellUse::Display ? LocalTime(value.toString()) : value.toString();
     case kColOffline:
       if (use == CellUse::Csv) return value.toString();
-      return value.toInt() != 0 ? QStringLiteral("离线") : QString();
+      return value.toInt() != 0 ? QCoreApplication::translate("records", "离线") : QString();
     default:
       return value.toString();
   }

@@ -1,33 +1,39 @@
 // The texts of the production record: information-log lines, the status bar, the window.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace nx::records::text {
 
 inline QString LocalBack(const QString& path) {
-  return QStringLiteral("生产记录：%1 恢复写入，暂存的记录已补写").arg(path);
+  return QCoreApplication::translate("records", "生产记录：%1 恢复写入，暂存的记录已补写")
+      .arg(path);
 }
 inline QString LocalFailed(const QString& path, const QString& detail) {
-  return QStringLiteral("生产记录：%1 无法写入（%2），记录暂存内存，编程照常进行")
+  return QCoreApplication::translate("records",
+                                     "生产记录：%1 无法写入（%2），记录暂存内存，编程照常进行")
       .arg(path, detail);
 }
 inline QString LineBack(const QString& target) {
-  return QStringLiteral("生产记录：%1 已恢复连接，暂存的记录按顺序补传").arg(target);
+  return QCoreApplication::translate("records", "生产记录：%1 已恢复连接，暂存的记录按顺序补传")
+      .arg(target);
 }
 inline QString LineFailed(const QString& target, const QString& detail, const QString& local) {
-  return QStringLiteral("生产记录：无法写入 %1（%2），记录暂存于 %3，恢复后补传")
+  return QCoreApplication::translate("records",
+                                     "生产记录：无法写入 %1（%2），记录暂存于 %3，恢复后补传")
       .arg(target, detail, local);
 }
 inline QString RowsDropped(qint64 bound) {
-  return QStringLiteral("生产记录：内存暂存已满 %1 条，最早的记录被丢弃").arg(bound);
+  return QCoreApplication::translate("records", "生产记录：内存暂存已满 %1 条，最早的记录被丢弃")
+      .arg(bound);
 }
 // The kept choice of database was refused at start: rows stay in the local file.
 inline QString LocalOnly(const QString& why) {
-  return QStringLiteral("生产记录：%1；记录只写入本地文件").arg(why);
+  return QCoreApplication::translate("records", "生产记录：%1；记录只写入本地文件").arg(why);
 }
 inline QString Waiting(qint64 rows) {
-  return QStringLiteral("待传记录：%1").arg(rows);
+  return QCoreApplication::translate("records", "待传记录：%1").arg(rows);
 }
 
 }  // namespace nx::records::text

@@ -4,16 +4,21 @@
 #include <array>
 #include <string>
 
+#include "base/text.h"
+#include "base/text_format.h"
 #include "session/widgets.h"
 
 namespace nx::session {
 
-inline constexpr const char* kChipNamePrompt = "请选择芯片的型号...";
-inline constexpr const char* kPortPrompt = "请选择通讯口......";
+inline constexpr base::Text kChipNamePrompt = NX_TR("session", "请选择芯片的型号...");
+inline constexpr base::Text kPortPrompt = NX_TR("session", "请选择通讯口......");
 inline constexpr const char* kNoDevice = "Device = ??????";
 // The sum panels while no data are loaded.
 inline constexpr const char* kAccPanelEmpty = "ACC CheckSum : ";
 inline constexpr const char* kCrcPanelEmpty = "CRC CheckSum : ";
+// Status-bar panels 2 and 3: the OK and NG totals.
+inline constexpr base::Text kOkTotalPanel = NX_TR("session", "烧写OK总数: %d");
+inline constexpr base::Text kNgTotalPanel = NX_TR("session", "烧写NG总数: %d");
 
 // The values the spin boxes of the production control tab offer; nxcli and a loaded
 // project keep to them too.
@@ -40,7 +45,7 @@ struct MainControls {
   TextBox ProductEditX;
 
   // Chip group.
-  TextBox MCUNameEdit{{.Text = kChipNamePrompt}};
+  TextBox MCUNameEdit{{.Text = std::string(kChipNamePrompt)}};
   Button DevButton;
   Label lbFlashSize{{.Caption = "xxxxKB"}};
   RadioGroup RadioGpVolt;  // 0 = 3.3 V, 1 = 5.0 V, 2 = 1.8 V
@@ -76,7 +81,7 @@ struct MainControls {
   Button BitBtnFixSN;
 
   // Device group.
-  ComboBox ComboBoxCOM{{.Text = kPortPrompt}};
+  ComboBox ComboBoxCOM{{.Text = std::string(kPortPrompt)}};
   Button BitBtnFresh, BitBtnFindCOM;
   Label InfoPanel{{.Caption = kNoDevice}};
 
@@ -87,8 +92,9 @@ struct MainControls {
   int ViewPageIndex = 0;  // ViewPageCtrl's active page: 0 = TabSheetChip
 
   // Status bar panels.
-  std::array<std::string, 4> StatusPanels{kAccPanelEmpty, kCrcPanelEmpty, "烧写OK总数: 0",
-                                          "烧写NG总数: 0"};
+  std::array<std::string, 4> StatusPanels{kAccPanelEmpty, kCrcPanelEmpty,
+                                          base::Format(kOkTotalPanel, 0),
+                                          base::Format(kNgTotalPanel, 0)};
 
   // Menu entries whose visibility the behaviour changes.
   MenuEntry ReadTargetChipMemory1{{.Visible = false}};

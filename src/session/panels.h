@@ -6,9 +6,6 @@
 
 namespace nx::session {
 
-inline constexpr const char* kOkTotalPanel = "烧写OK总数: %d";
-inline constexpr const char* kNgTotalPanel = "烧写NG总数: %d";
-
 // Status-bar panels 2 and 3; on-line and off-line results count into the same totals.
 void ShowOkTotal(Session& s);
 void ShowNgTotal(Session& s);

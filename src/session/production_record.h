@@ -7,17 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "session/session.h"
 
 namespace nx::session {
 
 // The row of an operation that never reported a result (the channel was searched again,
 // the port failed, the program ended).
-inline constexpr const char* kRecordUnfinished = "操作未完成！";
+inline constexpr base::Text kRecordUnfinished = NX_TR("session", "操作未完成！");
 // The chip's outcome could not be written onto its claimed number, which stays taken.
-inline constexpr const char* kClaimNotSettled =
-    "芯片%d ：序列号 0x%.8x 的结果未写入领用记录（%s），该号仍为已领用。";
-// The data source after the buffer was read back from a chip.
+inline constexpr base::Text kClaimNotSettled =
+    NX_TR("session", "芯片%d ：序列号 0x%.8x 的结果未写入领用记录（%s），该号仍为已领用。");
+// The data source after the buffer was read back from a chip. Data sources are record
+// values that name products, so they keep their words in every language.
 inline constexpr const char* kSourceChipRead = "芯片读出数据";
 // ... and after it was read from the programmer's own memory.
 inline constexpr const char* kSourceStoredImage = "编程器存储数据";

@@ -260,7 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HexRoundTrip{0x10000, "exactly one segment"},
                       HexRoundTrip{0x10001, "one byte past the first segment"},
                       HexRoundTrip{0x30008, "several segments, a short last record"}),
-    [](const auto& info) { return "Bytes" + std::to_string(info.param.bytes); });
+    [](const ::testing::TestParamInfo<HexRoundTrip>& p) {
+      return "Bytes" + std::to_string(p.param.bytes);
+    });
 
 TEST_F(Save, HexSaveOffersHexFilesAndSavesTheChipRange) {
   UseChip(160, 256);

@@ -91,7 +91,7 @@ class ClaimRace : public ::testing::Test {
       const std::string err = s.process.readAllStandardError().toStdString();
       static const std::regex took(R"(C[12]: 序列号 0x([0-9a-f]{8})\n)");
       static const std::regex refused(
-          R"(芯片[12] ：序列号 0x([0-9a-f]{8}) 已被产品 race-board 领用)"  // a chip's number
+          R"(芯片[12] ：序列号 0x([0-9a-f]{8}) 已被产品 race-board 领用)"   // a chip's number
           R"(|不大于产品 race-board 已领用的最大序列号 0x([0-9a-f]{8}))");  // the counter set
       int chips = 0;
       for (std::sregex_iterator m(out.begin(), out.end(), took), e; m != e; ++m, ++chips) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -38,6 +39,7 @@ class Cli : public ::testing::Test {
     // The lasting settings of each run stay in the test's folder.
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(Path("config")));
+    for (const auto& [name, value] : env_) env.insert(name, value);
     process_.setProcessEnvironment(env);
     if (plain_user_) process_.setChildProcessModifier(DropRootOnlyCapabilities);
     process_.start();
@@ -86,6 +88,7 @@ class Cli : public ::testing::Test {
 
   nxtest::TempDir dir_;
   QProcess process_;
+  std::map<QString, QString> env_;  // set for the runs beside the test's own environment
   // nxcli meets the ports as a user would, even when the tests run as root.
   bool plain_user_ = false;
 };

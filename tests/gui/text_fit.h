@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QTabBar>
+#include <algorithm>
 
 namespace nxtest {
 
@@ -45,7 +46,10 @@ inline QStringList CutTexts(QWidget* root) {
                            p->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
       QString text = p->text();
       text.remove('&');
-      if (p->width() < p->fontMetrics().horizontalAdvance(text) + pad) cut << name(p, p->text());
+      // Qt's own hint is the text's need when it lies above that minimum.
+      const int need =
+          std::min(p->sizeHint().width(), p->fontMetrics().horizontalAdvance(text) + pad);
+      if (p->width() < need) cut << name(p, p->text());
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
       if (!b->text().isEmpty() && b->width() < b->sizeHint().width()) cut << name(b, b->text());
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {

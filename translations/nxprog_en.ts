@@ -1,0 +1,1105 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>app</name>
+    <message>
+        <source>请选择并确认芯片型号！</source>
+        <translation>Please choose and confirm the chip type!</translation>
+    </message>
+    <message>
+        <source>请加载目标文件！</source>
+        <translation>Please load the data file!</translation>
+    </message>
+    <message>
+        <source>请连接好设备!</source>
+        <translation>Please connect the programmer!</translation>
+    </message>
+    <message>
+        <source>请连接好设备！</source>
+        <translation>Please connect the programmer!</translation>
+    </message>
+    <message>
+        <source>编程器%d正忙，请等待当前操作结束！</source>
+        <translation>Programmer %d is busy, please wait until its operation ends!</translation>
+    </message>
+    <message>
+        <source>编程器 %d ：下载数据......</source>
+        <translation>Programmer %d : downloading data......</translation>
+    </message>
+    <message>
+        <source>芯片%d : 启动自动编程，开始数据写入......</source>
+        <translation>Chip%d : auto programming started, writing data......</translation>
+    </message>
+    <message>
+        <source>芯片%d : 启动自动编程，擦除芯片......</source>
+        <translation>Chip%d : auto programming started, erasing the chip......</translation>
+    </message>
+    <message>
+        <source>芯片%d ：开始芯片查空......</source>
+        <translation>Chip%d : blank check......</translation>
+    </message>
+    <message>
+        <source>芯片 %d ：芯片擦除......</source>
+        <translation>Chip %d : erasing the chip......</translation>
+    </message>
+    <message>
+        <source>芯片%d ：开始芯片编程......</source>
+        <translation>Chip%d : programming the chip......</translation>
+    </message>
+    <message>
+        <source>芯片%d ：执行数据校验......</source>
+        <translation>Chip%d : verifying the data......</translation>
+    </message>
+    <message>
+        <source>芯片 1：读取芯片数据......</source>
+        <translation>Chip 1: reading the chip data......</translation>
+    </message>
+    <message>
+        <source>芯片 1：读取芯片信息数据......</source>
+        <translation>Chip 1: reading the chip information......</translation>
+    </message>
+    <message>
+        <source>芯片 1：读取芯片DID数据......</source>
+        <translation>Chip 1: reading the chip DID......</translation>
+    </message>
+    <message>
+        <source>进入脱机监控模式!</source>
+        <translation>Off-line monitor mode entered!</translation>
+    </message>
+    <message>
+        <source>%s中的&quot;%s&quot;不是有效的整数！</source>
+        <translation>%s: &quot;%s&quot; is not a valid integer!</translation>
+    </message>
+    <message>
+        <source>序列号初值</source>
+        <translation>Serial Number Start</translation>
+    </message>
+    <message>
+        <source>序列号增量</source>
+        <translation>Serial Number Step</translation>
+    </message>
+    <message>
+        <source>序列号地址</source>
+        <translation>Serial Number Address</translation>
+    </message>
+    <message>
+        <source>芯片 ：读取已下载到编程器中数据......</source>
+        <translation>Chip : reading the data downloaded into the programmer......</translation>
+    </message>
+    <message>
+        <source>产品 %s 已领用的最大序列号为 0x%.8x（%s 芯片%d，%s UTC）。</source>
+        <translation>The highest serial number claimed for product %s is 0x%.8x (%s chip%d, %s UTC).</translation>
+    </message>
+    <message>
+        <source>序列号初值由 0x%.8x 改为 0x%.8x，不再使用已领用的序列号。</source>
+        <translation>Serial number start changed from 0x%.8x to 0x%.8x, past the numbers already claimed.</translation>
+    </message>
+    <message>
+        <source>芯片%d ：序列号 0x%.8x 已被产品 %s 领用（%s 芯片%d，%s UTC），本通道不启动。请把序列号初值改为 0x%.8x 或更大。</source>
+        <translation>Chip%d : serial number 0x%.8x is already claimed for product %s (%s chip%d, %s UTC); this channel does not start. Set the serial number start to 0x%.8x or higher.</translation>
+    </message>
+    <message>
+        <source>芯片%d ：序列号 0x%.8x 无法在生产记录中领用（%s），本通道不启动。</source>
+        <translation>Chip%d : serial number 0x%.8x could not be claimed in the production record (%s); this channel does not start.</translation>
+    </message>
+    <message>
+        <source>芯片%d ：序列号无法领用：未设置产品名称，本通道不启动。</source>
+        <translation>Chip%d : no serial number can be claimed without a product name; this channel does not start.</translation>
+    </message>
+    <message>
+        <source>无法读取产品 %s 已领用的序列号（%s）。</source>
+        <translation>The serial numbers claimed for product %s could not be read (%s).</translation>
+    </message>
+    <message>
+        <source>序列号初值 0x%.8x 不大于产品 %s 已领用的最大序列号 0x%.8x（%s 芯片%d，%s UTC），已改为 0x%.8x。</source>
+        <translation>Serial number start 0x%.8x is not above the highest number claimed for product %s, 0x%.8x (%s chip%d, %s UTC); changed to 0x%.8x.</translation>
+    </message>
+    <message>
+        <source>序列号增量为 0，多个芯片会得到同一序列号，下载未启动。</source>
+        <translation>The serial number step is 0: several chips would get the same number. The download did not start.</translation>
+    </message>
+    <message>
+        <source>编程器 %d ：已为产品 %s 领用序列号 0x%.8x 起 %u 个（增量 0x%x）。</source>
+        <translation>Programmer %d : claimed for product %s the serial numbers from 0x%.8x, %u of them (step 0x%x).</translation>
+    </message>
+    <message>
+        <source>编程器 %d ：未限制烧写数量，只领用了首个序列号 0x%.8x；之后的序列号由编程器自行递增，未在生产记录中领用。</source>
+        <translation>Programmer %d : no count limit, so only the first serial number 0x%.8x was claimed; the programmer counts on by itself past it, unclaimed in the production record.</translation>
+    </message>
+    <message>
+        <source>按芯片实际大小读取数据</source>
+        <translation>Read the chip&apos;s full size</translation>
+    </message>
+    <message>
+        <source>按加载的数据文件大小读取数据</source>
+        <translation>Read the size of the loaded data file</translation>
+    </message>
+    <message>
+        <source>请输入有效的序列号数据!</source>
+        <translation>Please enter valid serial number data!</translation>
+    </message>
+    <message>
+        <source>数据内容超出数据缓冲区：%zu 字节从 0x%08x 起，缓冲区止于 0x%08x。</source>
+        <translation>The data do not fit into the data buffer: %zu bytes from 0x%08x, the buffer ends at 0x%08x.</translation>
+    </message>
+    <message>
+        <source>请输入有效的Log文件名称！</source>
+        <translation>Please enter a valid log file name!</translation>
+    </message>
+    <message>
+        <source>文件&quot;VRxNXPlus.VFR&quot;没有找到，请确认！</source>
+        <translation>File &quot;VRxNXPlus.VFR&quot; was not found, please check!</translation>
+    </message>
+    <message>
+        <source>读取芯片数据操作超时！</source>
+        <translation>Reading the chip data timed out!</translation>
+    </message>
+    <message>
+        <source>目标芯片数据已读出!</source>
+        <translation>The chip data have been read!</translation>
+    </message>
+    <message>
+        <source>编程器1 ：操作超时！</source>
+        <translation>Programmer1 : operation timed out!</translation>
+    </message>
+    <message>
+        <source>编程器2 ：操作超时！</source>
+        <translation>Programmer2 : operation timed out!</translation>
+    </message>
+    <message>
+        <source>芯片1 ：操作超时！</source>
+        <translation>Chip1 : operation timed out!</translation>
+    </message>
+    <message>
+        <source>芯片2 ：操作超时！</source>
+        <translation>Chip2 : operation timed out!</translation>
+    </message>
+</context>
+<context>
+    <name>chips</name>
+    <message>
+        <source>ADESTO</source>
+        <translation>ADESTO</translation>
+    </message>
+    <message>
+        <source>SST/Microchip</source>
+        <translation>SST/Microchip</translation>
+    </message>
+    <message>
+        <source>KH25Uxx</source>
+        <translation>KH25Uxx</translation>
+    </message>
+    <message>
+        <source>Winbond</source>
+        <translation>Winbond</translation>
+    </message>
+    <message>
+        <source>GigaDevice</source>
+        <translation>GigaDevice</translation>
+    </message>
+    <message>
+        <source>Macronix International</source>
+        <translation>Macronix International</translation>
+    </message>
+    <message>
+        <source>M25Pxx</source>
+        <translation>M25Pxx</translation>
+    </message>
+    <message>
+        <source>MD25xxx</source>
+        <translation>MD25xxx</translation>
+    </message>
+    <message>
+        <source>Puya Semiconductor</source>
+        <translation>Puya Semiconductor</translation>
+    </message>
+    <message>
+        <source>其他厂家</source>
+        <translation>Other Makers</translation>
+    </message>
+    <message>
+        <source>通用型号</source>
+        <translation>Generic Types</translation>
+    </message>
+    <message>
+        <source>M45xxx Chips</source>
+        <translation>M45xxx Chips</translation>
+    </message>
+    <message>
+        <source>Boya Microelectronice</source>
+        <translation>Boya Microelectronice</translation>
+    </message>
+    <message>
+        <source>华虹（Zealcore）</source>
+        <translation>Huahong (Zealcore)</translation>
+    </message>
+    <message>
+        <source>I2C EEPROM</source>
+        <translation>I2C EEPROM</translation>
+    </message>
+    <message>
+        <source>SPI EEPROM</source>
+        <translation>SPI EEPROM</translation>
+    </message>
+    <message>
+        <source>Microwire EEPROM</source>
+        <translation>Microwire EEPROM</translation>
+    </message>
+    <message>
+        <source>Temp. Sensor</source>
+        <translation>Temp. Sensor</translation>
+    </message>
+    <message>
+        <source>ESPRESSIF(乐鑫信息）</source>
+        <translation>ESPRESSIF</translation>
+    </message>
+    <message>
+        <source>启用非空报错（防叠料）</source>
+        <translation>Fail on a non-blank chip (no double programming)</translation>
+    </message>
+    <message>
+        <source>点击选择芯片.....</source>
+        <translation>Click to choose a chip.....</translation>
+    </message>
+</context>
+<context>
+    <name>data</name>
+    <message>
+        <source>文件&quot;%s&quot;第%llu行%s，文件未加载！</source>
+        <translation>File &quot;%s&quot; line %llu: %s; the file was not loaded!</translation>
+    </message>
+    <message>
+        <source>文件&quot;%s&quot;中没有数据，文件未加载！</source>
+        <translation>File &quot;%s&quot; holds no data; the file was not loaded!</translation>
+    </message>
+    <message>
+        <source>不是以&quot;%c&quot;开头的记录</source>
+        <translation>the record does not start with &quot;%c&quot;</translation>
+    </message>
+    <message>
+        <source>扩展地址记录的地址域不为0</source>
+        <translation>the address field of an extended address record is not 0</translation>
+    </message>
+    <message>
+        <source>校验和错误</source>
+        <translation>wrong checksum</translation>
+    </message>
+    <message>
+        <source>记录类型不正确</source>
+        <translation>wrong record type</translation>
+    </message>
+    <message>
+        <source>地址超出数据缓冲区</source>
+        <translation>the address lies beyond the data buffer</translation>
+    </message>
+    <message>
+        <source>记录不完整</source>
+        <translation>the record is incomplete</translation>
+    </message>
+    <message>
+        <source>含有非十六进制字符</source>
+        <translation>it holds a character that is not hexadecimal</translation>
+    </message>
+    <message>
+        <source>有不成对的十六进制字符</source>
+        <translation>it holds an odd number of hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>超过255个字符</source>
+        <translation>it is longer than 255 characters</translation>
+    </message>
+    <message>
+        <source>警告：文件中有%llu字节数据超出芯片容量（从地址0x%.6x起），不会写入芯片！</source>
+        <translation>Warning: %llu bytes of the file lie beyond the chip size (from address 0x%.6x) and will not be written to the chip!</translation>
+    </message>
+    <message>
+        <source>目标文件首地址 = 0x%.6x.</source>
+        <translation>File Start Address = 0x%.6x.</translation>
+    </message>
+    <message>
+        <source>目标文件尾地址 = 0x%.6x.</source>
+        <translation>File End Address = 0x%.6x.</translation>
+    </message>
+    <message>
+        <source>目标芯片首地址 = 0x%.6x.</source>
+        <translation>Chip Start Address = 0x%.6x.</translation>
+    </message>
+    <message>
+        <source>目标芯片尾地址 = 0x%.6x.</source>
+        <translation>Chip End Address = 0x%.6x.</translation>
+    </message>
+    <message>
+        <source>没有数据需要保存!</source>
+        <translation>There are no data to save!</translation>
+    </message>
+    <message>
+        <source>文件&quot;%s&quot;已保存！</source>
+        <translation>File &quot;%s&quot; has been saved!</translation>
+    </message>
+    <message>
+        <source>保存范围超出数据缓冲区：尾地址 0x%.8x &gt; 0x%.8x，文件未保存！</source>
+        <translation>The range to save lies beyond the data buffer: end address 0x%.8x &gt; 0x%.8x; the file was not saved!</translation>
+    </message>
+    <message>
+        <source>光标地址：0x%.8x</source>
+        <translation>Cursor: 0x%.8x</translation>
+    </message>
+    <message>
+        <source>找到：0x%.8x</source>
+        <translation>Found: 0x%.8x</translation>
+    </message>
+    <message>
+        <source>请输入要查找的内容！</source>
+        <translation>Please enter what to find!</translation>
+    </message>
+    <message>
+        <source>在芯片范围内没有找到&quot;%s&quot;！</source>
+        <translation>&quot;%s&quot; was not found within the chip range!</translation>
+    </message>
+    <message>
+        <source>&quot;%s&quot;不是十六进制字节（如 A5 5A 00）！</source>
+        <translation>&quot;%s&quot; are not hexadecimal bytes (such as A5 5A 00)!</translation>
+    </message>
+    <message>
+        <source>请输入要写入的十六进制字节！</source>
+        <translation>Please enter the hexadecimal bytes to write!</translation>
+    </message>
+    <message>
+        <source>写入范围0x%.8x..0x%.8x超出芯片尾地址0x%.8x，数据未修改！</source>
+        <translation>The range 0x%.8x..0x%.8x lies beyond the chip end address 0x%.8x; the data were not changed!</translation>
+    </message>
+    <message>
+        <source>地址0x%.8x起修改%u字节数据.</source>
+        <translation>Changed the data at 0x%.8x: %u bytes.</translation>
+    </message>
+    <message>
+        <source>撤销地址0x%.8x起%u字节数据的修改.</source>
+        <translation>Undid the change at 0x%.8x: %u bytes.</translation>
+    </message>
+    <message>
+        <source>没有可撤销的修改！</source>
+        <translation>There is no change to undo!</translation>
+    </message>
+</context>
+<context>
+    <name>gui</name>
+    <message>
+        <source>VarnixNX-Plus SPI Flash/EEP  编程器</source>
+        <translation>VarnixNX-Plus SPI Flash/EEP  Programmer</translation>
+    </message>
+    <message>
+        <source>数据存储首地址：   </source>
+        <translation>Start address of the data:   </translation>
+    </message>
+    <message>
+        <source>数据内容：   </source>
+        <translation>Data:   </translation>
+    </message>
+    <message>
+        <source>校验和显示设置</source>
+        <translation>Checksum Display</translation>
+    </message>
+    <message>
+        <source>显示芯片校验和</source>
+        <translation>Show the chip checksum</translation>
+    </message>
+    <message>
+        <source>显示文件校验和</source>
+        <translation>Show the file checksum</translation>
+    </message>
+    <message>
+        <source>打开Quorix工程文件</source>
+        <translation>Open Quorix Project File</translation>
+    </message>
+    <message>
+        <source>保存为Quorix工程文件</source>
+        <translation>Save as Quorix Project File</translation>
+    </message>
+    <message>
+        <source>最近打开的文件</source>
+        <translation>Recent Files</translation>
+    </message>
+    <message>
+        <source>文件&quot;%s&quot;不存在，已从最近打开的文件中删除！</source>
+        <translation>File &quot;%s&quot; no longer exists and was removed from the recent files!</translation>
+    </message>
+    <message>
+        <source>输入型号查找芯片</source>
+        <translation>Type to find a chip</translation>
+    </message>
+    <message>
+        <source>查找：</source>
+        <translation>Find:</translation>
+    </message>
+    <message>
+        <source>十六进制</source>
+        <translation>Hex</translation>
+    </message>
+    <message>
+        <source>查找下一个</source>
+        <translation>Find Next</translation>
+    </message>
+    <message>
+        <source>修改：</source>
+        <translation>Edit:</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>全部操作</source>
+        <translation>All operations</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>全部通道</source>
+        <translation>All channels</translation>
+    </message>
+    <message>
+        <source>%1 条记录已导出到 %2</source>
+        <translation>%1 rows exported to %2</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>Export failed: %1</translation>
+    </message>
+    <message>
+        <source>每日良率</source>
+        <translation>Daily Yield</translation>
+    </message>
+    <message>
+        <source>每日良率（最近%1天）</source>
+        <translation>Daily Yield (last %1 days)</translation>
+    </message>
+    <message>
+        <source>生成Logog文件</source>
+        <translation>Write a Log File</translation>
+    </message>
+    <message>
+        <source>系统自动生成Logo文件</source>
+        <translation>Name the log file automatically</translation>
+    </message>
+    <message>
+        <source>客户指定Log文件</source>
+        <translation>Use the log file named below</translation>
+    </message>
+    <message>
+        <source>生成新的文件</source>
+        <translation>Create a new file</translation>
+    </message>
+    <message>
+        <source>覆盖原文件</source>
+        <translation>Overwrite the file</translation>
+    </message>
+    <message>
+        <source>追加到原文件尾部</source>
+        <translation>Append to the end of the file</translation>
+    </message>
+    <message>
+        <source>指定Log文件名：       </source>
+        <translation>Log file name:       </translation>
+    </message>
+    <message>
+        <source>浏览</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source> 芯片配置  </source>
+        <translation> Chip Setup  </translation>
+    </message>
+    <message>
+        <source>  数据显示  </source>
+        <translation>  Data View  </translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>&amp;加载</source>
+        <translation>&amp;Load</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>下载目标程序到编程器的FLASH中</source>
+        <translation>Download the data into the programmer&apos;s FLASH</translation>
+    </message>
+    <message>
+        <source>读取目标芯片</source>
+        <translation>Read Chip</translation>
+    </message>
+    <message>
+        <source>从Flash芯片中读取数据</source>
+        <translation>Read the data from the Flash chip</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>编程、校验并写入Option Bytes</source>
+        <translation>Program, verify and write the Option Bytes</translation>
+    </message>
+    <message>
+        <source>查空</source>
+        <translation>Blank</translation>
+    </message>
+    <message>
+        <source>在线擦除目标MCU Flash</source>
+        <translation>Erase the target MCU Flash in circuit</translation>
+    </message>
+    <message>
+        <source>擦除</source>
+        <translation>Erase</translation>
+    </message>
+    <message>
+        <source>编程</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>将目标代码写入到MCU的Flash中</source>
+        <translation>Write the data into the MCU&apos;s Flash</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>Verify</translation>
+    </message>
+    <message>
+        <source>编程数据的校验</source>
+        <translation>Verify the programmed data</translation>
+    </message>
+    <message>
+        <source>芯片选择</source>
+        <translation>Chip Selection</translation>
+    </message>
+    <message>
+        <source> 接口电平 </source>
+        <translation> Interface Level </translation>
+    </message>
+    <message>
+        <source>烧写控制</source>
+        <translation>Programming Steps</translation>
+    </message>
+    <message>
+        <source>时钟速率选择</source>
+        <translation>Clock Rate</translation>
+    </message>
+    <message>
+        <source>按芯片大小处理</source>
+        <translation>Whole chip size</translation>
+    </message>
+    <message>
+        <source>芯片配置</source>
+        <translation>Chip Setup</translation>
+    </message>
+    <message>
+        <source>烧写器控制</source>
+        <translation>Programmer Control</translation>
+    </message>
+    <message>
+        <source>添加序列号功能</source>
+        <translation>Add Serial Numbers</translation>
+    </message>
+    <message>
+        <source>序列号只存储于Flash区域！</source>
+        <translation>Serial numbers are stored in the Flash area only!</translation>
+    </message>
+    <message>
+        <source>序列号初值：</source>
+        <translation>Serial number start:</translation>
+    </message>
+    <message>
+        <source>序列号增量：</source>
+        <translation>Serial number step:</translation>
+    </message>
+    <message>
+        <source>序列号地址：</source>
+        <translation>Serial number address:</translation>
+    </message>
+    <message>
+        <source>大端存储模式</source>
+        <translation>Big-endian order</translation>
+    </message>
+    <message>
+        <source>允许联机序列号</source>
+        <translation>Serial numbers from the PC</translation>
+    </message>
+    <message>
+        <source>使用字符序列号</source>
+        <translation>Serial numbers as text</translation>
+    </message>
+    <message>
+        <source>设置固定序列号数据</source>
+        <translation>Set Fixed Serial Data</translation>
+    </message>
+    <message>
+        <source>限制烧写数量</source>
+        <translation>Limit the chip count</translation>
+    </message>
+    <message>
+        <source>自动检测芯片</source>
+        <translation>Detect chips automatically</translation>
+    </message>
+    <message>
+        <source>稳定时间(ms)： </source>
+        <translation>Settle time (ms): </translation>
+    </message>
+    <message>
+        <source>拿开时间(ms)：  </source>
+        <translation>Removal time (ms):  </translation>
+    </message>
+    <message>
+        <source>上电稳定时间(ms):  </source>
+        <translation>Power-on settle time (ms):  </translation>
+    </message>
+    <message>
+        <source>掉电时间(ms):     </source>
+        <translation>Power-down time (ms):     </translation>
+    </message>
+    <message>
+        <source>选择设备：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>刷新列表</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>查找设备</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>全部工位</source>
+        <translation>All stations</translation>
+    </message>
+    <message>
+        <source>良率</source>
+        <translation>Yield</translation>
+    </message>
+    <message>
+        <source>生产记录</source>
+        <translation>Production Records</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>全部芯片</source>
+        <translation>All chips</translation>
+    </message>
+    <message>
+        <source>全部结果</source>
+        <translation>All results</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>导出CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>芯片</source>
+        <translation>Chip</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>工位</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>芯片良率</source>
+        <translation>Yield by Chip</translation>
+    </message>
+    <message>
+        <source>生产记录：</source>
+        <translation>Production records: </translation>
+    </message>
+    <message>
+        <source>；显示本地记录</source>
+        <translation>; showing the local records</translation>
+    </message>
+    <message>
+        <source>无法打开生产记录：</source>
+        <translation>The production records could not be opened: </translation>
+    </message>
+    <message>
+        <source>共 %1 条记录 · %2</source>
+        <translation>%1 rows · %2</translation>
+    </message>
+    <message>
+        <source> · </source>
+        <translation> · </translation>
+    </message>
+    <message>
+        <source>导出生产记录</source>
+        <translation>Export Production Records</translation>
+    </message>
+    <message>
+        <source>生产记录：%1 条记录已导出到 %2</source>
+        <translation>Production records: %1 rows exported to %2</translation>
+    </message>
+    <message>
+        <source>产品名称：</source>
+        <translation>Product:</translation>
+    </message>
+    <message>
+        <source>序列号按产品领用，整条生产线不重复；留空则按数据文件名和序列号地址命名</source>
+        <translation>Serial numbers are claimed per product, once on the whole line; empty: named after the data file and the serial number address</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>0x100 或 0x100-0x1FF</source>
+        <translation>0x100 or 0x100-0x1FF</translation>
+    </message>
+</context>
+<context>
+    <name>link</name>
+    <message>
+        <source>序列号未写入：序列号地址为 -1（序列号功能未开启）。</source>
+        <translation>No serial number written: the serial number address is -1 (serial numbers off).</translation>
+    </message>
+    <message>
+        <source>序列号无法写入，操作未开始：地址 0x%08x 至 0x%08x 超出芯片范围 0x%08x 至 0x%08x，请把序列号地址改到芯片范围内，或载入包含该地址的数据！</source>
+        <translation>The serial number cannot be written, the operation did not start: addresses 0x%08x to 0x%08x lie outside the chip range 0x%08x to 0x%08x. Move the serial number address into the chip range, or load data that hold it!</translation>
+    </message>
+    <message>
+        <source>序列号无法写入，操作未开始：序列号地址为 -1，请设置芯片范围内的序列号地址！</source>
+        <translation>The serial number cannot be written, the operation did not start: the serial number address is -1. Set an address within the chip range!</translation>
+    </message>
+    <message>
+        <source>目标芯片数据已读出。</source>
+        <translation>The chip data have been read.</translation>
+    </message>
+    <message>
+        <source>无法打开串口 %s：</source>
+        <translation>Serial port %s cannot be opened: </translation>
+    </message>
+    <message>
+        <source>没有权限，该串口属于 %s 组：请执行 sudo usermod -aG %s $USER，然后重新登录！</source>
+        <translation>no permission, the port belongs to group %s: run sudo usermod -aG %s $USER, then log in again!</translation>
+    </message>
+    <message>
+        <source>没有权限：用户已加入 %s 组，重新登录后生效！</source>
+        <translation>no permission: the user is in group %s, which takes effect at the next login!</translation>
+    </message>
+    <message>
+        <source>没有读写权限（权限 %s）！</source>
+        <translation>no read/write permission (mode %s)!</translation>
+    </message>
+    <message>
+        <source>已被其他程序占用！</source>
+        <translation>it is in use by another program!</translation>
+    </message>
+    <message>
+        <source>已被其他程序占用：%s！</source>
+        <translation>it is in use by another program: %s!</translation>
+    </message>
+    <message>
+        <source>%s（进程 %s）</source>
+        <translation>%s (process %s)</translation>
+    </message>
+    <message>
+        <source>设备已不存在！</source>
+        <translation>the device no longer exists!</translation>
+    </message>
+    <message>
+        <source>找到设备 ：</source>
+        <translation>Programmer found : </translation>
+    </message>
+    <message>
+        <source>未找到设备!</source>
+        <translation>No programmer found!</translation>
+    </message>
+    <message>
+        <source>编程器%d已断开（%s）！</source>
+        <translation>Programmer%d disconnected (%s)!</translation>
+    </message>
+    <message>
+        <source>编程器%d已断开</source>
+        <translation>Programmer%d disconnected</translation>
+    </message>
+    <message>
+        <source>编程器%d已重新找到（%s）！</source>
+        <translation>Programmer%d found again (%s)!</translation>
+    </message>
+    <message>
+        <source>操作成功！</source>
+        <translation>Operation OK!</translation>
+    </message>
+    <message>
+        <source>序列号 0x%.8x</source>
+        <translation>serial number 0x%.8x</translation>
+    </message>
+    <message>
+        <source>序列号 0x%.8x 已作废</source>
+        <translation>serial number 0x%.8x burnt</translation>
+    </message>
+    <message>
+        <source>操作失败！</source>
+        <translation>Operation failed!</translation>
+    </message>
+    <message>
+        <source>数据包错误！</source>
+        <translation>Packet error!</translation>
+    </message>
+    <message>
+        <source>数据包校验错误！</source>
+        <translation>Packet check error!</translation>
+    </message>
+    <message>
+        <source>不认识的命令！</source>
+        <translation>Unknown command!</translation>
+    </message>
+    <message>
+        <source>Flash Memory错误！</source>
+        <translation>Flash Memory error!</translation>
+    </message>
+    <message>
+        <source>写Flash Memory错误！</source>
+        <translation>Flash Memory write error!</translation>
+    </message>
+    <message>
+        <source>数据校验错误！</source>
+        <translation>Data verify error!</translation>
+    </message>
+    <message>
+        <source>芯片校验和不正确！</source>
+        <translation>Wrong chip checksum!</translation>
+    </message>
+    <message>
+        <source>芯片类型不正确！</source>
+        <translation>Wrong chip type!</translation>
+    </message>
+    <message>
+        <source>芯片厂家型号不正确！</source>
+        <translation>Wrong chip maker or model!</translation>
+    </message>
+    <message>
+        <source>命令执行超时!</source>
+        <translation>Command timed out!</translation>
+    </message>
+    <message>
+        <source>通讯等待超时!</source>
+        <translation>Communication timed out!</translation>
+    </message>
+    <message>
+        <source>命令执行错误</source>
+        <translation>Command error</translation>
+    </message>
+    <message>
+        <source>接口错误或芯片未连接！</source>
+        <translation>Interface error or no chip connected!</translation>
+    </message>
+    <message>
+        <source>操作失败！错误代码: 0%d</source>
+        <translation>Operation failed! Error code: 0%d</translation>
+    </message>
+    <message>
+        <source>芯片为空！</source>
+        <translation>The chip is blank!</translation>
+    </message>
+    <message>
+        <source>芯片不为空！</source>
+        <translation>The chip is not blank!</translation>
+    </message>
+    <message>
+        <source>芯片擦除成功，开始编程......</source>
+        <translation>Chip erased, programming......</translation>
+    </message>
+    <message>
+        <source>芯片编程完成，执行校验......</source>
+        <translation>Chip programmed, verifying......</translation>
+    </message>
+    <message>
+        <source>编程器内部数据已读出。</source>
+        <translation>The programmer&apos;s stored data have been read.</translation>
+    </message>
+    <message>
+        <source>读取芯片信息数据成功: ID=</source>
+        <translation>Chip information read: ID=</translation>
+    </message>
+    <message>
+        <source>文件&quot;VRxNXPlus.VFR&quot;没有找到，请确认！</source>
+        <translation>File &quot;VRxNXPlus.VFR&quot; was not found, please check!</translation>
+    </message>
+    <message>
+        <source>确定升级编程器固件吗？</source>
+        <translation>Upgrade the programmer firmware?</translation>
+    </message>
+    <message>
+        <source>编程器%d：%s</source>
+        <translation>Programmer%d: %s</translation>
+    </message>
+    <message>
+        <source>固件文件&quot;VRxNXPlus.VFR&quot;：%s</source>
+        <translation>Firmware file &quot;VRxNXPlus.VFR&quot;: %s</translation>
+    </message>
+</context>
+<context>
+    <name>records</name>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>工位</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>编程器</source>
+        <translation>Programmer</translation>
+    </message>
+    <message>
+        <source>芯片</source>
+        <translation>Chip</translation>
+    </message>
+    <message>
+        <source>系列</source>
+        <translation>Family</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>代码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>信息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>数据来源</source>
+        <translation>Data source</translation>
+    </message>
+    <message>
+        <source>校验和</source>
+        <translation>Checksum</translation>
+    </message>
+    <message>
+        <source>CRC</source>
+        <translation>CRC</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>字节</source>
+        <translation>Bytes</translation>
+    </message>
+    <message>
+        <source>用时 (ms)</source>
+        <translation>Time (ms)</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>Off-line</translation>
+    </message>
+    <message>
+        <source>记录号</source>
+        <translation>Row</translation>
+    </message>
+    <message>
+        <source>生产记录：%1 恢复写入，暂存的记录已补写</source>
+        <translation>Production records: %1 writes again; the rows kept meanwhile have been written</translation>
+    </message>
+    <message>
+        <source>生产记录：%1 无法写入（%2），记录暂存内存，编程照常进行</source>
+        <translation>Production records: %1 cannot be written (%2); rows are kept in memory, programming goes on</translation>
+    </message>
+    <message>
+        <source>生产记录：%1 已恢复连接，暂存的记录按顺序补传</source>
+        <translation>Production records: %1 is reachable again; the kept rows are sent in order</translation>
+    </message>
+    <message>
+        <source>生产记录：无法写入 %1（%2），记录暂存于 %3，恢复后补传</source>
+        <translation>Production records: %1 cannot be written (%2); rows are kept in %3 and sent once it is back</translation>
+    </message>
+    <message>
+        <source>生产记录：内存暂存已满 %1 条，最早的记录被丢弃</source>
+        <translation>Production records: the memory store is full at %1 rows; the oldest rows were dropped</translation>
+    </message>
+    <message>
+        <source>生产记录：%1；记录只写入本地文件</source>
+        <translation>Production records: %1; rows go to the local file only</translation>
+    </message>
+    <message>
+        <source>待传记录：%1</source>
+        <translation>Rows to send: %1</translation>
+    </message>
+</context>
+<context>
+    <name>session</name>
+    <message>
+        <source>请选择芯片的型号...</source>
+        <translation>Please choose the chip type...</translation>
+    </message>
+    <message>
+        <source>请选择通讯口......</source>
+        <translation>Please choose the port......</translation>
+    </message>
+    <message>
+        <source>烧写OK总数: %d</source>
+        <translation>Total OK: %d</translation>
+    </message>
+    <message>
+        <source>烧写NG总数: %d</source>
+        <translation>Total NG: %d</translation>
+    </message>
+    <message>
+        <source>操作未完成！</source>
+        <translation>Operation not finished!</translation>
+    </message>
+    <message>
+        <source>芯片%d ：序列号 0x%.8x 的结果未写入领用记录（%s），该号仍为已领用。</source>
+        <translation>Chip%d : the result of serial number 0x%.8x was not written onto its claim (%s); the number stays claimed.</translation>
+    </message>
+</context>
+</TS>
