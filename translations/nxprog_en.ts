@@ -401,14 +401,6 @@
         <translation>Checksum Display</translation>
     </message>
     <message>
-        <source>显示芯片校验和</source>
-        <translation>Show the chip checksum</translation>
-    </message>
-    <message>
-        <source>显示文件校验和</source>
-        <translation>Show the file checksum</translation>
-    </message>
-    <message>
         <source>打开Quorix工程文件</source>
         <translation>Open Quorix Project File</translation>
     </message>
@@ -487,26 +479,6 @@
     <message>
         <source>生成Logog文件</source>
         <translation>Write a Log File</translation>
-    </message>
-    <message>
-        <source>系统自动生成Logo文件</source>
-        <translation>Name the log file automatically</translation>
-    </message>
-    <message>
-        <source>客户指定Log文件</source>
-        <translation>Use the log file named below</translation>
-    </message>
-    <message>
-        <source>生成新的文件</source>
-        <translation>Create a new file</translation>
-    </message>
-    <message>
-        <source>覆盖原文件</source>
-        <translation>Overwrite the file</translation>
-    </message>
-    <message>
-        <source>追加到原文件尾部</source>
-        <translation>Append to the end of the file</translation>
     </message>
     <message>
         <source>指定Log文件名：       </source>
@@ -1100,6 +1072,34 @@
     <message>
         <source>芯片%d ：序列号 0x%.8x 的结果未写入领用记录（%s），该号仍为已领用。</source>
         <translation>Chip%d : the result of serial number 0x%.8x was not written onto its claim (%s); the number stays claimed.</translation>
+    </message>
+    <message>
+        <source>系统自动生成Logo文件</source>
+        <translation type="unfinished">Name the log file automatically</translation>
+    </message>
+    <message>
+        <source>客户指定Log文件</source>
+        <translation>Use the log file named below</translation>
+    </message>
+    <message>
+        <source>生成新的文件</source>
+        <translation>Create a new file</translation>
+    </message>
+    <message>
+        <source>覆盖原文件</source>
+        <translation>Overwrite the file</translation>
+    </message>
+    <message>
+        <source>追加到原文件尾部</source>
+        <translation>Append to the end of the file</translation>
+    </message>
+    <message>
+        <source>显示芯片校验和</source>
+        <translation>Show the chip checksum</translation>
+    </message>
+    <message>
+        <source>显示文件校验和</source>
+        <translation>Show the file checksum</translation>
     </message>
 </context>
 </TS>

@@ -14,6 +14,13 @@ namespace nx::cli {
 
 namespace {
 
+// The captions of a radio group's choices in the interface's language; a script may name a
+// choice by its number or its caption.
+template <size_t N>
+std::vector<std::string> Captions(const std::array<base::Text, N>& items) {
+  return {items.begin(), items.end()};
+}
+
 using K = ControlKind;
 using session::Controls;
 
@@ -153,7 +160,7 @@ std::vector<ControlSpec> BuildTable() {
 
   // Checksum tab.
   radio("RadioGrpSumDP", "checksums shown: the chip's or the file's",
-        {"显示芯片校验和", "显示文件校验和"}, Field<&session::ViewControls::RadioGrpSumDP>,
+        Captions(session::kSumDisplayItems), Field<&session::ViewControls::RadioGrpSumDP>,
         data::RadioGrpSumDPClick);
 
   // Read-size dialog, shown by `read` for serial flash: the answer waits for the dialog.
@@ -166,11 +173,10 @@ std::vector<ControlSpec> BuildTable() {
   check("CheckBoxLog", "write a log file at exit (default 1)",
         DialogField<&Controls::LogCfgForm, &LC::CheckBoxLog>, app::CheckBoxLogClick);
   radio("RadioGrpCreat", "log file name: automatic, or EditLogName",
-        {"系统自动生成Logo文件", "客户指定Log文件"},
-        DialogField<&Controls::LogCfgForm, &LC::RadioGrpCreat>, app::RadioGrpCreatClick);
+        Captions(session::kLogNamingItems), DialogField<&Controls::LogCfgForm, &LC::RadioGrpCreat>,
+        app::RadioGrpCreatClick);
   radio("RadioGrpMod", "given log file: new, overwritten or appended",
-        {"生成新的文件", "覆盖原文件", "追加到原文件尾部"},
-        DialogField<&Controls::LogCfgForm, &LC::RadioGrpMod>);
+        Captions(session::kLogModeItems), DialogField<&Controls::LogCfgForm, &LC::RadioGrpMod>);
   text("EditLogName", "the given log file", DialogField<&Controls::LogCfgForm, &LC::EditLogName>);
   return t;
 }

@@ -72,9 +72,9 @@ void FillChecksumTab(ShellContext& ctx, QWidget* page) {
   box->setObjectName("RadioGrpSumDP");
   auto* inner = new QVBoxLayout(box);
   auto* group = new QButtonGroup(box);
-  const char* items[] = {NX_TR("gui", "显示芯片校验和"), NX_TR("gui", "显示文件校验和")};
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QRadioButton(QString::fromUtf8(items[i]), box);
+  const auto& items = session::kSumDisplayItems;
+  for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    auto* b = new QRadioButton(Q(items[static_cast<size_t>(i)]), box);
     group->addButton(b, i);
     inner->addWidget(b);
   }

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <span>
 
 #include "app/log_files.h"
 #include "base/text.h"
@@ -20,11 +21,11 @@ namespace nx::gui {
 
 namespace {
 
-QButtonGroup* RadioBox(QGroupBox* box, std::initializer_list<const char*> items) {
+QButtonGroup* RadioBox(QGroupBox* box, std::span<const base::Text> items) {
   auto* col = new QVBoxLayout(box);
   auto* group = new QButtonGroup(box);
   int id = 0;
-  for (const char* item : items) {
+  for (const base::Text& item : items) {
     auto* b = new QRadioButton(Q(item), box);
     group->addButton(b, id++);
     col->addWidget(b);
@@ -52,16 +53,14 @@ TLogCfgForm::TLogCfgForm(ShellContext& ctx, QWidget* parent) : QDialog(parent) {
   auto* row = new QHBoxLayout;
   auto* creat = new QGroupBox("RadioGrpCreat", this);
   creat->setObjectName("RadioGrpCreat");
-  auto* creat_group =
-      RadioBox(creat, {NX_TR("gui", "系统自动生成Logo文件"), NX_TR("gui", "客户指定Log文件")});
+  auto* creat_group = RadioBox(creat, session::kLogNamingItems);
   b.Bind(creat, creat_group, d.RadioGrpCreat, [&ctx, refresh] {
     app::RadioGrpCreatClick(ctx.s);
     refresh();
   });
   auto* mode = new QGroupBox("RadioGroup1", this);
   mode->setObjectName("RadioGrpMod");
-  auto* mode_group = RadioBox(mode, {NX_TR("gui", "生成新的文件"), NX_TR("gui", "覆盖原文件"),
-                                     NX_TR("gui", "追加到原文件尾部")});
+  auto* mode_group = RadioBox(mode, session::kLogModeItems);
   b.Bind(mode, mode_group, d.RadioGrpMod);
   row->addWidget(creat);
   row->addWidget(mode);

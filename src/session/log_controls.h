@@ -1,11 +1,21 @@
 // Controls of the log-configuration dialog: the log settings exist only as their state.
 #pragma once
 
+#include <array>
+
+#include "base/text.h"
 #include "session/widgets.h"
 
 namespace nx::session {
 
 inline constexpr const char* kDefaultLogName = "NX_2016xx.log";
+
+// The captions of the two choices, as the dialog shows them and nxcli accepts them.
+inline constexpr std::array<base::Text, 2> kLogNamingItems{NX_TR("session", "系统自动生成Logo文件"),
+                                                           NX_TR("session", "客户指定Log文件")};
+inline constexpr std::array<base::Text, 3> kLogModeItems{NX_TR("session", "生成新的文件"),
+                                                         NX_TR("session", "覆盖原文件"),
+                                                         NX_TR("session", "追加到原文件尾部")};
 
 struct LogCfgControls {
   CheckBox CheckBoxLog{{.Checked = true}};

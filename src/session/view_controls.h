@@ -1,13 +1,19 @@
 // Controls of the checksum tab, the hex grids and the data-view window.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "session/widgets.h"
 
 namespace nx::session {
+
+// The checksum tab's two choices, as the tab shows them and nxcli accepts them.
+inline constexpr std::array<base::Text, 2> kSumDisplayItems{NX_TR("session", "显示芯片校验和"),
+                                                            NX_TR("session", "显示文件校验和")};
 
 // What the grid HexViewer shows: rows of 16 bytes of the buffer from First; the bytes
 // are read from the buffer whenever a row is painted.
@@ -23,7 +29,7 @@ struct Memo {
 };
 
 struct ViewControls {
-  // TabSheetDP: "显示芯片校验和" (0) or "显示文件校验和" (1).
+  // TabSheetDP: the chip's sums (0) or the file's (1).
   session::RadioGroup RadioGrpSumDP;
   HexGrid HexViewer;
 
