@@ -1075,7 +1075,7 @@
     </message>
     <message>
         <source>系统自动生成Logo文件</source>
-        <translation type="unfinished">Name the log file automatically</translation>
+        <translation>Name the log file automatically</translation>
     </message>
     <message>
         <source>客户指定Log文件</source>
