@@ -65,6 +65,7 @@ void WatchChannel(session::Session& s, int n) {
   const char* line = ch.CurCmd < kFirstChipCmd ? kProgrammerTimeout[n] : kChipTimeout[n];
   session::AddInfoLine(s, line, session::LineKind::Failure);
   session::NoteResult(s, n, std::nullopt, line);
+  ch.Silent = true;
   link::ReportChannelResult(s, n, true);
 }
 

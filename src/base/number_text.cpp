@@ -1,5 +1,7 @@
 #include "base/number_text.h"
 
+#include <cstdio>
+
 namespace nx::base {
 
 namespace {
@@ -86,6 +88,12 @@ TypedNumber JudgeTypedNumber(std::string_view text, NumberField field) {
   std::string more(text);
   more += '0';
   return Parse(more, hex) ? TypedNumber::Start : TypedNumber::Neither;
+}
+
+std::string SerialNumberText(uint32_t number) {
+  char text[11];
+  std::snprintf(text, sizeof text, "0x%.8x", number);
+  return text;
 }
 
 std::string NotAnIntegerMessage(std::string_view text) {

@@ -23,6 +23,9 @@ std::optional<int64_t> ParseNumberField(std::string_view text, NumberField field
 enum class TypedNumber { Number, Start, Neither };
 TypedNumber JudgeTypedNumber(std::string_view text, NumberField field);
 
+// A serial number as the serial-number box shows it, e.g. 0x00001000.
+std::string SerialNumberText(uint32_t number);
+
 // The error message that stops a command when a box does not hold a number.
 std::string NotAnIntegerMessage(std::string_view text);
 

@@ -99,7 +99,10 @@ int PrintRows(const QSqlDatabase& db, const records::RecordFilter& f, bool newes
         // The heading comes once the query ran: one that fails prints nothing.
         if (rows++ == 0) out << heading;
         for (int c : shown) {
-          out << records::FormatCell(c, row[c], records::CellUse::Csv).toStdString() << end_of(c);
+          // Times as stored (UTC); serial numbers as the window shows them.
+          const auto use =
+              c == records::kColSerial ? records::CellUse::Display : records::CellUse::Csv;
+          out << records::FormatCell(c, row[c], use).toStdString() << end_of(c);
         }
         return true;
       },

@@ -140,9 +140,14 @@ void Binder::Bind(QProgressBar* w, session::Gauge& c) {
     }
     const QString text = QString::fromStdString(c.Text);
     if (w->property("nxText").toString() != text) {
+      // Without a text of its own the bar shows what it showed when built (a percentage).
+      if (!w->property("nxFormat").isValid()) {
+        w->setProperty("nxFormat", w->format());
+        w->setProperty("nxFormatShown", w->isTextVisible());
+      }
       w->setProperty("nxText", text);
-      w->setFormat(text);
-      w->setTextVisible(!text.isEmpty());
+      w->setFormat(text.isEmpty() ? w->property("nxFormat").toString() : text);
+      w->setTextVisible(!text.isEmpty() || w->property("nxFormatShown").toBool());
       now = true;
     }
     const int value = std::min(c.Position, c.Max);

@@ -41,4 +41,23 @@ inline constexpr const char* kLanguageNextStart =
     "The interface language changes when the program starts next.\n"
     "界面语言将在程序下次启动时切换。";
 
+// Each channel's panel beside the information log.
+inline constexpr const char* kChannelPanelTitle[2] = {"通道1", "通道2"};
+inline constexpr const char* kChannelBarLabel[2] = {"C1", "C2"};
+inline constexpr const char* kChannelPort = "端口：";
+inline constexpr const char* kChannelUsbSerial = "USB序列号：";
+inline constexpr const char* kChannelUnit = "编程器：";
+inline constexpr const char* kChannelState = "状态：";
+inline constexpr const char* kChannelResult = "结果：";
+inline constexpr const char* kChannelSerial = "序列号：";
+inline constexpr const char* kChannelCounts = "OK/NG：";
+inline constexpr const char* kChannelAbsent = "未连接";
+inline constexpr const char* kChannelIdle = "空闲";
+inline constexpr const char* kChannelBusy = "忙";
+inline constexpr const char* kChannelLost = "已断开";
+inline constexpr const char* kChannelOk = "OK";
+inline constexpr const char* kChannelNg = "NG：%1";
+inline constexpr const char* kChannelCountsValue = "%1 / %2";
+inline constexpr const char* kBarPercent = "%p%";
+
 }  // namespace nx::gui::text

@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -32,6 +31,7 @@
 #include "app/log_menu.h"
 #include "app/startup.h"
 #include "base/text.h"
+#include "gui/channel_panel.h"
 #include "gui/gui_texts.h"
 #include "gui/number_validator.h"
 #include "gui/serial_texts.h"
@@ -479,13 +479,10 @@ QWidget* TNXProgrammer::BuildLogSide() {
           [this, popup](const QPoint& pos) { popup->popup(info_memo_->mapToGlobal(pos)); });
   col->addWidget(info_memo_, 1);
 
-  for (auto [name, gauge] : {std::pair{"GaugeBar1", &c.GaugeBar1}, {"GaugeBar2", &c.GaugeBar2}}) {
-    auto* bar = Named(new QProgressBar(side), name);
-    bar->setTextVisible(false);
-    bar->setFixedHeight(18);
-    col->addWidget(bar);
-    b.Bind(bar, *gauge);
-  }
+  auto* channels = new QHBoxLayout;
+  for (int n = 0; n < session::kChannels; ++n)
+    channels->addWidget(new ChannelPanel(ctx_, n, side), 1);
+  col->addLayout(channels);
   return side;
 }
 

@@ -26,7 +26,7 @@
 namespace nx::gui {
 
 Shell::Shell(const ShellOptions& options)
-    : platform_(options.ports),
+    : platform_(options.ports, true, options.by_id_dir),
       session_(std::make_unique<session::Session>(ui_, platform_, comm1_, comm2_)),
       ctx_{*session_, binder_, ui_} {
   comm1_.setObjectName("SPxComm1");

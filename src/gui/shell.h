@@ -25,6 +25,8 @@ struct ShellOptions {
   explicit ShellOptions(std::vector<std::string> port_paths) : ports(std::move(port_paths)) {}
 
   std::vector<std::string> ports;  // --port PATH, searched after the USB serial ports
+  // Where the ports' stable names are looked up (tests give a folder of their own).
+  std::string by_id_dir = qt::kByIdDir;
   // Where production rows go; an empty local path means ProductionRecords.db in the
   // working directory.
   records::RecordTarget records;

@@ -54,6 +54,7 @@ void StartChannelOp(session::Session& s, int n, int32_t timeout, int32_t size_kb
   auto& gauge = GaugeOf(s, n);
   ch.CurAdr = 0;
   ch.Busy = 1;
+  ch.Silent = false;
   ch.TimeOut = timeout;
   if (size_kb != 0) {
     ch.EndAdr = static_cast<uint32_t>(size_kb);

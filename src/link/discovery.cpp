@@ -79,12 +79,14 @@ void ListSerialPorts(session::Session& s) {
   auto& combo = s.Ctl.ComboBoxCOM;
   ClearPortList(s);
   s.UnopenedPorts.clear();
+  s.PortSerials.clear();
   // Only ports that opened and closed again are listed; the others are told with the reason.
   for (auto& port : s.platform.CandidatePorts()) {
     if (port.Refusal) {
       s.UnopenedPorts.push_back(std::move(port));
     } else {
       combo.Items.push_back(std::move(port.Path));
+      s.PortSerials.push_back(std::move(port.Serial));
     }
   }
   combo.Text = combo.Items.empty() ? "No Device Avalible" : combo.Items.back();
@@ -104,6 +106,7 @@ void BitBtnFreshClick(session::Session& s) {
     if (s.Ports[n]->IsOpen()) s.Ports[n]->Close();
     s.Ch[n].Connected = 0;
     s.Ch[n].Busy = 0;
+    s.Ch[n].Silent = false;
   }
   ListSerialPorts(s);
 }
@@ -118,6 +121,9 @@ void BitBtnFindCOMClick(session::Session& s) {
     AbandonRawTransfer(s, n);
     ch.RxCount = 0;
     ch.Busy = 0;
+    // Every port closes: no channel has a unit until one answers this search.
+    ch.Connected = 0;
+    ch.Silent = false;
     ch.Gauge->Enabled = false;
     ch.Gauge->Position = 0;
     ch.Gauge->Red = false;
@@ -126,12 +132,19 @@ void BitBtnFindCOMClick(session::Session& s) {
   ListSerialPorts(s);
 
   const auto& ports = s.Ctl.ComboBoxCOM.Items;
+  for (size_t n = ports.size(); n < session::kChannels; ++n) {
+    auto& rec = s.Rec.Ch[n];
+    rec.Port.clear();
+    rec.PortSerial.clear();
+    rec.Programmer.clear();
+  }
   for (int n = 0; n < session::kChannels && n < static_cast<int>(ports.size()); ++n) {
     s.Ch[n].TimeOut = 500;
     s.Ch[n].Connected = 0;
     s.Ctl.InfoPanel.Caption = "Searching Devices............";
     const std::string name = ports[n];
     s.Rec.Ch[n].Port = name;
+    s.Rec.Ch[n].PortSerial = s.PortSerials[static_cast<size_t>(n)];
     s.Rec.Ch[n].Programmer.clear();
     session::AddInfoLine(
         s, "Checking Device " + std::to_string(n + 1) + " In " + name + "............");

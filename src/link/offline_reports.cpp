@@ -23,17 +23,12 @@ void SetBar(session::Gauge& g, int position, int max) {
 void FinalResult(session::Session& s, int n, uint8_t result) {
   auto& gauge = GaugeOf(s, n);
   std::string line = text::kReportCompleted[n];
+  session::CountChip(s, n, result == 0x06);
   if (result == 0x06) {
     line += text::kReportPassed[n];
-    s.ChannelOk[n] += 1;
-    s.OkTotal += 1;
-    session::ShowOkTotal(s);
   } else {
-    s.ChannelNg[n] += 1;
-    s.NgTotal += 1;
     gauge.Red = true;
     line += base::Format(text::kReportFailedFormat, result);
-    session::ShowNgTotal(s);
   }
   session::AddChannelLine(s, n, line,
                           result == 0x06 ? session::LineKind::Info : session::LineKind::Failure);

@@ -233,8 +233,7 @@ void VerifyDone(session::Session& s, int n) {
   FillGauge(s, n);
   AdvanceSerialNumber(s, n);
   if (s.Ch[n].AutoSeq) {
-    s.OkTotal += 1;
-    session::ShowOkTotal(s);
+    session::CountChip(s, n, true);
     SendResetPacket(s, n, kPktVerifiedReset);
   }
   ReportChannelResult(s, n, false);

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "base/number_text.h"
 #include "base/text_format.h"
 #include "data/checksums.h"
 #include "data/chip_range.h"
@@ -143,7 +144,7 @@ void AdvanceSerialNumber(session::Session& s, int n) {
 
 void SetSerialCounter(session::Session& s, uint32_t value) {
   s.SnValue = value;
-  s.Ctl.SNEdit.Text = base::Format("0x%.8x", value);
+  s.Ctl.SNEdit.Text = base::SerialNumberText(value);
   s.ui.Changed();
 }
 

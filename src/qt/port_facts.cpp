@@ -69,7 +69,84 @@ bool HasOpen(const fs::path& process, const fs::path& target) {
   return false;
 }
 
+// Digits compare as numbers: ttyUSB2 before ttyUSB10.
+bool PathBefore(const std::string& a, const std::string& b) {
+  size_t i = 0;
+  size_t j = 0;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      size_t ei = i;
+      size_t ej = j;
+      while (ei < a.size() && a[ei] == '0') ++ei;
+      while (ej < b.size() && b[ej] == '0') ++ej;
+      size_t di = ei;
+      size_t dj = ej;
+      while (di < a.size() && digit(a[di])) ++di;
+      while (dj < b.size() && digit(b[dj])) ++dj;
+      if (di - ei != dj - ej) return di - ei < dj - ej;
+      const int c = a.compare(ei, di - ei, b, ej, dj - ej);
+      if (c != 0) return c < 0;
+      i = di;
+      j = dj;
+    } else {
+      if (a[i] != b[j]) return a[i] < b[j];
+      ++i;
+      ++j;
+    }
+  }
+  return a.size() - i < b.size() - j;
+}
+
 }  // namespace
+
+std::map<std::string, std::string> ByIdNames(const std::string& dir) {
+  std::map<std::string, std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator e(dir, ec), end; !ec && e != end; e.increment(ec)) {
+    std::error_code target_ec;
+    const fs::path target = fs::canonical(e->path(), target_ec);
+    if (target_ec) continue;  // a link left behind by a unit that is gone
+    // Two names for one device: the first by name, so the key does not depend on the listing.
+    const std::string name = e->path().filename().string();
+    auto [it, added] = names.emplace(target.string(), name);
+    if (!added && name < it->second) it->second = name;
+  }
+  return names;
+}
+
+std::vector<seams::CandidatePort> ChannelOrder(const std::vector<FoundPort>& found,
+                                               const std::map<std::string, std::string>& by_id) {
+  struct Ranked {
+    int group;  // 0 by-id, 1 other USB, 2 named on the command line
+    std::string key;
+    size_t listed;
+    seams::CandidatePort port;
+  };
+  std::vector<Ranked> ranked;
+  for (size_t i = 0; i < found.size(); ++i) {
+    const FoundPort& f = found[i];
+    std::error_code ec;
+    const fs::path target = fs::canonical(f.Path, ec);
+    const auto it = ec ? by_id.end() : by_id.find(target.string());
+    Ranked r{f.Named ? 2 : 1, f.Path, i, {f.Path, std::nullopt, f.UsbSerial}};
+    if (it != by_id.end()) {
+      r.group = 0;
+      r.key = it->second;
+      if (r.port.Serial.empty()) r.port.Serial = it->second;
+    }
+    ranked.push_back(std::move(r));
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+    if (a.group != b.group) return a.group < b.group;
+    if (a.group == 2) return a.listed < b.listed;
+    if (a.group == 0) return a.key < b.key;
+    return PathBefore(a.key, b.key);
+  });
+  std::vector<seams::CandidatePort> ports;
+  for (auto& r : ranked) ports.push_back(std::move(r.port));
+  return ports;
+}
 
 std::vector<seams::PortHolder> PortHolders(const std::string& path) {
   std::error_code ec;

@@ -31,15 +31,18 @@ std::optional<seams::PortRefusal> TryOpen(const QString& path) {
 }  // namespace
 
 std::vector<seams::CandidatePort> QtPlatform::CandidatePorts() {
-  QStringList paths;
+  std::vector<FoundPort> found;
   // Programmers are USB virtual serial ports; on-board UARTs are never searched.
   for (const auto& info :
        usb_ports_ ? QSerialPortInfo::availablePorts() : QList<QSerialPortInfo>()) {
-    if (info.hasVendorIdentifier()) paths << info.systemLocation();
+    if (info.hasVendorIdentifier()) {
+      found.push_back(
+          {info.systemLocation().toStdString(), info.serialNumber().toStdString(), false});
+    }
   }
-  for (const auto& p : extra_ports_) paths << QString::fromStdString(p);
-  std::vector<seams::CandidatePort> ports;
-  for (const auto& p : paths) ports.push_back({p.toStdString(), TryOpen(p)});
+  for (const auto& p : extra_ports_) found.push_back({p, {}, true});
+  std::vector<seams::CandidatePort> ports = ChannelOrder(found, ByIdNames(by_id_dir_));
+  for (auto& port : ports) port.Refusal = TryOpen(QString::fromStdString(port.Path));
   return ports;
 }
 

@@ -73,6 +73,11 @@ QString FormatCell(int column, const QVariant& value, CellUse use) {
     case kColSum:
     case kColCheck:
       return Hex(value, 4);
+    case kColSerial:
+      // Read as the serial-number box shows it; a file keeps the number for spreadsheets.
+      if (use == CellUse::Csv) return value.toString();
+      return QString::fromStdString(
+          base::SerialNumberText(static_cast<uint32_t>(value.toLongLong())));
     case kColTime:
       return use == CellUse::Display ? LocalTime(value.toString()) : value.toString();
     case kColOffline:

@@ -64,6 +64,9 @@ struct CandidatePort {
   std::string Path;
   // Why it would not open; empty when it opened and closed again.
   std::optional<PortRefusal> Refusal;
+  // The USB serial number the system gives the port, or else its /dev/serial/by-id name;
+  // empty when it has neither.
+  std::string Serial;
 };
 
 }  // namespace nx::seams

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "seams/serial_port.h"
@@ -48,6 +49,15 @@ struct ChannelSerial {
   std::string Product;
 };
 
+// How the channel's last operation ended, as its panel shows it.
+struct ChannelOutcome {
+  enum class Kind { None, Ok, Ng };
+  Kind Result = Kind::None;
+  std::string Failure;  // what went wrong, for NG
+  // The number the channel's last good numbered chip took.
+  std::optional<uint32_t> Serial;
+};
+
 struct ChannelState {
   static constexpr size_t kRxSize = 16384;
   static constexpr size_t kLongestReply = 4234;  // a family-32 read block
@@ -84,6 +94,9 @@ struct ChannelState {
   ChannelSerial Serial;
   // The port of the unit this channel lost by a hang-up, until a search finds one again.
   std::string LostPort;
+  // An operation lapsed without the unit's answer; until the channel is searched or used again.
+  bool Silent = false;
+  ChannelOutcome Last;
 };
 
 }  // namespace nx::session

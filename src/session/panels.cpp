@@ -14,6 +14,25 @@ void ShowNgTotal(Session& s) {
   s.ui.Changed();
 }
 
+void CountChip(Session& s, int n, bool ok) {
+  if (ok) {
+    s.ChannelOk[n] += 1;
+    s.OkTotal += 1;
+    ShowOkTotal(s);
+  } else {
+    s.ChannelNg[n] += 1;
+    s.NgTotal += 1;
+    ShowNgTotal(s);
+  }
+}
+
+ChannelStatus StatusOf(const Session& s, int n) {
+  const auto& ch = s.Ch[n];
+  if (ch.Busy || ch.RawPush || (n == 0 && s.RawRead)) return ChannelStatus::Busy;
+  if (!ch.LostPort.empty() || ch.Silent) return ChannelStatus::Lost;
+  return ch.Connected ? ChannelStatus::Idle : ChannelStatus::Absent;
+}
+
 void FollowAutoSwitch(Session& s) {
   const bool on = s.Ctl.CheckBoxAut.Checked;
   s.Ctl.SpinEditIn.Enabled = on;

@@ -81,6 +81,12 @@ void SettleClaim(Session& s, int n, seams::Operation op, bool failed) {
   }
 }
 
+void NoteOutcome(Session& s, int n, bool failed, std::string_view failure) {
+  auto& last = s.Ch[n].Last;
+  last.Result = failed ? ChannelOutcome::Kind::Ng : ChannelOutcome::Kind::Ok;
+  last.Failure = failed ? std::string(failure) : std::string();
+}
+
 }  // namespace
 
 std::string UtcIsoTime(int64_t ms_since_epoch) {
@@ -131,10 +137,10 @@ void EndRecord(Session& s, int n, bool failed, std::string_view message) {
   rec.Open = false;
   // Every Auto that did not succeed is NG, however it ended (an error code, a time-out, a
   // search or the end of the program), as the OK panel counts every one that did.
-  if (failed && rec.Op == seams::Operation::Auto) {
-    s.NgTotal += 1;
-    ShowNgTotal(s);
-  }
+  if (failed && rec.Op == seams::Operation::Auto) CountChip(s, n, false);
+  NoteOutcome(s, n, failed, rec.Message.empty() ? message : std::string_view(rec.Message));
+  const auto& sn = s.Ch[n].Serial;
+  if (!failed && NumbersChip(rec.Op) && sn.On) s.Ch[n].Last.Serial = sn.Number;
   if (!failed && rec.Op == seams::Operation::Download) rec.Downloaded = CurrentData(s);
   if (!failed && rec.Op == seams::Operation::Read) s.Rec.DataSource = kSourceChipRead;
   SettleClaim(s, n, rec.Op, failed);
@@ -189,6 +195,7 @@ void RecordOfflineResult(Session& s, int n, uint8_t result, std::string_view mes
   auto& rec = s.Rec.Ch[n];
   const int64_t start = rec.OfflineStartMs;
   rec.OfflineStartMs = -1;
+  NoteOutcome(s, n, result != kOfflinePass, message);
   if (!s.Rec.Sink) return;
   const int64_t now = s.platform.UtcMs();
   seams::ProductionRow row = Head(s, n, now);

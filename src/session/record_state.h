@@ -30,6 +30,8 @@ struct ChannelRecord {
   std::string Message;
   int64_t Bytes = 0;  // moved by earlier steps of the operation
   std::string Port;
+  // The port's USB serial number or /dev/serial/by-id name; empty where the system gives none.
+  std::string PortSerial;
   std::string Programmer;
   int64_t OfflineStartMs = -1;
   DownloadedData Downloaded;

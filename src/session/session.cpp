@@ -50,6 +50,8 @@ void ResetSession(Session& s) {
     ch.EndAdr = 0;
     ch.CurAdr = 0;
     ch.BulkStart = 0;
+    ch.Silent = false;
+    ch.Last = {};
     s.ChannelNg[n] = 0;
     s.ChannelOk[n] = 0;
   }

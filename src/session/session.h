@@ -88,6 +88,8 @@ struct Session {
   // Device discovery.
   int ConnectedCount = 0;
   std::string RememberedPort;
+  // The USB serial number (or by-id name) of each port ComboBoxCOM was last filled with.
+  std::vector<std::string> PortSerials;
   // The candidates the last listing could not open, with the reasons.
   std::vector<seams::CandidatePort> UnopenedPorts;
   // Receive events and timer ticks being handled: one never runs inside another.

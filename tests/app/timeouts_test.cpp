@@ -8,6 +8,7 @@
 #include "app/supervision.h"
 #include "link/channel_ops.h"
 #include "session/channel_state.h"
+#include "session/panels.h"
 #include "support/fakes.h"
 
 namespace nxtest {
@@ -74,6 +75,22 @@ TEST_F(Timeouts, ARawReadWhosePauseCountWasLeftAtZeroEndsAtTheNextTick) {
   Ticks(1);
   EXPECT_EQ(s.RawRead, 0);
   EXPECT_EQ(Last(), "> 14:05:09 C1: 读取芯片数据操作超时！");
+}
+
+// A unit that leaves an operation unanswered is lost to its channel's panel until it is
+// used again; the other channel is not.
+TEST_F(Timeouts, AnUnansweredOperationShowsItsUnitLostUntilTheNextOne) {
+  for (auto& ch : s.Ch) ch.Connected = 1;
+  s.Ch[0].CurCmd = session::kCmdVerify;
+  StartChannelOp(s, 0, 5, 0);
+  EXPECT_EQ(session::StatusOf(s, 0), session::ChannelStatus::Busy);
+  Ticks(5);
+  EXPECT_EQ(session::StatusOf(s, 0), session::ChannelStatus::Lost);
+  EXPECT_EQ(session::StatusOf(s, 1), session::ChannelStatus::Idle);
+  StartChannelOp(s, 0, 5, 0);
+  EXPECT_EQ(session::StatusOf(s, 0), session::ChannelStatus::Busy);
+  ReportChannelResult(s, 0, false);
+  EXPECT_EQ(session::StatusOf(s, 0), session::ChannelStatus::Idle);
 }
 
 }  // namespace

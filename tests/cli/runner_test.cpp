@@ -90,7 +90,7 @@ seams::CandidatePort NotInDialout(const std::string& path) {
   r.Kind = seams::RefusalKind::NoPermission;
   r.Group = "dialout";
   r.Mode = 0660;
-  return {path, r};
+  return {path, r, {}};
 }
 
 TEST(Steps, ListPortsTellsWhyAPortWouldNotOpen) {

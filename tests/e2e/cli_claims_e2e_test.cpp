@@ -83,6 +83,8 @@ TEST_F(CliClaims, RecordsPrintsTheRowsOfChosenNumbers) {
   };
   const Case cases[] = {
       {"0x101", 0, "\n1 rows\n"},
+      // As the serial-number box writes it, and printed so.
+      {"0x00000102", 0, "\t0x00000102\t"},
       {"0x101-0x103", 0, "\n3 rows\n"},
       {"256-257", 0, "\n2 rows\n"},
       {"0x200", 0, "\n0 rows\n"},

@@ -87,7 +87,8 @@ TEST(LostUnit, IsNamedCountedNgShownLostAndFoundAgainBySearching) {
   Click(rs, "BitBtnFindCOM");
   ASSERT_TRUE(rs.WaitForLine("C2: 编程器2已重新找到（" + link2 + "）！"));
   EXPECT_EQ(s.Ch[1].Connected, 1);
-  EXPECT_TRUE(Until([&] { return !bar2->isTextVisible(); }, 1000));
+  // The bar shows its percentage again.
+  EXPECT_TRUE(Until([&] { return bar2->format() == "%p%"; }, 1000));
   EXPECT_EQ(rs.CountLines(lost), 1);
 }
 

@@ -23,14 +23,16 @@ struct RunningShell {
   QString old_dir = QDir::currentPath();
   std::unique_ptr<nx::gui::Shell> shell;
 
-  explicit RunningShell(std::vector<std::string> ports, const std::vector<uint8_t>& image = {}) {
+  explicit RunningShell(std::vector<std::string> ports, const std::vector<uint8_t>& image = {})
+      : RunningShell(nx::gui::ShellOptions{std::move(ports)}, image) {}
+  explicit RunningShell(nx::gui::ShellOptions options, const std::vector<uint8_t>& image = {}) {
     if (!image.empty()) {
       std::ofstream(dir.path() + "/VRxNXPlus.VFR", std::ios::binary)
           .write(reinterpret_cast<const char*>(image.data()),
                  static_cast<std::streamsize>(image.size()));
     }
     QDir::setCurrent(QString::fromStdString(dir.path()));
-    shell = std::make_unique<nx::gui::Shell>(nx::gui::ShellOptions{std::move(ports)});
+    shell = std::make_unique<nx::gui::Shell>(options);
     shell->MainWindow().show();
   }
   ~RunningShell() {

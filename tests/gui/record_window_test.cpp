@@ -318,7 +318,7 @@ TEST(RecordWindow, RowsThatCannotBeStoredWaitInTheStatusBarAndAreToldOnce) {
 
 // The serial box takes one number or a range, once the operator leaves it; a text that is
 // neither shows no rows and says why.
-TEST(RecordWindow, FiltersBySerialNumber) {
+TEST(RecordWindow, FiltersBySerialNumberAndShowsItAsTheSerialBoxDoes) {
   RecordShell sh;
   auto rows = Day();
   for (size_t i = 0; i < rows.size(); ++i) rows[i].SerialNumber = 0x100 + i;
@@ -330,10 +330,14 @@ TEST(RecordWindow, FiltersBySerialNumber) {
     const char* typed;
     int rows;
     bool valid;
+    const char* shown;  // the serial cell of the one row found
   };
-  const Case cases[] = {{"0x101", 1, true}, {"0x101-0x103", 3, true},  {"256 - 257", 2, true},
-                        {"0x200", 0, true}, {"0x103-0x101", 0, false}, {"abc", 0, false},
-                        {"", 4, true}};
+  const Case cases[] = {
+      {"0x101", 1, true, "0x00000101"},  {"0x00000102", 1, true, "0x00000102"},
+      {"0x101-0x103", 3, true, nullptr}, {"0x00000100-0x00000101", 2, true, nullptr},
+      {"256 - 257", 2, true, nullptr},   {"259", 1, true, "0x00000103"},
+      {"0x200", 0, true, nullptr},       {"0x103-0x101", 0, false, nullptr},
+      {"abc", 0, false, nullptr},        {"", 4, true, nullptr}};
   for (const auto& c : cases) {
     serial->setFocus();
     serial->selectAll();
@@ -342,5 +346,6 @@ TEST(RecordWindow, FiltersBySerialNumber) {
     QTest::keyClick(serial, Qt::Key_Return);
     EXPECT_EQ(table->model()->rowCount(), c.rows) << c.typed;
     EXPECT_EQ(serial->toolTip().isEmpty(), c.valid) << c.typed;
+    if (c.shown) EXPECT_EQ(sh.Cell(table, 0, nx::records::kColSerial), c.shown) << c.typed;
   }
 }

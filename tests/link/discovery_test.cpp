@@ -69,7 +69,7 @@ TEST_F(Discovery, APortThatFailsToOpenEndsTheSearchThere) {
 }
 
 seams::CandidatePort Refused(const std::string& path, seams::PortRefusal refusal) {
-  return {path, std::move(refusal)};
+  return {path, std::move(refusal), {}};
 }
 
 seams::PortRefusal NotInDialout() {

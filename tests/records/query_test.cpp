@@ -9,6 +9,7 @@
 #include <ctime>
 #include <sstream>
 
+#include "base/number_text.h"
 #include "cli/production_records.h"
 #include "records/record_db.h"
 #include "records/record_model.h"
@@ -154,7 +155,8 @@ TEST_F(Queries, ModelPagesReachRowsFarBeyondTheFirst) {
   model.sort(kColSerial, Qt::AscendingOrder);
   ASSERT_EQ(model.rowCount(), 1000);
   for (int row : {999, 0, 500, 128, 127}) {
-    EXPECT_EQ(model.data(model.index(row, kColSerial), Qt::DisplayRole).toInt(), row);
+    EXPECT_EQ(model.data(model.index(row, kColSerial), Qt::DisplayRole).toString().toStdString(),
+              nx::base::SerialNumberText(static_cast<uint32_t>(row)));
   }
 }
 

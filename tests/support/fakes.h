@@ -65,7 +65,7 @@ class FakePlatform : public seams::Platform {
   // The ports that open, then those that would not.
   std::vector<seams::CandidatePort> CandidatePorts() override {
     std::vector<seams::CandidatePort> all;
-    for (const auto& p : ports) all.push_back({p, std::nullopt});
+    for (const auto& p : ports) all.push_back({p, std::nullopt, {}});
     all.insert(all.end(), refused.begin(), refused.end());
     return all;
   }
