@@ -22,6 +22,7 @@ inline constexpr const char* kEraseStart = "芯片 %d ：芯片擦除......";
 inline constexpr const char* kProgramStart = "芯片%d ：开始芯片编程......";
 inline constexpr const char* kVerifyStart = "芯片%d ：执行数据校验......";
 inline constexpr const char* kReadStart = "芯片 1：读取芯片数据......";
+inline constexpr const char* kCompareStart = "芯片 %d：读取芯片数据，与缓冲区比较......";
 inline constexpr const char* kChipIdStart = "芯片 1：读取芯片信息数据......";
 inline constexpr const char* kDidStart = "芯片 1：读取芯片DID数据......";
 inline constexpr const char* kAddressWriteStart = "Chip 1 : Wrtie data to Specific Address......";

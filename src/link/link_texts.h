@@ -15,6 +15,13 @@ inline constexpr const char* kSnRefusedMinusOne =
 // Channel 1's raw read received the chip's last byte.
 inline constexpr const char* kRawReadComplete = "目标芯片数据已读出。";
 
+// The end of a comparison of the chip with the buffer, on the channel's line.
+inline constexpr const char* kCompareSame = "比较完成：芯片与缓冲区数据相同（0x%08x 字节）。";
+inline constexpr const char* kCompareDifferent =
+    "比较完成：芯片与缓冲区有 %llu 个字节不同（共 0x%08x 字节），第一个在 0x%08x："
+    "芯片 0x%02x，缓冲区 0x%02x。";
+inline constexpr const char* kCompareFailed = "比较失败：芯片未能读完，没有比较结果！";
+
 // A candidate port that would not open: the head with its path, then why.
 inline constexpr const char* kPortRefused = "无法打开串口 %s：";
 inline constexpr const char* kPortNoPermissionJoin =
