@@ -33,4 +33,14 @@ inline constexpr const char* kRecordExportFailed = "导出失败：%1";
 inline constexpr const char* kYieldByDay = "每日良率";
 inline constexpr const char* kYieldByDayRecent = "每日良率（最近%1天）";
 
+// The window that compares a chip with the buffer.
+inline constexpr const char* kCompareCaption = "芯片与缓冲区比较";
+inline constexpr const char* kCompareChannel = "编程器%1";
+inline constexpr const char* kCompareStart = "开始比较";
+inline constexpr const char* kCompareRunning = "编程器%1：正在读取芯片并比较......";
+inline constexpr const char* kCompareResult = "编程器%1：%2";
+inline constexpr const char* kCompareListHead = "不同的字节（点击或回车在数据缓冲区中查看）：";
+inline constexpr const char* kCompareListMore = "……另有 %1 个不同字节未列出";
+inline constexpr const char* kCompareDifference = "%1    芯片 %2    缓冲区 %3";
+
 }  // namespace nx::gui::text
