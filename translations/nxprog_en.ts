@@ -175,6 +175,10 @@
         <source>芯片2 ：操作超时！</source>
         <translation>Chip2 : operation timed out!</translation>
     </message>
+    <message>
+        <source>芯片 %d：读取芯片数据，与缓冲区比较......</source>
+        <translation>Chip %d: reading the chip to compare with the buffer......</translation>
+    </message>
 </context>
 <context>
     <name>chips</name>
@@ -756,6 +760,100 @@
         <source>0x100 或 0x100-0x1FF</source>
         <translation>0x100 or 0x100-0x1FF</translation>
     </message>
+    <message>
+        <source>The interface language changes when the program starts next.
+界面语言将在程序下次启动时切换。</source>
+        <translation>The interface language changes when the program starts next.
+界面语言将在程序下次启动时切换。</translation>
+    </message>
+    <message>
+        <source>通道1</source>
+        <translation>Channel 1</translation>
+    </message>
+    <message>
+        <source>通道2</source>
+        <translation>Channel 2</translation>
+    </message>
+    <message>
+        <source>端口：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>USB序列号：</source>
+        <translation>USB serial:</translation>
+    </message>
+    <message>
+        <source>编程器：</source>
+        <translation>Programmer:</translation>
+    </message>
+    <message>
+        <source>状态：</source>
+        <translation>State:</translation>
+    </message>
+    <message>
+        <source>结果：</source>
+        <translation>Result:</translation>
+    </message>
+    <message>
+        <source>序列号：</source>
+        <translation>Serial number:</translation>
+    </message>
+    <message>
+        <source>OK/NG：</source>
+        <translation>OK/NG:</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>not connected</translation>
+    </message>
+    <message>
+        <source>空闲</source>
+        <translation>idle</translation>
+    </message>
+    <message>
+        <source>忙</source>
+        <translation>busy</translation>
+    </message>
+    <message>
+        <source>已断开</source>
+        <translation>lost</translation>
+    </message>
+    <message>
+        <source>NG：%1</source>
+        <translation>NG: %1</translation>
+    </message>
+    <message>
+        <source>芯片与缓冲区比较</source>
+        <translation>Compare Chip With Buffer</translation>
+    </message>
+    <message>
+        <source>编程器%1</source>
+        <translation>Programmer %1</translation>
+    </message>
+    <message>
+        <source>开始比较</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>编程器%1：正在读取芯片并比较......</source>
+        <translation>Programmer %1: reading the chip and comparing......</translation>
+    </message>
+    <message>
+        <source>编程器%1：%2</source>
+        <translation>Programmer %1: %2</translation>
+    </message>
+    <message>
+        <source>不同的字节（点击或回车在数据缓冲区中查看）：</source>
+        <translation>Differing bytes (click or Enter to see one in the data buffer):</translation>
+    </message>
+    <message>
+        <source>……另有 %1 个不同字节未列出</source>
+        <translation>... and %1 more differing bytes not listed</translation>
+    </message>
+    <message>
+        <source>%1    芯片 %2    缓冲区 %3</source>
+        <translation>%1    chip %2    buffer %3</translation>
+    </message>
 </context>
 <context>
     <name>link</name>
@@ -938,6 +1036,26 @@
     <message>
         <source>固件文件&quot;VRxNXPlus.VFR&quot;：%s</source>
         <translation>Firmware file &quot;VRxNXPlus.VFR&quot;: %s</translation>
+    </message>
+    <message>
+        <source>比较完成：芯片与缓冲区数据相同（0x%08x 字节）。</source>
+        <translation>Compare done: the chip holds the same data as the buffer (0x%08x bytes).</translation>
+    </message>
+    <message>
+        <source>比较完成：芯片与缓冲区有 %llu 个字节不同（共 0x%08x 字节），第一个在 0x%08x：芯片 0x%02x，缓冲区 0x%02x。</source>
+        <translation>Compare done: %llu bytes differ between chip and buffer (of 0x%08x bytes), the first at 0x%08x: chip 0x%02x, buffer 0x%02x.</translation>
+    </message>
+    <message>
+        <source>比较失败：芯片未能读完，没有比较结果！</source>
+        <translation>Compare failed: the chip could not be read to its end; there is no result!</translation>
+    </message>
+    <message>
+        <source>开始升级编程器1固件......</source>
+        <translation>Upgrading the firmware of programmer 1......</translation>
+    </message>
+    <message>
+        <source>开始升级编程器2固件......</source>
+        <translation>Upgrading the firmware of programmer 2......</translation>
     </message>
 </context>
 <context>

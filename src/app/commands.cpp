@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -120,11 +121,15 @@ void StartAutoOn(session::Session& s, int n) {
   }
 }
 
-// Channel 1 only, as the box says: busy, or not there at all.
-bool ChannelOneFree(session::Session& s) {
-  if (Eligible(s, 0)) return true;
-  s.ui.InfoBox(BusyThere(s, 0) ? Numbered(text::kChannelBusy, 0) : std::string(text::kConnectBox));
+// One channel, as the box says: busy, or not there at all.
+bool ChannelFree(session::Session& s, int n) {
+  if (Eligible(s, n)) return true;
+  s.ui.InfoBox(BusyThere(s, n) ? Numbered(text::kChannelBusy, n) : std::string(text::kConnectBox));
   return false;
+}
+
+bool ChannelOneFree(session::Session& s) {
+  return ChannelFree(s, 0);
 }
 
 // Channel 1 before channel 2; true when at least one was started. A channel passed over
@@ -389,6 +394,46 @@ void SpeedButtonRDClick(session::Session& s) {
   } else {
     ch.CurCmd = session::kCmdReadBlock;
     SendChipCommand(s, 0, kPktReadBlock, static_cast<uint16_t>(ch.CurAdr));
+  }
+  s.ui.Changed();
+}
+
+void CompareChip1Click(session::Session& s, int n) {
+  if (n < 0 || n >= session::kChannels) return;
+  if (!HaveChipAndData(s) || !ChannelFree(s, n)) return;
+  // One comparison at a time: its tally is the session's.
+  if (s.Cmp.Channel >= 0) {
+    s.ui.InfoBox(Numbered(text::kChannelBusy, s.Cmp.Channel));
+    return;
+  }
+  if (!PrepareOperation(s)) return;
+  const auto& chip = s.Chip;
+  const bool dataflash = chip.ChipFamily == chips::kFamilyDataFlash;
+  // The chip range, as the sums and Verify cover it: a load may have trimmed it to the data.
+  const uint32_t whole = dataflash ? BlockSpanKB(chip) * 1024 : chip.ChipFullSize;
+  const uint32_t length = std::min<uint32_t>(whole, s.Data.ChipEndAdr + uint64_t{1});
+  const uint32_t kb = (length + 1023) / 1024;
+  auto& cmp = s.Cmp;
+  cmp.Channel = n;
+  cmp.Length = length;
+  cmp.KeptReadLen = s.ReadLen;
+  cmp.Differing = 0;
+  cmp.First.clear();
+  auto& ch = s.Ch[n];
+  Arm(s, n, kReplyTicks, kb == 0 ? 1 : kb);
+  ch.GaugeTick = 0;
+  ch.AutoSeq = 0;
+  ch.RxCount = 0;
+  session::AddInfoLine(s, Numbered(text::kCompareStart, n));
+  // Channel 1 streams a large flash as its read does; only channel 1 has the raw mode,
+  // so channel 2 takes the chip in blocks.
+  if (n == 0 && chip.ChipFamily < chips::kFamilyI2c && !dataflash && chip.LargeFlash) {
+    s.ReadLen = cmp.Length;
+    ch.CurCmd = session::kCmdBulkRead;
+    SendBulkRangeStart(s, 0, kPktBulkRead);
+  } else {
+    ch.CurCmd = session::kCmdCompareBlock;
+    SendChipCommand(s, n, kPktReadBlock, static_cast<uint16_t>(ch.CurAdr));
   }
   s.ui.Changed();
 }

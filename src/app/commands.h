@@ -25,6 +25,9 @@ void SpdBtnEraseClick(session::Session& s);
 void SpdBtnProgClick(session::Session& s);
 void SpdBtnVerifyClick(session::Session& s);
 void SpeedButtonRDClick(session::Session& s);
+// Reads the chip of channel n (0 or 1) as Read does and compares it with the buffer over
+// the chip's range, leaving the buffer and its sums as they are.
+void CompareChip1Click(session::Session& s, int n);
 void ReadChipIDandStatus1Click(session::Session& s);
 void AddressWrite1Click(session::Session& s);
 void DoOffLineMonitor1Click(session::Session& s);

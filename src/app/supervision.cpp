@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "data/checksums.h"
 #include "link/channel_ops.h"
+#include "link/compare_read.h"
 #include "link/packets.h"
 #include "link/receive_path.h"
 #include "link/reply_handlers.h"
@@ -45,10 +46,15 @@ void WatchRawRead(session::Session& s) {
   s.RawRead = 0;
   if (s.RawCount < s.ReadLen) {
     session::AddChannelLine(s, 0, kRawReadTimedOut, session::LineKind::Failure);
+    link::EndComparison(s, 0, true);
     session::EndRawReadRecord(s, true, kRawReadTimedOut);
     return;
   }
   FillGauge(s, 0);
+  if (link::Comparing(s, 0)) {
+    link::EndComparison(s, 0, false);
+    return;
+  }
   session::AddChannelLine(s, 0, kRawReadEndedByPause);
   session::EndRawReadRecord(s, false, kRawReadEndedByPause);
   data::ShowReadSummary(s);
@@ -77,6 +83,10 @@ void Timer1Timer(session::Session& s) {
   link::EventScope scope(s);
   WatchRawRead(s);
   for (int n = 0; n < session::kChannels; ++n) WatchChannel(s, n);
+  // A comparison whose read was dropped without an end (a new device search, a receive
+  // error) has no result and must not stay running.
+  const int c = s.Cmp.Channel;
+  if (c >= 0 && !s.Ch[c].Busy && !(c == 0 && s.RawRead)) link::EndComparison(s, c, true);
 }
 
 void Timer2Timer(session::Session& s) {

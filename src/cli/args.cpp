@@ -50,6 +50,11 @@ constexpr std::array kSyntax{
                "nxcli chip W25x40xx load image.bin erase program verify"},
     StepSyntax{"verify", K::Verify, "", "Compare the chip with the buffer on every programmer.",
                "nxcli chip W25x40xx load image.bin verify"},
+    StepSyntax{"compare", K::Compare, "[CHANNEL]",
+               "Read the chip on CHANNEL (1, the default, or 2) and compare it with the buffer, "
+               "which stays as it is; prints the differing addresses with the chip's and the "
+               "buffer's byte. Fails (status 1) when any byte differs.",
+               "nxcli chip W25x40xx load image.bin compare 2"},
     StepSyntax{"read", K::Read, "",
                "Read the chip on channel 1 into the buffer. For serial flash its dialog asks for "
                "a size: set RadioBtnRCP 1 (the chip's) or RadioBtnRFIL 1 (the loaded file's, "
@@ -226,6 +231,16 @@ bool ParseStep(Words& w, const StepSyntax& syntax, Step& step, std::string& erro
       if (!need("an ADDR and a TEXT", step.Address) || !need("a TEXT", step.Text)) return false;
       error = CheckBytes(step);
       return error.empty();
+    case K::Compare:
+      if (!w.Done() && !w.Peek().empty() && w.Peek()[0] >= '0' && w.Peek()[0] <= '9') {
+        const auto n = Seconds(w.Take());
+        if (!n || *n < 1 || *n > 2) {
+          error = "compare: CHANNEL must be 1 or 2";
+          return false;
+        }
+        step.Channel = *n - 1;
+      }
+      return true;
     case K::OfflineMonitor:
       if (!w.Done() && !w.Peek().empty() && w.Peek()[0] >= '0' && w.Peek()[0] <= '9') {
         const auto s = Seconds(w.Take());
@@ -319,6 +334,7 @@ bool NeedsProgrammer(StepKind kind) {
     case K::Erase:
     case K::Program:
     case K::Verify:
+    case K::Compare:
     case K::Read:
     case K::Id:
     case K::AddressWrite:

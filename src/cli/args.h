@@ -24,6 +24,7 @@ enum class StepKind {
   Erase,
   Program,
   Verify,
+  Compare,
   Read,
   Id,
   AddressWrite,
@@ -43,6 +44,7 @@ struct Step {
   ControlValue Value;                      // Set
   std::string Address, Text;               // AddressWrite, FixedSerial
   int Seconds = -1;                        // OfflineMonitor; -1: until a signal
+  int Channel = 0;                         // Compare, counted from 0
 };
 
 // `nxcli records ...`: the production record, read back.

@@ -342,6 +342,10 @@ bool StepRunner::StartOperation(const Step& step) {
     case K::Read:
       app::SpeedButtonRDClick(s_);
       break;
+    case K::Compare:
+      compare_ended_ = s_.Cmp.Ended;
+      app::CompareChip1Click(s_, step.Channel);
+      break;
     case K::Id:
       app::ReadChipIDandStatus1Click(s_);
       break;
@@ -403,6 +407,10 @@ std::string StepRunner::ChannelReason(int n) const {
 
 void StepRunner::EndOperation() {
   const Step& step = *current_;
+  if (step.Kind == K::Compare) {
+    EndCompare();
+    return;
+  }
   bool told = false;
   for (int n = 0; n < session::kChannels; ++n) {
     if (!started_[n]) continue;
@@ -415,6 +423,27 @@ void StepRunner::EndOperation() {
   if (!told && ui_.ErrorBoxes() > step_error_boxes_) {
     Fail(step.Word + ": failed (see the message above)");
   }
+}
+
+void StepRunner::EndCompare() {
+  out_.Log(s_.Log);  // the summary line comes before the addresses
+  const auto& cmp = s_.Cmp;
+  const std::string channel = "channel " + std::to_string(current_->Channel + 1);
+  // Ended by nothing that told its outcome is no outcome either.
+  if (cmp.Ended == compare_ended_ || cmp.Outcome == session::CompareOutcome::Failed) {
+    Fail("compare: " + channel + " failed: " + ChannelReason(current_->Channel));
+    return;
+  }
+  if (cmp.Outcome == session::CompareOutcome::Same) return;
+  for (const auto& d : cmp.First) {
+    out_.Out(base::Format("0x%08x chip 0x%02x buffer 0x%02x\n", d.Address, d.Chip, d.Buffer));
+  }
+  if (cmp.Differing > cmp.First.size()) {
+    out_.Out(base::Format("... %llu more\n",
+                          static_cast<unsigned long long>(cmp.Differing - cmp.First.size())));
+  }
+  Fail(base::Format("compare: %s: the chip differs from the buffer in %llu bytes", channel.c_str(),
+                    static_cast<unsigned long long>(cmp.Differing)));
 }
 
 void StepRunner::EndMonitor() {

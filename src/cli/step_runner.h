@@ -64,6 +64,8 @@ class StepRunner {
   void ListChips();
   void ListPorts();
   std::string ChannelReason(int n) const;
+  // The comparison's differing addresses on standard output; status 1 unless the same.
+  void EndCompare();
   void Fail(const std::string& reason, int status = kExitFailed);
 
   session::Session& s_;
@@ -78,6 +80,7 @@ class StepRunner {
   int64_t deadline_ms_ = 0;
   std::array<bool, session::kChannels> started_{};
   bool raw_read_ = false;
+  uint32_t compare_ended_ = 0;
   size_t step_first_line_ = 0;
   // A project set the counter at or below this number claimed for its product; no chip is
   // numbered until `set SNEdit` gives the next number.

@@ -35,9 +35,11 @@ uint32_t DataViewForm::LastScreen() const {
 }
 
 void DataViewForm::FormShow() {
-  s_.Data.ViewOffset = 0;
   last_edit_.reset();
-  MoveCursor(0, 0, text::kViewCursor);
+  const uint32_t adr = show_at_.value_or(0);
+  s_.Data.ViewOffset = adr & ~uint32_t{0xF};
+  MoveCursor(adr, show_at_ ? 1 : 0, text::kViewCursor);
+  show_at_.reset();
 }
 
 void DataViewForm::MoveCursor(uint32_t adr, uint32_t marked, const char* note) {

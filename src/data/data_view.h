@@ -24,6 +24,8 @@ class DataViewForm {
   explicit DataViewForm(session::Session& s) : s_(s) {}
 
   void FormShow();
+  // The next showing starts at `adr` with its byte marked, as a found match is.
+  void ShowAt(uint32_t adr) { show_at_ = adr; }
   void RefreshDataView();
   void BitBtnPagUpClick();
   void BitBtnPagDwClick();
@@ -78,6 +80,7 @@ class DataViewForm {
   Tools typed_;
   std::string note_;
   uint32_t cursor_ = 0;
+  std::optional<uint32_t> show_at_;
   uint32_t marked_ = 0;
   std::optional<Edit> last_edit_;  // only for the showing it was made in
 };

@@ -206,6 +206,11 @@ void TDataViewForm::MarkCursor() {
   memo_->setTextCursor(mark);
 }
 
+void TDataViewForm::ShowAt(uint32_t adr) {
+  form_.ShowAt(adr);
+  data::ViewDataBuffer1Click(ctx_.s);
+}
+
 void TDataViewForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   form_.FormShow();

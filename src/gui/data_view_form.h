@@ -19,6 +19,8 @@ class TDataViewForm : public QDialog {
   Q_OBJECT
  public:
   TDataViewForm(ShellContext& ctx, QWidget* parent);
+  // Opens the window at `adr` with that byte selected.
+  void ShowAt(uint32_t adr);
 
  protected:
   void showEvent(QShowEvent* event) override;

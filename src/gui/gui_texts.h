@@ -37,27 +37,39 @@ inline constexpr base::Text kYieldByDay = NX_TR("gui", "每日良率");
 inline constexpr base::Text kYieldByDayRecent = NX_TR("gui", "每日良率（最近%1天）");
 
 // The language menu's answer, in both languages: the one chosen may be the one not read.
-inline constexpr const char* kLanguageNextStart =
-    "The interface language changes when the program starts next.\n"
-    "界面语言将在程序下次启动时切换。";
+inline constexpr base::Text kLanguageNextStart =
+    NX_TR("gui",
+          "The interface language changes when the program starts next.\n"
+          "界面语言将在程序下次启动时切换。");
 
 // Each channel's panel beside the information log.
-inline constexpr const char* kChannelPanelTitle[2] = {"通道1", "通道2"};
+inline constexpr base::Text kChannelPanelTitle[2] = {NX_TR("gui", "通道1"), NX_TR("gui", "通道2")};
 inline constexpr const char* kChannelBarLabel[2] = {"C1", "C2"};
-inline constexpr const char* kChannelPort = "端口：";
-inline constexpr const char* kChannelUsbSerial = "USB序列号：";
-inline constexpr const char* kChannelUnit = "编程器：";
-inline constexpr const char* kChannelState = "状态：";
-inline constexpr const char* kChannelResult = "结果：";
-inline constexpr const char* kChannelSerial = "序列号：";
-inline constexpr const char* kChannelCounts = "OK/NG：";
-inline constexpr const char* kChannelAbsent = "未连接";
-inline constexpr const char* kChannelIdle = "空闲";
-inline constexpr const char* kChannelBusy = "忙";
-inline constexpr const char* kChannelLost = "已断开";
+inline constexpr base::Text kChannelPort = NX_TR("gui", "端口：");
+inline constexpr base::Text kChannelUsbSerial = NX_TR("gui", "USB序列号：");
+inline constexpr base::Text kChannelUnit = NX_TR("gui", "编程器：");
+inline constexpr base::Text kChannelState = NX_TR("gui", "状态：");
+inline constexpr base::Text kChannelResult = NX_TR("gui", "结果：");
+inline constexpr base::Text kChannelSerial = NX_TR("gui", "序列号：");
+inline constexpr base::Text kChannelCounts = NX_TR("gui", "OK/NG：");
+inline constexpr base::Text kChannelAbsent = NX_TR("gui", "未连接");
+inline constexpr base::Text kChannelIdle = NX_TR("gui", "空闲");
+inline constexpr base::Text kChannelBusy = NX_TR("gui", "忙");
+inline constexpr base::Text kChannelLost = NX_TR("gui", "已断开");
 inline constexpr const char* kChannelOk = "OK";
-inline constexpr const char* kChannelNg = "NG：%1";
+inline constexpr base::Text kChannelNg = NX_TR("gui", "NG：%1");
 inline constexpr const char* kChannelCountsValue = "%1 / %2";
 inline constexpr const char* kBarPercent = "%p%";
+
+// The window that compares a chip with the buffer.
+inline constexpr base::Text kCompareCaption = NX_TR("gui", "芯片与缓冲区比较");
+inline constexpr base::Text kCompareChannel = NX_TR("gui", "编程器%1");
+inline constexpr base::Text kCompareStart = NX_TR("gui", "开始比较");
+inline constexpr base::Text kCompareRunning = NX_TR("gui", "编程器%1：正在读取芯片并比较......");
+inline constexpr base::Text kCompareResult = NX_TR("gui", "编程器%1：%2");
+inline constexpr base::Text kCompareListHead =
+    NX_TR("gui", "不同的字节（点击或回车在数据缓冲区中查看）：");
+inline constexpr base::Text kCompareListMore = NX_TR("gui", "……另有 %1 个不同字节未列出");
+inline constexpr base::Text kCompareDifference = NX_TR("gui", "%1    芯片 %2    缓冲区 %3");
 
 }  // namespace nx::gui::text

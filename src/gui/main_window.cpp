@@ -148,6 +148,7 @@ void TNXProgrammer::BuildMenus() {
   add(command, "EraseChip1", "&Erase Chip", QKeySequence(Qt::Key_F6));
   add(command, "Programming1", "&Programming", QKeySequence(Qt::Key_F7));
   add(command, "Verification1", "&Verification", QKeySequence(Qt::Key_F8));
+  add(command, "CompareChip1", "Compare Chip With Buffer");
   command->addSeparator();
   add(command, "AutoProgramming1", "&Auto Programming", QKeySequence(Qt::Key_F5));
   ctx_.binder.Bind(add(command, "AddressWrite1", "Address Write"), c.AddressWrite1);

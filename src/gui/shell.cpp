@@ -12,6 +12,7 @@
 #include "gui/about_form.h"
 #include "gui/chip_windows.h"
 #include "gui/command_windows.h"
+#include "gui/compare_form.h"
 #include "gui/data_windows.h"
 #include "gui/file_windows.h"
 #include "gui/record_windows.h"
@@ -54,6 +55,7 @@ Shell::Shell(const ShellOptions& options)
   BuildChipWindows(ctx_, *w);
   BuildDataWindows(ctx_, *w);
   BuildCommandWindows(ctx_, *w);
+  BuildCompareWindow(ctx_, *w);
   BuildFileWindows(ctx_, *w);
   BuildRecords(options);
   if (options.remember) new Remembered(ctx_, *w);

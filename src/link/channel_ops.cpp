@@ -1,6 +1,7 @@
 #include "link/channel_ops.h"
 
 #include "base/text_format.h"
+#include "link/compare_read.h"
 #include "link/link_texts.h"
 #include "session/log_lines.h"
 #include "session/production_record.h"
@@ -76,6 +77,8 @@ void ReportChannelResult(session::Session& s, int n, bool failed) {
   const bool numbered = rec.Open && sn.On && sn.Claimed &&
                         (rec.Op == seams::Operation::Auto || rec.Op == seams::Operation::Program);
   const uint32_t number = sn.Number;
+  // Whatever ends a comparison's read early leaves it without a result.
+  if (failed) EndComparison(s, n, true);
   // The row is taken while CurCmd still names the step that ended.
   session::EndRecord(s, n, failed, failed ? text::kOpFailed : text::kOpSucceeded);
   auto& ch = s.Ch[n];

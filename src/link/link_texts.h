@@ -19,6 +19,16 @@ inline constexpr base::Text kSnRefusedMinusOne =
 // Channel 1's raw read received the chip's last byte.
 inline constexpr base::Text kRawReadComplete = NX_TR("link", "目标芯片数据已读出。");
 
+// The end of a comparison of the chip with the buffer, on the channel's line.
+inline constexpr base::Text kCompareSame =
+    NX_TR("link", "比较完成：芯片与缓冲区数据相同（0x%08x 字节）。");
+inline constexpr base::Text kCompareDifferent =
+    NX_TR("link",
+          "比较完成：芯片与缓冲区有 %llu 个字节不同（共 0x%08x 字节），第一个在 0x%08x："
+          "芯片 0x%02x，缓冲区 0x%02x。");
+inline constexpr base::Text kCompareFailed =
+    NX_TR("link", "比较失败：芯片未能读完，没有比较结果！");
+
 // A candidate port that would not open: the head with its path, then why.
 inline constexpr base::Text kPortRefused = NX_TR("link", "无法打开串口 %s：");
 inline constexpr base::Text kPortNoPermissionJoin =
@@ -79,8 +89,8 @@ inline constexpr const char* kChipIdFormat = "0x%02x,0x%02x, Statu Reg=0x%02x,";
 inline constexpr const char* kAddressWriteDone = "Write Specific Address Success!";
 
 // Firmware upgrade.
-inline constexpr const char* kFirmwareUpgradeStart[2] = {"开始升级编程器1固件......",
-                                                         "开始升级编程器2固件......"};
+inline constexpr base::Text kFirmwareUpgradeStart[2] = {NX_TR("link", "开始升级编程器1固件......"),
+                                                        NX_TR("link", "开始升级编程器2固件......")};
 inline constexpr const char* kFirmwareUpgradeDone[2] = {"Firmware 1 Upgrade Completed!",
                                                         "Firmware 2 Upgrade Completed!"};
 inline constexpr base::Text kFirmwareFileMissing =

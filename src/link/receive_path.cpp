@@ -7,6 +7,7 @@
 #include "data/checksums.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"
+#include "link/compare_read.h"
 #include "link/link_texts.h"
 #include "link/reply_handlers.h"
 #include "link/reply_routes.h"
@@ -19,11 +20,15 @@ namespace {
 
 inline constexpr uint8_t kReportMark = 0xFD;
 
-// Raw bytes go straight into the data buffer; only their progress waits while another
-// event is handled, so nothing ends a read inside it.
+// Raw bytes go straight into the data buffer, or into the comparison with it; only their
+// progress waits while another event is handled, so nothing ends a read inside it.
 void StoreRaw(session::Session& s, std::span<const uint8_t> chunk) {
   s.RawTimeOut = kRawReadTimeout;
-  s.Data.DataBuf.Write(s.RawCount, chunk);
+  if (Comparing(s, 0)) {
+    CompareRaw(s, chunk);
+  } else {
+    s.Data.DataBuf.Write(s.RawCount, chunk);
+  }
   s.RawCount += static_cast<uint32_t>(chunk.size());
 }
 
@@ -37,8 +42,12 @@ void RawReadProgress(session::Session& s) {
   }
   s.RawTimeOut = 0;
   s.RawRead = 0;
-  s.DataLoaded = 1;
   GaugeOf(s, 0).Position = GaugeOf(s, 0).Max;
+  if (Comparing(s, 0)) {
+    EndComparison(s, 0, false);
+    return;
+  }
+  s.DataLoaded = 1;
   session::AddChannelLine(s, 0, text::kRawReadComplete);
   session::EndRawReadRecord(s, false, text::kRawReadComplete);
   data::ShowReadSummary(s);

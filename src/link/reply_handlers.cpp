@@ -8,8 +8,10 @@
 
 #include "base/text_format.h"
 #include "chips/chip_catalogue.h"
+#include "data/buffer_compare.h"
 #include "data/data_summary.h"
 #include "link/channel_ops.h"
+#include "link/compare_read.h"
 #include "link/link_texts.h"
 #include "link/packets.h"
 #include "link/receive_path.h"
@@ -90,6 +92,8 @@ void DispatchReply(session::Session& s, int n, uint8_t r) {
     case session::kCmdReadBlock:
       if (first) ReadBlockDone(s);
       return;
+    case session::kCmdCompareBlock:
+      return CompareBlockDone(s, n);
     case session::kCmdBulkRead:
       if (first) BulkReadStarted(s);
       return;
@@ -273,6 +277,32 @@ void ReadBlockDone(session::Session& s) {
     for (uint8_t b : protection) line += base::Format("0x%02x ", b);
     session::AddChannelLine(s, 0, line);
   }
+}
+
+void CompareBlockDone(session::Session& s, int n) {
+  auto& ch = s.Ch[n];
+  const uint8_t family = s.Chip.ChipFamily;
+  if (!Carries(s, n, BlockPayloadLen(family), kResultPacketError)) return;
+  const uint8_t* p = Payload(s, n);
+  const uint64_t adr = uint64_t{ch.CurAdr} * 1024;
+  if (family == chips::kFamilyDataFlash) {
+    // The pages' data as verify covers them; their spare bytes are not the chip range.
+    for (size_t i = 0; i < kPagesPerBlock; ++i) {
+      data::CompareWithBuffer(s.Data.DataBuf, adr + i * base::kPageData,
+                              std::span<const uint8_t>(p + i * base::kPageLen, base::kPageData),
+                              s.Cmp);
+    }
+  } else {
+    data::CompareWithBuffer(s.Data.DataBuf, adr, std::span<const uint8_t>(p, kBlockBytes), s.Cmp);
+  }
+  ch.CurAdr += 4;
+  SetGauge(s, n, static_cast<int>(ch.CurAdr + 2));
+  if (ch.CurAdr < ch.EndAdr) {
+    SendChipCommand(s, n, kPktReadBlock, static_cast<uint16_t>(ch.CurAdr));
+    return;
+  }
+  EndComparison(s, n, false);
+  ReportChannelResult(s, n, false);
 }
 
 void BulkReadStarted(session::Session& s) {

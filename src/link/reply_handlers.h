@@ -20,6 +20,8 @@ void EraseDone(session::Session& s, int n);
 void ProgramBlockDone(session::Session& s, int n);
 void BulkProgramStarted(session::Session& s, int n);
 void VerifyDone(session::Session& s, int n);
+// A read block while the chip is compared with the buffer, on either channel.
+void CompareBlockDone(session::Session& s, int n);
 // Channel 1 only.
 void ReadBlockDone(session::Session& s);
 void BulkReadStarted(session::Session& s);

@@ -14,6 +14,7 @@ namespace nx::session {
 // The step whose reply a channel awaits.
 enum CurCmdValue : uint8_t {
   kCmdReadBlock = 0x00,
+  kCmdCompareBlock = 0x01,  // a read block that is compared, not stored
   kCmdDownloadConfig = 0x03,
   kCmdDownloadBlock = 0x05,
   kCmdBulkDownload = 0x07,

@@ -11,6 +11,7 @@
 #include "seams/serial_port.h"
 #include "seams/ui.h"
 #include "session/channel_state.h"
+#include "session/chip_comparison.h"
 #include "session/chip_controls.h"
 #include "session/chip_descriptor.h"
 #include "session/data_state.h"
@@ -85,6 +86,8 @@ struct Session {
   int32_t RawTimeOut = 0;
   // Raw bytes stored while another event was handled; their progress is taken when it ends.
   bool RawDeferred = false;
+  // A chip compared with the buffer: its read goes here instead of into the buffer.
+  ChipComparison Cmp;
   // Device discovery.
   int ConnectedCount = 0;
   std::string RememberedPort;

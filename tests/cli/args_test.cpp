@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodCase{"download offline-monitor 30 list-ports",
                                {K::Download, K::OfflineMonitor, K::ListPorts}},
                       GoodCase{"offline-monitor blank", {K::OfflineMonitor, K::Blank}},
+                      GoodCase{"compare compare 2 verify", {K::Compare, K::Compare, K::Verify}},
                       GoodCase{"project-load a.qrp project-save b.qrp save c.bin",
                                {K::ProjectLoad, K::ProjectSave, K::Save}},
                       GoodCase{
@@ -104,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"address-write 0x10000 AB", "outside 0 to 0xFFFF"},
         BadCase{"fixed-sn 0x8200000 AB", "past the end of the data buffer"},
         BadCase{"offline-monitor 0", "SECONDS must be a whole number from 1 on"},
+        BadCase{"compare 3", "compare: CHANNEL must be 1 or 2"},
+        BadCase{"compare 0", "compare: CHANNEL must be 1 or 2"},
         BadCase{"records --since 2026-13-01", "not a date YYYY-MM-DD"},
         BadCase{"records --chip W25Q40", "the closest captions: W25x40xx"},
         BadCase{"records --limit 5", "records: unknown option '--limit'"},

@@ -28,7 +28,8 @@ constexpr session::CurCmdValue kCmds[] = {
     session::kCmdBulkDownload, session::kCmdBlankCheck,     session::kCmdErase,
     session::kCmdProgramBlock, session::kCmdBulkProgram,    session::kCmdVerify,
     session::kCmdBulkRead,     session::kCmdStoredImage,    session::kCmdAddressWrite,
-    session::kCmdChipId,       session::kCmdFirmwareBlock,  session::kCmdIdle};
+    session::kCmdChipId,       session::kCmdFirmwareBlock,  session::kCmdIdle,
+    session::kCmdCompareBlock};
 constexpr uint8_t kFamilies[] = {0, 5, 32, 160, 176, 208};
 constexpr uint32_t kSizes[] = {256, 4096, 64 * 1024, 1024 * 1024};
 
@@ -88,11 +89,22 @@ inline void SetUp(session::Session& s, Input& in) {
     s.RawTimeOut = 50;
     s.Ch[0].CurCmd = session::kCmdIdle;
   }
+  // A comparison with the buffer takes the raw stream, or a channel's block replies.
+  s.Cmp.Channel = -1;
+  if (flags & 8) {
+    for (int n = session::kChannels - 1; n >= 0; --n) {
+      if (s.Ch[n].Busy && s.Ch[n].CurCmd == session::kCmdCompareBlock) s.Cmp.Channel = n;
+    }
+    if (s.RawRead) s.Cmp.Channel = 0;
+    s.Cmp.Length = c.ChipSize;
+    s.Cmp.Differing = 0;
+    s.Cmp.First.clear();
+  }
 }
 
 inline bool Settled(const session::Session& s) {
   return s.Ch[0].Busy == 0 && s.Ch[1].Busy == 0 && s.Ch[0].RawPush == 0 && s.Ch[1].RawPush == 0 &&
-         s.RawRead == 0;
+         s.RawRead == 0 && s.Cmp.Channel < 0;
 }
 
 // Runs one input on the world's session (which carries over from the input before, as

@@ -1,0 +1,34 @@
+// A comparison of one channel's chip with the data buffer: the chip is read as for a
+// read, but its bytes are only compared, never stored.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace nx::session {
+
+struct ChipDifference {
+  uint32_t Address = 0;
+  uint8_t Chip = 0;
+  uint8_t Buffer = 0;
+};
+
+enum class CompareOutcome { None, Same, Different, Failed };
+
+struct ChipComparison {
+  // The differences kept with their bytes; past them only the count goes on.
+  static constexpr size_t kListed = 64;
+
+  int Channel = -1;     // the channel comparing now; -1 while none is
+  uint32_t Length = 0;  // bytes compared from address 0, as verify covers the chip
+  uint32_t KeptReadLen = 0;
+  uint64_t Differing = 0;
+  std::vector<ChipDifference> First;
+  // Of the last comparison that ended; Ended counts them, so a window shows each once.
+  CompareOutcome Outcome = CompareOutcome::None;
+  int EndedChannel = -1;
+  uint32_t Ended = 0;
+};
+
+}  // namespace nx::session
