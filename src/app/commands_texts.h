@@ -24,7 +24,8 @@ inline constexpr base::Text kEraseStart = NX_TR("app", "芯片 %d ：芯片擦�
 inline constexpr base::Text kProgramStart = NX_TR("app", "芯片%d ：开始芯片编程......");
 inline constexpr base::Text kVerifyStart = NX_TR("app", "芯片%d ：执行数据校验......");
 inline constexpr base::Text kReadStart = NX_TR("app", "芯片 1：读取芯片数据......");
-inline constexpr base::Text kCompareStart = NX_TR("app", "芯片 %d：读取芯片数据，与缓冲区比较......");
+inline constexpr base::Text kCompareStart =
+    NX_TR("app", "芯片 %d：读取芯片数据，与缓冲区比较......");
 inline constexpr base::Text kChipIdStart = NX_TR("app", "芯片 1：读取芯片信息数据......");
 inline constexpr base::Text kDidStart = NX_TR("app", "芯片 1：读取芯片DID数据......");
 inline constexpr const char* kAddressWriteStart = "Chip 1 : Wrtie data to Specific Address......";
