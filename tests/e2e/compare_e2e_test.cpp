@@ -95,6 +95,11 @@ TEST_P(CompareWindow, ShowsTheDifferencesAndLeadsToEach) {
               QString::fromUtf8("%1    芯片 %2    缓冲区 %3")
                   .arg(Hex(a, 8), Hex(image_[a] ^ 0xFF, 2), Hex(image_[a], 2)));
   }
+  // Pictures for the documentation (NX_SHOTS=DIR): the result, and the window beside it.
+  if (const QString dir = qEnvironmentVariable("NX_SHOTS"); !dir.isEmpty()) {
+    form->grab().save(dir + "/compare_" + c.name + ".png");
+    W().grab().save(dir + "/main_window_after_compare.png");
+  }
   // The buffer and its sums are as they were.
   EXPECT_EQ(S().Data.ChipCrc16, crc);
   for (uint32_t a : c.flipped) EXPECT_EQ(S().Data.DataBuf.At(a), image_[a]);
