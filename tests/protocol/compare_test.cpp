@@ -23,17 +23,6 @@ namespace {
 
 using session::CompareOutcome;
 
-void Choose(Rig& r, std::string_view caption) {
-  const chips::ChipEntry* entry = chips::FindChipEntry(caption);
-  ASSERT_NE(entry, nullptr) << caption;
-  r.ui.on_modal = [&r, entry](seams::Dialog d) {
-    if (d == seams::Dialog::ChipSelect) chips::ChooseChip(r.s, *entry);
-    return true;
-  };
-  chips::DevButtonClick(r.s, {});
-  r.ui.on_modal = nullptr;
-}
-
 uint8_t PatternByte(uint64_t a) {
   uint32_t x = static_cast<uint32_t>(a) * 2654435761u + 11;
   x ^= x >> 15;
@@ -86,7 +75,7 @@ class CompareCases : public ::testing::TestWithParam<Case> {};
 TEST_P(CompareCases, CountsTheDifferingBytesAndLeavesTheBufferAlone) {
   const Case& c = GetParam();
   Rig r;
-  Choose(r, c.chip);
+  r.ChooseThroughWindow(c.chip);
   LoadBoth(r, c.channel);
   for (uint32_t a : c.flipped) r.unit(c.channel).Memory()[a] ^= 0x5A;
   const Buffers before = Keep(r);
@@ -130,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Compare, KeepsTheFirstDifferencesAndCountsAll) {
   Rig r;
-  Choose(r, "W25x40xx");
+  r.ChooseThroughWindow("W25x40xx");
   LoadBoth(r, 0);
   auto& memory = r.unit(0).Memory();
   for (uint32_t a = 0x100; a < 0x300; ++a) memory[a] ^= 0xFF;
@@ -147,7 +136,7 @@ TEST(Compare, KeepsTheFirstDifferencesAndCountsAll) {
 // Verify and the sums cover it.
 TEST(Compare, CoversTheChipRangeOnly) {
   Rig r;
-  Choose(r, "W25x40xx");
+  r.ChooseThroughWindow("W25x40xx");
   LoadBoth(r, 0);
   r.s.Data.ChipEndAdr = 0x9CFF;
   r.s.Chip.ChipSize = 0x9D00;
@@ -183,7 +172,7 @@ void DeliverSome(Rig& r, int n, int count) {
 TEST_P(CompareCuts, EndAsAFailure) {
   const Cut& c = GetParam();
   Rig r;
-  Choose(r, c.chip);
+  r.ChooseThroughWindow(c.chip);
   LoadBoth(r, c.channel);
   const uint32_t ended = r.s.Cmp.Ended;
   if (c.before) c.before(r, c.channel);
@@ -241,10 +230,10 @@ TEST(Compare, RefusesWithoutChipDataOrUnit) {
   };
   const std::vector<Refusal> refusals{
       {"no chip", [](Rig&) {}, "请选择并确认芯片型号！"},
-      {"no data", [](Rig& r) { Choose(r, "W25x40xx"); }, "请加载目标文件！"},
+      {"no data", [](Rig& r) { r.ChooseThroughWindow("W25x40xx"); }, "请加载目标文件！"},
       {"no unit",
        [](Rig& r) {
-         Choose(r, "W25x40xx");
+         r.ChooseThroughWindow("W25x40xx");
          LoadBoth(r, 1);
          r.s.Ch[1].Connected = 0;
        },
@@ -264,7 +253,7 @@ TEST(Compare, RefusesWithoutChipDataOrUnit) {
 
 TEST(Compare, OneAtATime) {
   Rig r;
-  Choose(r, "W25x40xx");
+  r.ChooseThroughWindow("W25x40xx");
   LoadBoth(r, 0);
   LoadBoth(r, 1);
   app::CompareChip1Click(r.s, 1);
@@ -278,7 +267,7 @@ TEST(Compare, OneAtATime) {
 // The read-size choice a compare passes by is still the read's afterwards.
 TEST(Compare, LeavesTheReadLengthOfTheNextRead) {
   Rig r;
-  Choose(r, "W25x16xx");
+  r.ChooseThroughWindow("W25x16xx");
   LoadBoth(r, 0);
   r.s.ReadLen = 0x1000;
   const uint32_t ended = r.s.Cmp.Ended;

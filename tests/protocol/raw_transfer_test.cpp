@@ -26,18 +26,6 @@ namespace {
 constexpr const char* kFailed = "操作失败！";
 constexpr const char* kSucceeded = "操作成功！";
 
-// Chooses a catalogue chip through the selection window, as the operator does.
-void Choose(Rig& r, std::string_view caption) {
-  const chips::ChipEntry* entry = chips::FindChipEntry(caption);
-  ASSERT_NE(entry, nullptr) << caption;
-  r.ui.on_modal = [&r, entry](seams::Dialog d) {
-    if (d == seams::Dialog::ChipSelect) chips::ChooseChip(r.s, *entry);
-    return true;
-  };
-  chips::DevButtonClick(r.s, {});
-  r.ui.on_modal = nullptr;
-}
-
 uint8_t PatternByte(uint64_t a, uint32_t seed) {
   uint32_t x = static_cast<uint32_t>(a) * 2654435761u + seed;
   x ^= x >> 15;
@@ -85,7 +73,7 @@ class BulkPushCut : public ::testing::TestWithParam<PushCut> {};
 // A 2 MB flash is programmed in raw bursts, one per Timer2 tick; the cut comes after a few.
 TEST_P(BulkPushCut, EndsThePushAsFailedOnTheChannelsItCut) {
   Rig r;
-  Choose(r, "AT25DL161");
+  r.ChooseThroughWindow("AT25DL161");
   LoadData(r, 3);
   app::SpdBtnProgClick(r.s);
   ASSERT_TRUE(RunUntil(r, [&] { return r.s.Ch[1].RawPush == 1 && r.s.Ch[1].CurAdr >= 96; }));
@@ -124,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RawRead, SearchDuringTheStreamIdentifiesTheUnitInsteadOfStoringItsAnswer) {
   Rig r;
-  Choose(r, "AT25DL161");
+  r.ChooseThroughWindow("AT25DL161");
   r.ui.modal_result = false;  // the read-size dialog closed with its close box
   app::SpeedButtonRDClick(r.s);
   // A few chunks of the stream arrive; the port closes at the search, so the rest never does.
@@ -151,7 +139,7 @@ TEST(RawRead, SearchDuringTheStreamIdentifiesTheUnitInsteadOfStoringItsAnswer) {
 
 TEST(RawRead, NoChosenLengthReadsTheWholeChipAndJudgesAPauseAgainstIt) {
   Rig r;
-  Choose(r, "AT25DL161");
+  r.ChooseThroughWindow("AT25DL161");
   ASSERT_EQ(r.s.ReadLen, 0u);
   r.unit1.faults.raw_stop_after = 1024 * 1024;
   r.ui.modal_result = false;
@@ -164,7 +152,7 @@ TEST(RawRead, NoChosenLengthReadsTheWholeChipAndJudgesAPauseAgainstIt) {
 
 TEST(BlockRead, ALengthLeftFromALargerChipIsCutToThisChip) {
   Rig r;
-  Choose(r, "W25x40xx");  // 512 KB, read in 4 KB blocks
+  r.ChooseThroughWindow("W25x40xx");  // 512 KB, read in 4 KB blocks
   r.s.ReadLen = 2 * 1024 * 1024;
   r.ui.modal_result = false;
   FillUnit(r.unit1, 5);
@@ -180,7 +168,7 @@ TEST(BlockRead, ALengthLeftFromALargerChipIsCutToThisChip) {
 
 TEST(BlockRead, AWholeDataFlashKeepsEveryPageAndItsSpareBytes) {
   Rig r;
-  Choose(r, "AT45DB16E");
+  r.ChooseThroughWindow("AT45DB16E");
   r.unit1.SetChip(32, r.s.Chip.ChipSize);
   FillUnit(r.unit1, 11);
   app::SpeedButtonRDClick(r.s);

@@ -1,8 +1,13 @@
 #include "rig.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "app/supervision.h"
+#include "chips/chip_catalogue.h"
+#include "chips/chip_change.h"
+#include "chips/chip_selection.h"
 #include "link/receive_path.h"
 
 namespace nxtest {
@@ -77,6 +82,17 @@ bool Rig::ChipMatchesBuffer(int n, uint32_t size) const {
   if (memory.size() < size) return false;
   auto buffer = s.Data.DataBuf.View(0, size);
   return std::equal(buffer.begin(), buffer.end(), memory.begin());
+}
+
+void Rig::ChooseThroughWindow(std::string_view caption) {
+  const chips::ChipEntry* entry = chips::FindChipEntry(caption);
+  ASSERT_NE(entry, nullptr) << caption;
+  ui.on_modal = [this, entry](seams::Dialog d) {
+    if (d == seams::Dialog::ChipSelect) chips::ChooseChip(s, *entry);
+    return true;
+  };
+  chips::DevButtonClick(s, {});
+  ui.on_modal = nullptr;
 }
 
 }  // namespace nxtest

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/unit.h"
@@ -50,6 +51,8 @@ class Rig {
   // Every line without its "> time " head.
   std::vector<std::string> Lines() const;
   bool ChipMatchesBuffer(int n, uint32_t size) const;
+  // Chooses a catalogue chip through the selection window, as the operator does.
+  void ChooseThroughWindow(std::string_view caption);
 
   RigUi ui;
   FakePlatform platform;
