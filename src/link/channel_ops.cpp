@@ -77,6 +77,16 @@ void ReportChannelResult(session::Session& s, int n, bool failed) {
   const bool numbered = rec.Open && sn.On && sn.Claimed &&
                         (rec.Op == seams::Operation::Auto || rec.Op == seams::Operation::Program);
   const uint32_t number = sn.Number;
+  EndChannelOp(s, n, failed);
+  const auto kind = failed ? session::LineKind::Failure : session::LineKind::Info;
+  session::AddChannelLine(s, n, failed ? text::kOpFailed : text::kOpSucceeded, kind);
+  if (numbered) {
+    session::AddChannelLine(s, n, base::Format(failed ? text::kSnBurnt : text::kSnTaken, number),
+                            kind);
+  }
+}
+
+void EndChannelOp(session::Session& s, int n, bool failed) {
   // Whatever ends a comparison's read early leaves it without a result.
   if (failed) EndComparison(s, n, true);
   // The row is taken while CurCmd still names the step that ended.
@@ -88,12 +98,6 @@ void ReportChannelResult(session::Session& s, int n, bool failed) {
   auto& gauge = GaugeOf(s, n);
   gauge.Red = failed;
   gauge.Position = gauge.Max;
-  const auto kind = failed ? session::LineKind::Failure : session::LineKind::Info;
-  session::AddChannelLine(s, n, failed ? text::kOpFailed : text::kOpSucceeded, kind);
-  if (numbered) {
-    session::AddChannelLine(s, n, base::Format(failed ? text::kSnBurnt : text::kSnTaken, number),
-                            kind);
-  }
 }
 
 void AbandonRawTransfer(session::Session& s, int n) {

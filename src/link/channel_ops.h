@@ -30,6 +30,8 @@ std::string ResultCodeMessage(uint8_t code);
 void StartChannelOp(session::Session& s, int n, int32_t timeout, int32_t size_kb);
 // Ends the channel's operation: idle, gauge full, blue or red, and the result line.
 void ReportChannelResult(session::Session& s, int n, bool failed);
+// The same without the result line, for an operation whose own line is its result.
+void EndChannelOp(session::Session& s, int n, bool failed);
 // Ends a raw push of channel n, or channel 1's raw read, as failed: the port is gone
 // or a burst was dropped, so what reached the chip is unknown. Nothing when none runs.
 void AbandonRawTransfer(session::Session& s, int n);

@@ -301,8 +301,9 @@ void CompareBlockDone(session::Session& s, int n) {
     SendChipCommand(s, n, kPktReadBlock, static_cast<uint16_t>(ch.CurAdr));
     return;
   }
+  // The summary says how it ended; "操作成功！" after differing bytes would read as "same".
   EndComparison(s, n, false);
-  ReportChannelResult(s, n, false);
+  EndChannelOp(s, n, false);
 }
 
 void BulkReadStarted(session::Session& s) {

@@ -102,6 +102,8 @@ TEST_P(CompareCases, CountsTheDifferingBytesAndLeavesTheBufferAlone) {
   // One summary line on the compared channel's line.
   const auto lines = r.ChannelLines(c.channel);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), link::CompareSummary(cmp)), 1);
+  // ... and it is the result: no "操作成功！" after differing bytes, on any path.
+  for (const auto& line : lines) EXPECT_EQ(line.find("操作成功"), std::string::npos) << line;
   EXPECT_TRUE(r.unit(c.channel).Violations().empty());
 }
 
