@@ -14,11 +14,13 @@ namespace nx::cli {
 
 namespace {
 
-// The captions of a radio group's choices in the interface's language; a script may name a
-// choice by its number or its caption.
+// The captions of a radio group's choices in the program's own words, in every locale, so
+// that a script means the same choice wherever it runs; a choice's number works too.
 template <size_t N>
 std::vector<std::string> Captions(const std::array<base::Text, N>& items) {
-  return {items.begin(), items.end()};
+  std::vector<std::string> out;
+  for (const auto& item : items) out.emplace_back(item.Source);
+  return out;
 }
 
 using K = ControlKind;

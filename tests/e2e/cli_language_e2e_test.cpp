@@ -1,5 +1,5 @@
 // nxcli speaks the language of its locale: English for an English one, the program's own
-// words for any other. Its arguments and the files it writes are the same in both.
+// words for any other. Its arguments are the same in every locale.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -27,8 +27,10 @@ TEST_P(CliLanguage, LinesAndReasonsFollowTheLocale) {
   auto sim = TwoUnits({"--fault-unit", "2", "--silent-from", "3"});
   ASSERT_EQ(sim->Ports().size(), 2u);
   WriteFile("image.bin", Random(64 * 1024, 12));
+  // A script names a choice by the program's own caption in every locale.
   const Result r =
-      Run(PortArgs(sim->Ports()) + QStringList{"chip", "W25x05xx", "load", "image.bin", "auto"});
+      Run(PortArgs(sim->Ports()) + QStringList{"chip", "W25x05xx", "load", "image.bin", "set",
+                                               "RadioGrpSumDP", "显示文件校验和", "auto"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(Holds(r.out, c.ok_line)) << r.out;
   EXPECT_TRUE(Holds(r.err, std::string("nxcli: auto: channel 2 failed: ") + c.silent_note))
