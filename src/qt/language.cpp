@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <utility>
+#include <tuple>
 
 #include "base/text.h"
 
@@ -18,13 +18,13 @@ std::mutex mutex;
 Language installed = Language::Original;
 QTranslator* translator = nullptr;
 // One cache per language, never emptied: a translated text handed out stays valid even after
-// a test switches the language.
-std::map<std::pair<Language, const char*>, std::string> cache;
+// a test switches the language. Keyed by context too: the compiler may pool equal words.
+std::map<std::tuple<Language, const char*, const char*>, std::string> cache;
 
 const char* TranslateForCore(const char* context, const char* source) {
   std::lock_guard lock(mutex);
   if (installed == Language::Original) return source;
-  auto [it, fresh] = cache.try_emplace({installed, source});
+  auto [it, fresh] = cache.try_emplace({installed, context, source});
   if (fresh) it->second = QCoreApplication::translate(context, source).toStdString();
   return it->second.c_str();
 }
