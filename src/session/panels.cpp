@@ -1,5 +1,7 @@
 #include "session/panels.h"
 
+#include <array>
+
 #include "base/text_format.h"
 
 namespace nx::session {
@@ -83,6 +85,31 @@ bool RefuseWhileWorking(Session& s) {
   if (reason.empty()) return false;
   s.ui.InfoBox(reason);
   return true;
+}
+
+std::string ChannelFailureText(const std::vector<ChannelFailure>& failures) {
+  std::string text;
+  for (size_t i = 0; i < failures.size(); ++i) {
+    const std::string& message = failures[i].Message;
+    bool told = false;
+    for (size_t j = 0; j < i; ++j) told = told || failures[j].Message == message;
+    if (told) continue;
+    // A channel that failed twice with the same words is named once.
+    std::array<bool, kChannels> named{};
+    for (size_t j = i; j < failures.size(); ++j) {
+      const int n = failures[j].Channel;
+      if (failures[j].Message == message && n >= 0 && n < kChannels) named[n] = true;
+    }
+    std::string channels;
+    for (int n = 0; n < kChannels; ++n) {
+      if (!named[n]) continue;
+      if (!channels.empty()) channels += kChannelsAnd;
+      channels += base::Format(kFailedChannel, n + 1);
+    }
+    if (!text.empty()) text += "\n";
+    text += channels + kFailureSeparator + message;
+  }
+  return text;
 }
 
 ChannelStatus StatusOf(const Session& s, int n) {

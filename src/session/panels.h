@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "session/session.h"
@@ -32,6 +33,17 @@ std::string BusyReason(const Session& s);
 // True, after telling why in a box, when a channel works: what would change the data or
 // the chip of its operation must wait.
 bool RefuseWhileWorking(Session& s);
+
+// A failure box's text for failures of channels (0 or 1) with their messages, in their
+// order: one line per message, naming every channel it happened on.
+struct ChannelFailure {
+  int Channel = 0;
+  std::string Message;
+};
+inline constexpr base::Text kFailedChannel = NX_TR("session", "通道%d");
+inline constexpr base::Text kChannelsAnd = NX_TR("session", "、");
+inline constexpr base::Text kFailureSeparator = NX_TR("session", "：");
+std::string ChannelFailureText(const std::vector<ChannelFailure>& failures);
 
 // What channel n's unit is doing, as its panel tells it.
 enum class ChannelStatus {
