@@ -362,7 +362,7 @@ namespace {
 
 // A read into the buffer would change the data the other channel is taking.
 bool BufferFree(session::Session& s) {
-  return ChannelOneFree(s) && !session::RefuseWhileWorking(s);
+  return !session::RefuseWhileWorking(s) && ChannelOneFree(s);
 }
 
 }  // namespace
