@@ -121,7 +121,8 @@ void StartAutoOn(session::Session& s, int n) {
 // One channel, as the box says: busy, or not there at all.
 bool ChannelFree(session::Session& s, int n) {
   if (Eligible(s, n)) return true;
-  s.ui.InfoBox(BusyThere(s, n) ? Numbered(session::kChannelBusy, n) : std::string(text::kConnectBox));
+  s.ui.InfoBox(BusyThere(s, n) ? Numbered(session::kChannelBusy, n)
+                               : std::string(text::kConnectBox));
   return false;
 }
 
@@ -462,7 +463,8 @@ void AddressWrite1Click(session::Session& s) {
   if (s.AdrWriteLength == 0) return;
   // A running operation on channel 1 would lose its replies to the write.
   if (!Eligible(s, 0)) {
-    session::AddInfoLine(s, BusyThere(s, 0) ? Numbered(session::kChannelBusyEn, 0) : text::kConnectEn,
+    session::AddInfoLine(s,
+                         BusyThere(s, 0) ? Numbered(session::kChannelBusyEn, 0) : text::kConnectEn,
                          session::LineKind::Warning);
     return;
   }

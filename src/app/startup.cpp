@@ -5,9 +5,9 @@
 
 #include "app/log_files.h"
 #include "base/text.h"
+#include "base/text_format.h"
 #include "data/firmware.h"
 #include "link/discovery.h"
-#include "base/text_format.h"
 #include "session/log_lines.h"
 #include "session/panels.h"
 
@@ -83,8 +83,8 @@ void FormClose(session::Session& s) {
     const std::string work = CutOff(s, "，");
     std::string line = base::Format(NX_TR("app", "收到系统信号 %d，程序退出。"), s.ExitSignal);
     if (!work.empty()) line += base::Format(NX_TR("app", "被中断的操作：%s。"), work.c_str());
-    session::AddInfoLine(s, line, work.empty() ? session::LineKind::Info
-                                               : session::LineKind::Warning);
+    session::AddInfoLine(s, line,
+                         work.empty() ? session::LineKind::Info : session::LineKind::Warning);
   }
   ClosePorts(s);
   WriteLogFile(s);

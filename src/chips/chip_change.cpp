@@ -7,8 +7,8 @@
 #include "chips/chip_catalogue.h"
 #include "chips/chip_options.h"
 #include "chips/chip_texts.h"
-#include "session/panels.h"
 #include "session/log_lines.h"
+#include "session/panels.h"
 
 namespace nx::chips {
 

@@ -11,8 +11,8 @@
 #include "data/line_reader.h"
 #include "data/range_sums.h"
 #include "data/record_loaders.h"
-#include "session/panels.h"
 #include "session/log_lines.h"
+#include "session/panels.h"
 
 namespace nx::data {
 

@@ -9,8 +9,8 @@
 #include "data/data_summary.h"
 #include "data/data_texts.h"
 #include "data/hex_digits.h"
-#include "session/panels.h"
 #include "session/log_lines.h"
+#include "session/panels.h"
 
 namespace nx::data {
 

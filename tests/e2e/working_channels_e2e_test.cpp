@@ -127,8 +127,9 @@ TEST_F(WorkingChannels, ASignalClosesAtOnceAndLogsWhatItCut) {
   shell_->CloseOnSignal(SIGTERM);
   EXPECT_FALSE(W().isVisible());
   EXPECT_EQ(Box("ExitBox"), nullptr);
-  EXPECT_EQ(Lines("收到系统信号 15，程序退出。被中断的操作：编程器1正在自动编程，编程器2正在自动编程。"),
-            1);
+  EXPECT_EQ(
+      Lines("收到系统信号 15，程序退出。被中断的操作：编程器1正在自动编程，编程器2正在自动编程。"),
+      1);
 }
 
 TEST_F(WorkingChannels, FailuresOfBothChannelsShareOneBoxNamingThem) {
@@ -137,15 +138,15 @@ TEST_F(WorkingChannels, FailuresOfBothChannelsShareOneBoxNamingThem) {
   nxtest::ChooseChip(S(), "W25x05xx");
   ASSERT_TRUE(Operable());
   Click("SpdBtnBlkChk");
-  ASSERT_TRUE(Until([&] { return Lines("C1: 操作失败！") == 1 && Lines("C2: 操作失败！") == 1; },
-                    5000));
+  ASSERT_TRUE(
+      Until([&] { return Lines("C1: 操作失败！") == 1 && Lines("C2: 操作失败！") == 1; }, 5000));
   const std::string message = nx::link::ResultCodeMessage(0x2D);
   EXPECT_EQ(OpenBoxes(), std::vector<std::string>{"通道1、通道2：" + message});
   ConfirmBoxes();
   // Once confirmed, the next failure has a box of its own.
   Click("SpdBtnBlkChk");
-  ASSERT_TRUE(Until([&] { return Lines("C1: 操作成功！") == 1 && Lines("C2: 操作成功！") == 1; },
-                    5000));
+  ASSERT_TRUE(
+      Until([&] { return Lines("C1: 操作成功！") == 1 && Lines("C2: 操作成功！") == 1; }, 5000));
   EXPECT_EQ(OpenBoxes().size(), 0u);
 }
 
