@@ -20,10 +20,6 @@
         <translation>Please connect the programmer!</translation>
     </message>
     <message>
-        <source>编程器%d正忙，请等待当前操作结束！</source>
-        <translation>Programmer %d is busy, please wait until its operation ends!</translation>
-    </message>
-    <message>
         <source>编程器 %d ：下载数据......</source>
         <translation>Programmer %d : downloading data......</translation>
     </message>
@@ -178,6 +174,22 @@
     <message>
         <source>芯片 %d：读取芯片数据，与缓冲区比较......</source>
         <translation>Chip %d: reading the chip to compare with the buffer......</translation>
+    </message>
+    <message>
+        <source>编程器%d正在%s</source>
+        <translation>Programmer %d is busy with: %s</translation>
+    </message>
+    <message>
+        <source>现在退出将中断这些操作，芯片会处于未完成的状态。确定要退出吗？</source>
+        <translation>Exiting now interrupts these operations and leaves their chips unfinished. Exit anyway?</translation>
+    </message>
+    <message>
+        <source>收到系统信号 %d，程序退出。</source>
+        <translation>Signal %d received, the program exits.</translation>
+    </message>
+    <message>
+        <source>被中断的操作：%s。</source>
+        <translation> Interrupted: %s.</translation>
     </message>
 </context>
 <context>
@@ -1218,6 +1230,70 @@
     <message>
         <source>显示文件校验和</source>
         <translation>Show the file checksum</translation>
+    </message>
+    <message>
+        <source>固件升级</source>
+        <translation>firmware upgrade</translation>
+    </message>
+    <message>
+        <source>比较芯片与缓冲区</source>
+        <translation>comparing the chip with the buffer</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>an operation</translation>
+    </message>
+    <message>
+        <source>下载数据</source>
+        <translation>download</translation>
+    </message>
+    <message>
+        <source>自动编程</source>
+        <translation>auto programming</translation>
+    </message>
+    <message>
+        <source>查空</source>
+        <translation>blank check</translation>
+    </message>
+    <message>
+        <source>擦除芯片</source>
+        <translation>chip erase</translation>
+    </message>
+    <message>
+        <source>编程</source>
+        <translation>programming</translation>
+    </message>
+    <message>
+        <source>校验</source>
+        <translation>verify</translation>
+    </message>
+    <message>
+        <source>读取芯片</source>
+        <translation>chip read</translation>
+    </message>
+    <message>
+        <source>读取芯片信息</source>
+        <translation>chip ID read</translation>
+    </message>
+    <message>
+        <source>写入指定地址</source>
+        <translation>address write</translation>
+    </message>
+    <message>
+        <source>编程器%d正忙，请等待当前操作结束！</source>
+        <translation>Programmer %d is busy, please wait until its operation ends!</translation>
+    </message>
+    <message>
+        <source>通道%d</source>
+        <translation>Channel %d</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation> and </translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
     </message>
 </context>
 </TS>

@@ -15,6 +15,7 @@
 #include "link/packets.h"
 #include "link/serial_numbers.h"
 #include "session/log_lines.h"
+#include "session/panels.h"
 #include "session/production_record.h"
 
 namespace nx::app {
@@ -23,12 +24,8 @@ namespace {
 
 using namespace nx::link;
 
-// A channel pushing raw bursts or receiving a raw stream is as busy as one awaiting a
-// reply: a new operation there would restart the transfer or have its replies taken
-// for chip data.
 bool Occupied(const session::Session& s, int n) {
-  const auto& ch = s.Ch[n];
-  return ch.Busy || ch.RawPush || (n == 0 && s.RawRead);
+  return session::ChannelWorking(s, n);
 }
 
 bool Eligible(const session::Session& s, int n) {
@@ -124,7 +121,8 @@ void StartAutoOn(session::Session& s, int n) {
 // One channel, as the box says: busy, or not there at all.
 bool ChannelFree(session::Session& s, int n) {
   if (Eligible(s, n)) return true;
-  s.ui.InfoBox(BusyThere(s, n) ? Numbered(text::kChannelBusy, n) : std::string(text::kConnectBox));
+  s.ui.InfoBox(BusyThere(s, n) ? Numbered(session::kChannelBusy, n)
+                               : std::string(text::kConnectBox));
   return false;
 }
 
@@ -142,7 +140,7 @@ bool ForEachEligible(session::Session& s, Start start, const Channels& admitted 
   bool any = false;
   for (int n = 0; n < session::kChannels; ++n) {
     if (BusyThere(s, n))
-      session::AddInfoLine(s, Numbered(text::kChannelBusy, n), session::LineKind::Warning);
+      session::AddInfoLine(s, Numbered(session::kChannelBusy, n), session::LineKind::Warning);
     if (!Eligible(s, n) || !admitted[n]) continue;
     start(n);
     any = true;
@@ -361,8 +359,17 @@ void SpdBtnVerifyClick(session::Session& s) {
                }));
 }
 
+namespace {
+
+// A read into the buffer would change the data the other channel is taking.
+bool BufferFree(session::Session& s) {
+  return !session::RefuseWhileWorking(s) && ChannelOneFree(s);
+}
+
+}  // namespace
+
 void SpeedButtonRDClick(session::Session& s) {
-  if (!HaveChip(s) || !ChannelOneFree(s)) return;
+  if (!HaveChip(s) || !BufferFree(s)) return;
   const auto& chip = s.Chip;
   int64_t blocks = 0;
   if (chip.ChipFamily == chips::kFamilyDataFlash) {
@@ -372,14 +379,14 @@ void SpeedButtonRDClick(session::Session& s) {
     s.ReadLen = chip.ChipFullSize;
     blocks = chip.ChipSizeKB == 0 ? 1 : chip.ChipFullSize / 1024;
   } else {
-    // Closed without OK, the dialog leaves the earlier choice, which the read then uses;
-    // none yet means the whole chip, and a choice made for a larger chip is cut to this one.
-    s.ui.ShowModal(seams::Dialog::ReadSize);
+    // Closed without OK, the dialog reads nothing; none chosen yet means the whole chip, and
+    // a choice made for a larger chip is cut to this one.
+    if (!s.ui.ShowModal(seams::Dialog::ReadSize)) return;
     if (s.ReadLen == 0 || s.ReadLen > chip.ChipFullSize) s.ReadLen = chip.ChipFullSize;
     blocks = (int64_t{s.ReadLen} + 1023) / 1024;
   }
   // The dialog ran the event loop: the channel may have gone meanwhile.
-  if (!ChannelOneFree(s)) return;
+  if (!BufferFree(s)) return;
   if (!PrepareOperation(s)) return;
   auto& ch = s.Ch[0];
   session::BeginRecord(s, 0, seams::Operation::Read);
@@ -403,7 +410,7 @@ void CompareChip1Click(session::Session& s, int n) {
   if (!HaveChipAndData(s) || !ChannelFree(s, n)) return;
   // One comparison at a time: its tally is the session's.
   if (s.Cmp.Channel >= 0) {
-    s.ui.InfoBox(Numbered(text::kChannelBusy, s.Cmp.Channel));
+    s.ui.InfoBox(Numbered(session::kChannelBusy, s.Cmp.Channel));
     return;
   }
   if (!PrepareOperation(s)) return;
@@ -456,7 +463,8 @@ void AddressWrite1Click(session::Session& s) {
   if (s.AdrWriteLength == 0) return;
   // A running operation on channel 1 would lose its replies to the write.
   if (!Eligible(s, 0)) {
-    session::AddInfoLine(s, BusyThere(s, 0) ? Numbered(text::kChannelBusyEn, 0) : text::kConnectEn,
+    session::AddInfoLine(s,
+                         BusyThere(s, 0) ? Numbered(session::kChannelBusyEn, 0) : text::kConnectEn,
                          session::LineKind::Warning);
     return;
   }
@@ -481,7 +489,7 @@ void DoOffLineMonitor1Click(session::Session& s) {
 }
 
 void ReadIntMemClick(session::Session& s) {
-  if (!HaveChip(s) || !ChannelOneFree(s)) return;
+  if (!HaveChip(s) || !BufferFree(s)) return;
   auto& ch = s.Ch[0];
   session::AddInfoLine(s, text::kStoredImageStart);
   ch.GaugeTick = 0;

@@ -11,9 +11,6 @@ inline constexpr base::Text kLoadFile = NX_TR("app", "请加载目标文件！")
 inline constexpr base::Text kConnectLog = NX_TR("app", "请连接好设备!");
 inline constexpr base::Text kConnectBox = NX_TR("app", "请连接好设备！");
 inline constexpr const char* kConnectEn = "Please connect device!!";
-// A connected channel still at its last operation: busy, not missing.
-inline constexpr base::Text kChannelBusy = NX_TR("app", "编程器%d正忙，请等待当前操作结束！");
-inline constexpr const char* kChannelBusyEn = "Device %d is busy, wait until its operation ends!";
 inline constexpr const char* kAutoSeparator =
     ">---------------------------------------------------------------";
 inline constexpr base::Text kDownloadStart = NX_TR("app", "编程器 %d ：下载数据......");

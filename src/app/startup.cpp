@@ -5,13 +5,26 @@
 
 #include "app/log_files.h"
 #include "base/text.h"
+#include "base/text_format.h"
 #include "data/firmware.h"
 #include "link/discovery.h"
 #include "session/log_lines.h"
+#include "session/panels.h"
 
 namespace nx::app {
 
 namespace {
+
+// Each channel that works on an open port, as "编程器1正在自动编程", joined by `separator`.
+std::string CutOff(const session::Session& s, const char* separator) {
+  std::string work;
+  for (int n = 0; n < session::kChannels; ++n) {
+    if (!session::ChannelWorking(s, n) || !s.Ports[n]->IsOpen()) continue;
+    if (!work.empty()) work += separator;
+    work += base::Format(NX_TR("app", "编程器%d正在%s"), n + 1, session::WorkOf(s, n));
+  }
+  return work;
+}
 
 void ClosePorts(session::Session& s) {
   for (auto* port : s.Ports) {
@@ -53,11 +66,26 @@ void FormShow(session::Session& s) {
 }
 
 void SpdBtnExitClick(session::Session& s) {
-  ClosePorts(s);
+  if (!ExitQuestion(s)) ClosePorts(s);
   s.ui.CloseMainWindow();
 }
 
+std::optional<std::string> ExitQuestion(const session::Session& s) {
+  if (s.ExitSignal != 0) return std::nullopt;
+  const std::string work = CutOff(s, "\n");
+  if (work.empty()) return std::nullopt;
+  return work + "\n" +
+         NX_TR("app", "现在退出将中断这些操作，芯片会处于未完成的状态。确定要退出吗？");
+}
+
 void FormClose(session::Session& s) {
+  if (s.ExitSignal != 0) {
+    const std::string work = CutOff(s, "，");
+    std::string line = base::Format(NX_TR("app", "收到系统信号 %d，程序退出。"), s.ExitSignal);
+    if (!work.empty()) line += base::Format(NX_TR("app", "被中断的操作：%s。"), work.c_str());
+    session::AddInfoLine(s, line,
+                         work.empty() ? session::LineKind::Info : session::LineKind::Warning);
+  }
   ClosePorts(s);
   WriteLogFile(s);
 }

@@ -8,6 +8,7 @@
 #include "chips/chip_options.h"
 #include "chips/chip_texts.h"
 #include "session/log_lines.h"
+#include "session/panels.h"
 
 namespace nx::chips {
 
@@ -151,6 +152,7 @@ void TakeChip(session::Session& s, const ChipEntry* entry, std::string_view name
 }  // namespace
 
 void ChooseChip(session::Session& s, const ChipEntry& entry) {
+  if (session::RefuseWhileWorking(s)) return;
   WriteEntryValues(s, entry);
   TakeChip(s, &entry, entry.Caption);
 }

@@ -1,5 +1,7 @@
 #include "chips/chip_selection.h"
 
+#include "session/panels.h"
+
 namespace nx::chips {
 
 void SetMenuOrigin(session::Session& s, int x, int y) {
@@ -12,6 +14,7 @@ ScreenPoint ChipWindowPosition(const session::Session& s) {
 }
 
 void DevButtonClick(session::Session& s, const DevButtonPlace& place) {
+  if (session::RefuseWhileWorking(s)) return;
   SetMenuOrigin(s, place.ButtonLeft + place.WindowLeft + place.ButtonWidth + 15,
                 place.GroupBoxTop + place.WindowTop + 120);
   s.ui.ShowModal(seams::Dialog::ChipSelect);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text_format.h"
+#include "session/panels.h"
 
 namespace nx::cli {
 
@@ -26,8 +27,7 @@ std::string Clock(double seconds) {
 }  // namespace
 
 bool ChannelOccupied(const session::Session& s, int n) {
-  const auto& ch = s.Ch[n];
-  return ch.Busy || ch.RawPush || (n == 0 && s.RawRead);
+  return session::ChannelWorking(s, n);
 }
 
 std::string ProgressMeter::Line(const session::Session& s, int n, int64_t now_ms) {

@@ -12,6 +12,7 @@
 #include "data/range_sums.h"
 #include "data/record_loaders.h"
 #include "session/log_lines.h"
+#include "session/panels.h"
 
 namespace nx::data {
 
@@ -159,12 +160,14 @@ bool LoadDataFile(session::Session& s, const std::string& path, LeftOut* left_ou
 }
 
 void FileOpenBtnClick(session::Session& s) {
+  if (session::RefuseWhileWorking(s)) return;
   seams::FileFilter filter{text::kOpenFilter, "", "", text::kOpenFilterIndex};
   const auto path = s.ui.OpenFile(filter);
   if (path) OpenDataFile(s, *path);
 }
 
 bool OpenDataFile(session::Session& s, const std::string& path) {
+  if (session::RefuseWhileWorking(s)) return false;
   auto& d = s.Data;
   d.DataBuf.FillAll(base::DataBuffer::kErased);
   s.DataLoaded = 1;

@@ -10,6 +10,7 @@
 #include "data/data_texts.h"
 #include "data/hex_digits.h"
 #include "session/log_lines.h"
+#include "session/panels.h"
 
 namespace nx::data {
 
@@ -168,6 +169,7 @@ void DataViewForm::Store(uint32_t adr, const std::vector<uint8_t>& bytes) {
 }
 
 void DataViewForm::BitBtnWriteClick() {
+  if (session::RefuseWhileWorking(s_)) return;
   const std::string& typed = typed_.Bytes;
   const auto bytes = ParseHexBytes(typed);
   if (!bytes) {
@@ -199,6 +201,7 @@ void DataViewForm::BitBtnWriteClick() {
 }
 
 void DataViewForm::BitBtnUndoClick() {
+  if (session::RefuseWhileWorking(s_)) return;
   if (!last_edit_) {
     s_.ui.InfoBox(text::kNothingToUndo);
     return;

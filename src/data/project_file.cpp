@@ -863,8 +863,9 @@ void SaveToQuorixProjectClick(session::Session& s) {
 }
 
 void LoadFromQuorixProjectClick(session::Session& s) {
+  if (session::RefuseWhileWorking(s)) return;
   const auto path = s.ui.OpenFile({text::kPrjOpenFilter, text::kPrjDefaultExt, "", 1});
-  if (!path) return;
+  if (!path || session::RefuseWhileWorking(s)) return;
   session::AddInfoLine(s, base::Format(text::kPrjLoad, path->c_str()));
   if (ReadProjectFile(s, *path)) {
     s.Rec.DataSource = std::filesystem::path(*path).filename().string();

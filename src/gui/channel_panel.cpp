@@ -71,7 +71,12 @@ ChannelPanel::ChannelPanel(ShellContext& ctx, int n, QWidget* parent)
   usb_serial_ = field("ChannelUsbSerial", text::kChannelUsbSerial);
   unit_ = field("ChannelUnit", text::kChannelUnit);
   state_ = field("ChannelState", text::kChannelState);
-  result_ = field("ChannelResult", text::kChannelResult);
+  // A failure is read whole: its words wrap onto as many lines as they take.
+  result_ = new QLabel(this);
+  result_->setObjectName("ChannelResult" + suffix);
+  result_->setWordWrap(true);
+  result_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  form->addRow(Q(text::kChannelResult), result_);
   serial_ = field("ChannelSerial", text::kChannelSerial);
   counts_ = field("ChannelCounts", text::kChannelCounts);
 

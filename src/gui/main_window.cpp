@@ -1,6 +1,7 @@
 #include "gui/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -568,12 +570,40 @@ void TNXProgrammer::showEvent(QShowEvent* event) {
 }
 
 void TNXProgrammer::closeEvent(QCloseEvent* event) {
+  if (!closed_ && !exit_agreed_) {
+    if (const auto question = app::ExitQuestion(ctx_.s)) {
+      event->ignore();
+      AskToExit(Q(*question));
+      return;
+    }
+  }
   if (!closed_) {
     closed_ = true;
     ctx_.ui.SetBoxesWait(true);
     app::FormClose(ctx_.s);
   }
   event->accept();
+}
+
+// Window-modal, so the channels' replies go on being handled while it waits; No, Escape
+// and its close box keep the program open.
+void TNXProgrammer::AskToExit(const QString& question) {
+  if (auto* open = findChild<QMessageBox*>("ExitBox"); open && open->isVisible()) {
+    open->setText(question);
+    open->raise();
+    return;
+  }
+  auto* box = new QMessageBox(QMessageBox::Question, QApplication::applicationName(), question,
+                              QMessageBox::Yes | QMessageBox::No, this);
+  box->setObjectName("ExitBox");
+  box->setDefaultButton(QMessageBox::No);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  connect(box, &QMessageBox::finished, this, [this, box] {
+    if (box->clickedButton() != box->button(QMessageBox::Yes)) return;
+    exit_agreed_ = true;
+    close();
+  });
+  box->open();
 }
 
 }  // namespace nx::gui

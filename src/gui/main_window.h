@@ -42,6 +42,7 @@ class TNXProgrammer : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void AskToExit(const QString& question);
   void BuildMenus();
   QWidget* BuildToolbar();
   QWidget* BuildChipPage();
@@ -63,6 +64,7 @@ class TNXProgrammer : public QMainWindow {
   uint64_t shown_clears_ = 0;
   bool shown_once_ = false;
   bool closed_ = false;
+  bool exit_agreed_ = false;
   std::function<void()> on_shown_;
   std::function<void()> after_form_show_;
   std::function<bool()> place_;

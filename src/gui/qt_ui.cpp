@@ -71,11 +71,11 @@ void QtUi::RefreshNow() {
   if (refresh_) refresh_();
 }
 
-void QtUi::Box(std::string_view text, bool error) {
+QMessageBox* QtUi::Box(std::string_view text, bool error) {
   if (quiet_) {
     std::fprintf(stderr, "%s: %.*s\n", error ? "error" : "info", static_cast<int>(text.size()),
                  text.data());
-    return;
+    return nullptr;
   }
   auto* box =
       new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Information,
@@ -86,9 +86,21 @@ void QtUi::Box(std::string_view text, bool error) {
   // receive event or timer tick is ever handled inside another.
   if (boxes_wait_) {
     box->exec();
-    return;
+    return nullptr;
   }
   box->open();
+  return box;
+}
+
+void QtUi::ChannelErrorBox(int n, std::string_view message) {
+  if (!failure_box_ || !failure_box_->isVisible()) failures_.clear();
+  failures_.push_back({n, std::string(message)});
+  const std::string text = session::ChannelFailureText(failures_);
+  if (failure_box_ && failure_box_->isVisible()) {
+    failure_box_->setText(Q(text));
+    return;
+  }
+  failure_box_ = Box(text, true);
 }
 
 void QtUi::InfoBox(std::string_view text) {

@@ -9,10 +9,13 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "seams/ui.h"
+#include "session/panels.h"
 
 class QDialog;
+class QMessageBox;
 class QWidget;
 
 namespace nx::gui {
@@ -55,6 +58,8 @@ class QtUi : public QObject, public seams::Ui {
 
   void InfoBox(std::string_view text) override;
   void ErrorBox(std::string_view text) override;
+  // Failures come in while the first box waits: they join it, one box naming the channels.
+  void ChannelErrorBox(int n, std::string_view message) override;
   bool ShowModal(seams::Dialog which) override;
   bool Ask(std::string_view text) override;
   std::optional<std::string> OpenFile(const seams::FileFilter& filter) override;
@@ -65,7 +70,7 @@ class QtUi : public QObject, public seams::Ui {
   void Changed() override;
 
  private:
-  void Box(std::string_view text, bool error);
+  QMessageBox* Box(std::string_view text, bool error);
   std::optional<std::string> FileDialog(const seams::FileFilter& filter, bool save);
 
   QPointer<QWidget> main_window_;
@@ -78,6 +83,8 @@ class QtUi : public QObject, public seams::Ui {
   bool quiet_ = false;
   bool boxes_wait_ = false;
   QString start_dir_;
+  QPointer<QMessageBox> failure_box_;
+  std::vector<session::ChannelFailure> failures_;
 };
 
 // "Desc(*.a)|*.a|Desc2(*.b)|*.b" into Qt's "Desc(*.a);;Desc2(*.b)".

@@ -205,6 +205,8 @@ bool TRecordForm::OpenDatabase() {
 }
 
 void TRecordForm::Reload() {
+  // What the last export said is past once the rows are shown anew.
+  export_note_->clear();
   if (!OpenDatabase()) return;
   FillChoices();
   if (!model_) {

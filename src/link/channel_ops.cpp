@@ -56,6 +56,8 @@ void StartChannelOp(session::Session& s, int n, int32_t timeout, int32_t size_kb
   ch.CurAdr = 0;
   ch.Busy = 1;
   ch.Silent = false;
+  // The panel tells this operation's end, not the last one's.
+  ch.Last = {};
   ch.TimeOut = timeout;
   if (size_kb != 0) {
     ch.EndAdr = static_cast<uint32_t>(size_kb);
@@ -115,7 +117,7 @@ void AbandonRawTransfer(session::Session& s, int n) {
 void ReportErrorCode(session::Session& s, int n, uint8_t code) {
   const std::string message = ResultCodeMessage(code);
   // The box returns at once (no nested event loop), so the line follows immediately.
-  s.ui.ErrorBox(message);
+  s.ui.ChannelErrorBox(n, message);
   session::AddChannelLine(s, n, message, session::LineKind::Failure);
 }
 

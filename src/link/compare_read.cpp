@@ -2,6 +2,7 @@
 
 #include "base/text_format.h"
 #include "data/buffer_compare.h"
+#include "link/channel_ops.h"
 #include "link/link_texts.h"
 #include "session/log_lines.h"
 
@@ -45,7 +46,14 @@ void EndComparison(session::Session& s, int n, bool failed) {
   const auto kind = cmp.Outcome == Outcome::Same ? session::LineKind::Info
                     : failed                     ? session::LineKind::Failure
                                                  : session::LineKind::Warning;
-  session::AddChannelLine(s, n, CompareSummary(cmp), kind);
+  const std::string summary = CompareSummary(cmp);
+  session::AddChannelLine(s, n, summary, kind);
+  // Differing bytes are a bad chip as much as a failed read: its panel and bar say so.
+  const bool same = cmp.Outcome == Outcome::Same;
+  auto& last = s.Ch[n].Last;
+  last.Result = same ? session::ChannelOutcome::Kind::Ok : session::ChannelOutcome::Kind::Ng;
+  last.Failure = same ? std::string() : summary;
+  GaugeOf(s, n).Red = !same;
   s.ui.Changed();
 }
 

@@ -302,8 +302,8 @@ void CompareBlockDone(session::Session& s, int n) {
     return;
   }
   // The summary says how it ended; "操作成功！" after differing bytes would read as "same".
-  EndComparison(s, n, false);
   EndChannelOp(s, n, false);
+  EndComparison(s, n, false);
 }
 
 void BulkReadStarted(session::Session& s) {

@@ -32,6 +32,12 @@ class Ui {
   // runs a nested event loop.
   virtual void InfoBox(std::string_view text) = 0;
   virtual void ErrorBox(std::string_view text) = 0;
+  // The operation of channel n (0 or 1) failed with `message`: a window may gather the
+  // failures not yet confirmed into one box that names their channels.
+  virtual void ChannelErrorBox(int n, std::string_view message) {
+    static_cast<void>(n);
+    ErrorBox(message);
+  }
   // Operator commands that wait for a dialog do so before they touch a channel.
   virtual bool ShowModal(Dialog which) = 0;
   // A question answered with Yes (true) or No, asked as ShowModal's dialogs are.

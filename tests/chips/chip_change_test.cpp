@@ -62,7 +62,6 @@ TEST_F(ChipChange, SizeLineAndLabelFollowTheSize) {
 
 TEST_F(ChipChange, MarksTheChipChosenAndTheDataStale) {
   s.DataLoaded = 1;
-  s.RawRead = 1;
   s.Data.ChipEndAdr = 5;
   s.Ctl.ProductEditX.Text = "/data/image.bin";
   s.Ctl.StatusPanels[0] = "ACC CheckSum : 0x1234";
@@ -74,9 +73,37 @@ TEST_F(ChipChange, MarksTheChipChosenAndTheDataStale) {
   EXPECT_EQ(s.Ctl.ProductEditX.Text, "");
   EXPECT_EQ(s.Ctl.StatusPanels[0], "ACC CheckSum : ");
   EXPECT_EQ(s.Ctl.StatusPanels[1], "CRC CheckSum : ");
-  EXPECT_EQ(s.RawRead, 0);
   EXPECT_EQ(s.Chip.ChipName, "25xx128");
   EXPECT_EQ(s.Data.ChipEndAdr, 16u * 1024 - 1);
+}
+
+// The chip of a running operation stays what it is, and the operator is told why.
+TEST_F(ChipChange, IsRefusedWhileAChannelWorks) {
+  struct Work {
+    const char* name;
+    void (*set)(session::Session&, bool);
+    const char* box;
+  };
+  const Work works[] = {
+      {"raw read", [](session::Session& x, bool on) { x.RawRead = on; },
+       "编程器1正忙，请等待当前操作结束！"},
+      {"reply awaited on channel 2", [](session::Session& x, bool on) { x.Ch[1].Busy = on; },
+       "编程器2正忙，请等待当前操作结束！"},
+      {"bursts pushed on channel 1", [](session::Session& x, bool on) { x.Ch[0].RawPush = on; },
+       "编程器1正忙，请等待当前操作结束！"},
+  };
+  Choose("25xx128");
+  for (const Work& w : works) {
+    SCOPED_TRACE(w.name);
+    h.ui.info_boxes.clear();
+    s.DataLoaded = 1;
+    w.set(s, true);
+    Choose("W25x40xx");
+    EXPECT_EQ(s.Chip.ChipName, "25xx128");
+    EXPECT_EQ(s.DataLoaded, 1);
+    EXPECT_EQ(h.ui.info_boxes, std::vector<std::string>{w.box});
+    w.set(s, false);
+  }
 }
 
 TEST_F(ChipChange, OnlyAChangedTextRunsTheHandling) {

@@ -24,8 +24,10 @@ TEST_F(Production, ACommandWhileTheChannelsWorkSaysTheyAreBusy) {
   EXPECT_EQ(Lines("编程器2正忙，请等待当前操作结束！"), 1);
   Click("SpdBtnVerify");
   EXPECT_EQ(Lines("编程器1正忙，请等待当前操作结束！"), 2);
+  // A read would change the buffer channel 2 takes its data from: both are named.
   Click("SpeedButtonRD");
-  EXPECT_EQ(OpenBoxes(), std::vector<std::string>{"编程器1正忙，请等待当前操作结束！"});
+  EXPECT_EQ(OpenBoxes(), std::vector<std::string>{"编程器1正忙，请等待当前操作结束！\n"
+                                                  "编程器2正忙，请等待当前操作结束！"});
   ConfirmBoxes();
   EXPECT_EQ(Lines("请连接好设备"), 0);
   ASSERT_TRUE(BothSucceeded(1, 30000));

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -88,6 +89,25 @@ TEST_P(CompareWindow, ShowsTheDifferencesAndLeadsToEach) {
   EXPECT_TRUE(summary->text().contains(QString::fromUtf8(c.summary)))
       << summary->text().toStdString();
   EXPECT_EQ(Lines(std::string(" C") + std::to_string(c.channel) + ": " + c.summary), 1);
+  // The channel's panel and bar tell the outcome too, the summary whole on the panel.
+  const bool same = c.flipped.empty() && c.extra.isEmpty();
+  const QString n = QString::number(c.channel);
+  auto* result = W().findChild<QLabel*>("ChannelResult" + n);
+  auto* bar = W().findChild<QProgressBar*>("GaugeBar" + n);
+  ASSERT_TRUE(result && bar);
+  const QString told = same ? QStringLiteral("OK") : QString::fromUtf8("NG：") + c.summary;
+  EXPECT_TRUE(Until([&] { return result->text().startsWith(told); }, 2000))
+      << result->text().toStdString();
+  EXPECT_EQ(bar->property("nxColour").toString(), same ? "blue" : "red");
+  auto fits = [result] {
+    const QRect needed = result->fontMetrics().boundingRect(
+        QRect(0, 0, result->contentsRect().width(), 100000), Qt::TextWordWrap, result->text());
+    return needed.height() <= result->contentsRect().height();
+  };
+  EXPECT_TRUE(Until(fits, 2000)) << result->text().toStdString();
+  if (const QString dir = qEnvironmentVariable("NX_SHOTS"); !dir.isEmpty()) {
+    W().findChild<QWidget*>("ChannelPanel" + n)->grab().save(dir + "/panel_" + c.name + ".png");
+  }
   ASSERT_EQ(list->count(), static_cast<int>(c.flipped.size()));
   for (size_t i = 0; i < c.flipped.size(); ++i) {
     const uint32_t a = c.flipped[i];

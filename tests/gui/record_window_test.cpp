@@ -229,6 +229,9 @@ TEST(RecordWindow, ExportsTheFilteredRowsToCsv) {
   // The window itself says so too.
   EXPECT_EQ(sh.In<QLabel>(form, "RecordExportNote")->text().toStdString(),
             "4 条记录已导出到 " + path);
+  // Past once the rows are shown anew.
+  sh.Click(sh.In<QPushButton>(form, "RecordRefresh"));
+  EXPECT_EQ(sh.In<QLabel>(form, "RecordExportNote")->text(), "");
 }
 
 TEST(RecordWindow, AFailedExportIsShownInTheWindow) {

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RawRead, SearchDuringTheStreamIdentifiesTheUnitInsteadOfStoringItsAnswer) {
   Rig r;
   r.ChooseThroughWindow("AT25DL161");
-  r.ui.modal_result = false;  // the read-size dialog closed with its close box
+  r.ui.modal_result = true;  // the read-size dialog confirmed as it stands
   app::SpeedButtonRDClick(r.s);
   // A few chunks of the stream arrive; the port closes at the search, so the rest never does.
   std::vector<uint8_t> chunk;
@@ -142,7 +142,7 @@ TEST(RawRead, NoChosenLengthReadsTheWholeChipAndJudgesAPauseAgainstIt) {
   r.ChooseThroughWindow("AT25DL161");
   ASSERT_EQ(r.s.ReadLen, 0u);
   r.unit1.faults.raw_stop_after = 1024 * 1024;
-  r.ui.modal_result = false;
+  r.ui.modal_result = true;
   app::SpeedButtonRDClick(r.s);
   ASSERT_GE(r.Run(), 0);
   EXPECT_EQ(r.s.ReadLen, r.s.Chip.ChipFullSize);
@@ -154,7 +154,7 @@ TEST(BlockRead, ALengthLeftFromALargerChipIsCutToThisChip) {
   Rig r;
   r.ChooseThroughWindow("W25x40xx");  // 512 KB, read in 4 KB blocks
   r.s.ReadLen = 2 * 1024 * 1024;
-  r.ui.modal_result = false;
+  r.ui.modal_result = true;
   FillUnit(r.unit1, 5);
   app::SpeedButtonRDClick(r.s);
   ASSERT_GE(r.Run(), 0);
