@@ -24,8 +24,8 @@ constexpr uint8_t kHello[] = {0xC0, 0xA3, 0xA5, 0x35, 0xC0, 0xFF, 0xFF, 0xFF, 0x
 
 class PtyUnitTest : public ::testing::Test {
  protected:
-  void Start(nx::sim::UnitFaults faults) {
-    unit_ = std::make_unique<PtyUnit>(1, nx::sim::UnitOptions{}, std::move(faults), false);
+  void Start(nx::sim::UnitFaults faults, bool line_rate = false) {
+    unit_ = std::make_unique<PtyUnit>(1, nx::sim::UnitOptions{}, std::move(faults), line_rate);
     ASSERT_TRUE(unit_->ok()) << unit_->error();
     program_ = open(unit_->path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(program_, 0);
@@ -80,6 +80,29 @@ TEST_F(PtyUnitTest, AReplyHeldBackIsWaitedForByTimeNotByWritability) {
   ASSERT_GE(reply.size(), 3u);
   EXPECT_EQ(reply[0], 0xC0);
   EXPECT_EQ(reply[1], 0xA3);
+}
+
+TEST_F(PtyUnitTest, ALinePacedReplyWaitsForTheLineNotForWritability) {
+  Start({}, true);
+  uint8_t two[2 * sizeof kHello];
+  std::copy(kHello, kHello + sizeof kHello, two);
+  std::copy(kHello, kHello + sizeof kHello, two + sizeof kHello);
+  ASSERT_TRUE(Send(two, sizeof two));
+  Turn(t0_);
+
+  // The first reply once the request has crossed the line, the second once the first has.
+  auto now = t0_;
+  for (int reply = 0; reply < 2; ++reply) {
+    EXPECT_EQ(unit_->Events(), POLLIN) << "reply " << reply;
+    const auto due = unit_->WakeAt(now);
+    ASSERT_GT(due, now) << "reply " << reply;
+    Turn(due - 1ns);
+    EXPECT_TRUE(Drain().empty()) << "reply " << reply;
+    Turn(due);
+    const auto got = Drain();
+    EXPECT_EQ(std::count(got.begin(), got.end(), 0xC0), 2) << "reply " << reply;
+    now = due;
+  }
 }
 
 TEST_F(PtyUnitTest, AFullPortIsWaitedForAndEveryReplyStillArrives) {
