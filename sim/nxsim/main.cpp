@@ -491,8 +491,14 @@ int main(int argc, char** argv) {
       // A master without a program on the far side reports a hang-up at every poll.
       fds.push_back({u->peer() ? u->fd() : -1, u->Events(), 0});
     }
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count();
-    poll(fds.data(), fds.size(), static_cast<int>(std::clamp<long long>(ms, 0, 1000)));
+    // To the nanosecond: a time-out cut to whole milliseconds wakes before a held reply
+    // is due and spins out the rest.
+    const auto ns = std::clamp<long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now).count(), 0,
+        1'000'000'000LL);
+    const timespec timeout{static_cast<time_t>(ns / 1'000'000'000LL),
+                           static_cast<long>(ns % 1'000'000'000LL)};
+    ppoll(fds.data(), fds.size(), &timeout, nullptr);
     if (fds[0].revents & POLLIN) {
       char c = 0;
       const bool got = read(g_signal_pipe[0], &c, 1) == 1;

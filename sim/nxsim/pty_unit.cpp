@@ -76,6 +76,7 @@ void PtyUnit::HangUp(Clock::time_point now) {
   out_.clear();
   out_offset_ = 0;
   pending_bytes_ = 0;
+  write_blocked_ = false;
   line_in_free_ = line_out_free_ = next_cycle_ = Clock::time_point{};
   peer_ = false;
   down_ = true;
@@ -106,7 +107,9 @@ void PtyUnit::LogFaults() {
 
 short PtyUnit::Events() const {
   short ev = POLLIN;
-  if (!out_.empty() && peer_) ev |= POLLOUT;
+  // A pseudo-terminal is nearly always writable: asked for while a reply waits for its
+  // time, poll would return at once, again and again.
+  if (write_blocked_ && peer_) ev |= POLLOUT;
   return ev;
 }
 
@@ -115,9 +118,10 @@ PtyUnit::Clock::time_point PtyUnit::WakeAt(Clock::time_point now) const {
   // Without a program on the other side the master reports a hang-up at once:
   // look again a little later instead of spinning.
   if (!peer_) return now + std::chrono::milliseconds(20);
-  if (!out_.empty() && out_.front().not_before > now) return out_.front().not_before;
-  if (!out_.empty() || unit_.HasOutput()) return now + std::chrono::milliseconds(1);
-  if (unit_.PendingCycles() > 0) return std::max(now, next_cycle_);
+  // A blocked write goes on when poll reports the port writable.
+  if (!out_.empty() && !write_blocked_) return std::max(now, out_.front().not_before);
+  if (out_.empty() && unit_.HasOutput()) return now + std::chrono::milliseconds(1);
+  if (out_.empty() && unit_.PendingCycles() > 0) return std::max(now, next_cycle_);
   return now + std::chrono::seconds(1);
 }
 
@@ -132,6 +136,7 @@ void PtyUnit::Service(short revents, Clock::time_point now) {
       out_.clear();
       out_offset_ = 0;
       pending_bytes_ = 0;
+      write_blocked_ = false;
     }
     peer_ = false;
     return;
@@ -190,6 +195,7 @@ void PtyUnit::Collect(Clock::time_point ready_at) {
 }
 
 void PtyUnit::Flush(Clock::time_point now) {
+  write_blocked_ = false;
   while (!out_.empty()) {
     auto& front = out_.front();
     if (front.not_before > now) return;
@@ -200,14 +206,21 @@ void PtyUnit::Flush(Clock::time_point now) {
     const size_t left = front.bytes.size() - out_offset_;
     ssize_t n = write(fd_, front.bytes.data() + out_offset_, left);
     if (n < 0) {
-      if (errno == EIO) peer_ = false;
-      return;  // EAGAIN: the program reads slower; poll says when to go on
+      if (errno == EIO) {
+        peer_ = false;
+      } else {
+        write_blocked_ = true;  // the program reads slower; poll says when to go on
+      }
+      return;
     }
     if (line_rate_)
       line_out_free_ = std::max(line_out_free_, now) + LineTime(static_cast<size_t>(n));
     out_offset_ += static_cast<size_t>(n);
     pending_bytes_ -= static_cast<size_t>(n);
-    if (out_offset_ < front.bytes.size()) return;
+    if (out_offset_ < front.bytes.size()) {
+      write_blocked_ = true;  // the port took what it had room for
+      return;
+    }
     out_.pop_front();
     out_offset_ = 0;
     // A unit that streams (raw read) produces more once the earlier bytes went out.

@@ -74,6 +74,7 @@ class PtyUnit {
   std::deque<Pending> out_;
   size_t out_offset_ = 0;
   size_t pending_bytes_ = 0;
+  bool write_blocked_ = false;         // the last write found the port full
   Clock::time_point line_in_free_{};   // when the incoming line has carried what came so far
   Clock::time_point line_out_free_{};  // when the outgoing line is free again
   Clock::time_point next_cycle_{};     // when the next stand-alone cycle may start

@@ -93,20 +93,29 @@ int PrintRows(const QSqlDatabase& db, const records::RecordFilter& f, bool newes
   for (int c : shown) heading += std::string(records::ColumnSql(c)) + end_of(c);
   int64_t rows = 0;
   QString error;
-  const bool read = records::EachRow(
+  // Written in large pieces: a stream call per cell cost more than the query.
+  std::string chunk;
+  auto write = [&] {
+    out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    chunk.clear();
+  };
+  const bool read = records::EachStoredRow(
       db, f, newest_first,
-      [&](const records::CellRow& row) {
+      [&](const records::StoredCells& row) {
         // The heading comes once the query ran: one that fails prints nothing.
-        if (rows++ == 0) out << heading;
+        if (rows++ == 0) chunk += heading;
         for (int c : shown) {
           // Times as stored (UTC); serial numbers as the window shows them.
           const auto use =
               c == records::kColSerial ? records::CellUse::Display : records::CellUse::Csv;
-          out << records::FormatCell(c, row[c], use).toStdString() << end_of(c);
+          records::AppendCell(chunk, c, row[static_cast<size_t>(c)], use);
+          chunk += end_of(c);
         }
+        if (chunk.size() > (1 << 16)) write();
         return true;
       },
       error);
+  write();
   if (!read) {
     err << "records: " << error.toStdString() << "\n";
     return kExitFailed;

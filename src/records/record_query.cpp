@@ -1,14 +1,20 @@
 #include "records/record_query.h"
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QIODevice>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <memory>
 
 #include "base/number_text.h"
 #include "records/record_db.h"
@@ -28,8 +34,40 @@ QString SelectList() {
   return names.join(", ");
 }
 
+// The hex digits a column is shown with; 0 for a column shown otherwise.
+int HexDigits(int column) {
+  switch (column) {
+    case kColCode:
+      return 2;
+    case kColSum:
+    case kColCheck:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+void AppendHex(std::string& out, int64_t v, int digits) {
+  if (v < 0) {
+    out += QStringLiteral("0x%1").arg(v, digits, 16, QLatin1Char('0')).toStdString();
+    return;
+  }
+  char text[24];
+  const int n =
+      std::snprintf(text, sizeof text, "0x%0*llx", digits, static_cast<unsigned long long>(v));
+  out.append(text, static_cast<size_t>(n));
+}
+
 QString Hex(const QVariant& v, int digits) {
-  return QStringLiteral("0x%1").arg(v.toLongLong(), digits, 16, QLatin1Char('0'));
+  std::string text;
+  AppendHex(text, v.toLongLong(), digits);
+  return QString::fromStdString(text);
+}
+
+void AppendDecimal(std::string& out, int64_t v) {
+  char text[24];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  out.append(text, end);
 }
 
 bool Failed(const QSqlQuery& q, QString& error) {
@@ -67,12 +105,8 @@ QString ColumnTitle(int column) {
 
 QString FormatCell(int column, const QVariant& value, CellUse use) {
   if (value.isNull()) return {};
+  if (const int digits = HexDigits(column)) return Hex(value, digits);
   switch (column) {
-    case kColCode:
-      return Hex(value, 2);
-    case kColSum:
-    case kColCheck:
-      return Hex(value, 4);
     case kColSerial:
       // Read as the serial-number box shows it; a file keeps the number for spreadsheets.
       if (use == CellUse::Csv) return value.toString();
@@ -86,6 +120,46 @@ QString FormatCell(int column, const QVariant& value, CellUse use) {
     default:
       return value.toString();
   }
+}
+
+QVariant StoredCell::ToVariant() const {
+  switch (kind) {
+    case Integer:
+      return QVariant(static_cast<qlonglong>(integer));
+    case Real:
+      return QVariant(real);
+    case Text:
+      return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    case Null:
+      break;
+  }
+  return {};
+}
+
+void AppendCell(std::string& out, int column, const StoredCell& cell, CellUse use) {
+  if (cell.kind == StoredCell::Null) return;
+  // Integers and texts as they come; anything else as FormatCell makes it.
+  const bool as_stored = cell.kind == StoredCell::Integer || cell.kind == StoredCell::Text;
+  if (const int digits = HexDigits(column); digits && cell.kind == StoredCell::Integer) {
+    AppendHex(out, cell.integer, digits);
+    return;
+  }
+  const bool shown_as_stored =
+      !HexDigits(column) && (use == CellUse::Csv ||
+                             (column != kColSerial && column != kColTime && column != kColOffline));
+  if (as_stored && shown_as_stored) {
+    if (cell.kind == StoredCell::Integer) {
+      AppendDecimal(out, cell.integer);
+    } else {
+      out += cell.text;
+    }
+    return;
+  }
+  if (column == kColSerial && use == CellUse::Display && cell.kind == StoredCell::Integer) {
+    out += base::SerialNumberText(static_cast<uint32_t>(cell.integer));
+    return;
+  }
+  out += FormatCell(column, cell.ToVariant(), use).toStdString();
 }
 
 bool ValidSince(const QString& text) {
@@ -178,16 +252,128 @@ bool FetchRows(const QSqlDatabase& db, const RecordFilter& f, int sort_column, b
   return true;
 }
 
+namespace {
+
+QString EachRowSql(const Where& w, bool newest_first) {
+  const char* dir = newest_first ? " DESC" : "";
+  return QStringLiteral("SELECT %1 FROM production_rows%2 ORDER BY time_utc%3, id%3")
+      .arg(SelectList(), w.sql, dir);
+}
+
+sqlite3* SqliteHandle(const QSqlDatabase& db) {
+  if (db.driverName() != QLatin1String("QSQLITE") || !db.driver()) return nullptr;
+  const QVariant handle = db.driver()->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+  return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+bool SqliteFailed(sqlite3* handle, QString& error) {
+  error = QString::fromUtf8(sqlite3_errmsg(handle));
+  return false;
+}
+
+bool EachSqliteRow(sqlite3* handle, const QString& sql, const QVariantList& values,
+                   const std::function<bool(const StoredCells&)>& take, QString& error) {
+  const QByteArray text = sql.toUtf8();
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(handle, text.constData(), static_cast<int>(text.size()), &raw, nullptr) !=
+      SQLITE_OK) {
+    return SqliteFailed(handle, error);
+  }
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+  int at = 0;
+  for (const QVariant& v : values) {
+    ++at;
+    int bound = SQLITE_OK;
+    switch (v.metaType().id()) {
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+        bound = sqlite3_bind_int64(raw, at, v.toLongLong());
+        break;
+      default:
+        if (v.isNull()) {
+          bound = sqlite3_bind_null(raw, at);
+        } else {
+          const QByteArray value = v.toString().toUtf8();
+          bound = sqlite3_bind_text(raw, at, value.constData(), static_cast<int>(value.size()),
+                                    SQLITE_TRANSIENT);
+        }
+    }
+    if (bound != SQLITE_OK) return SqliteFailed(handle, error);
+  }
+  StoredCells cells;
+  int step = SQLITE_OK;
+  while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+    for (int c = 0; c < kColumnCount; ++c) {
+      StoredCell& cell = cells[static_cast<size_t>(c)];
+      switch (sqlite3_column_type(raw, c)) {
+        case SQLITE_NULL:
+          cell.kind = StoredCell::Null;
+          break;
+        case SQLITE_INTEGER:
+          cell.kind = StoredCell::Integer;
+          cell.integer = sqlite3_column_int64(raw, c);
+          break;
+        case SQLITE_FLOAT:
+          cell.kind = StoredCell::Real;
+          cell.real = sqlite3_column_double(raw, c);
+          break;
+        default: {
+          const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
+          cell.kind = StoredCell::Text;
+          cell.text = {bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(raw, c))};
+        }
+      }
+    }
+    if (!take(cells)) return true;
+  }
+  return step == SQLITE_DONE || SqliteFailed(handle, error);
+}
+
+}  // namespace
+
+bool EachStoredRow(const QSqlDatabase& db, const RecordFilter& f, bool newest_first,
+                   const std::function<bool(const StoredCells&)>& take, QString& error) {
+  if (sqlite3* handle = SqliteHandle(db)) {
+    const Where w = WhereOf(f);
+    return EachSqliteRow(handle, EachRowSql(w, newest_first), w.values, take, error);
+  }
+  StoredCells cells;
+  std::array<QByteArray, kColumnCount> texts;
+  return EachRow(
+      db, f, newest_first,
+      [&](const CellRow& row) {
+        for (int c = 0; c < kColumnCount; ++c) {
+          const QVariant& v = row[c];
+          StoredCell& cell = cells[static_cast<size_t>(c)];
+          if (v.isNull()) {
+            cell.kind = StoredCell::Null;
+          } else if (v.metaType().id() == QMetaType::LongLong ||
+                     v.metaType().id() == QMetaType::Int) {
+            cell.kind = StoredCell::Integer;
+            cell.integer = v.toLongLong();
+          } else if (v.metaType().id() == QMetaType::Double) {
+            cell.kind = StoredCell::Real;
+            cell.real = v.toDouble();
+          } else {
+            texts[static_cast<size_t>(c)] = v.toString().toUtf8();
+            cell.kind = StoredCell::Text;
+            cell.text = {texts[static_cast<size_t>(c)].constData(),
+                         static_cast<size_t>(texts[static_cast<size_t>(c)].size())};
+          }
+        }
+        return take(cells);
+      },
+      error);
+}
+
 bool EachRow(const QSqlDatabase& db, const RecordFilter& f, bool newest_first,
              const std::function<bool(const CellRow&)>& take, QString& error) {
   const Where w = WhereOf(f);
   QSqlQuery q(db);
   q.setForwardOnly(true);
-  const char* dir = newest_first ? " DESC" : "";
-  if (!q.prepare(QStringLiteral("SELECT %1 FROM production_rows%2 ORDER BY time_utc%3, id%3")
-                     .arg(SelectList(), w.sql, dir))) {
-    return Failed(q, error);
-  }
+  if (!q.prepare(EachRowSql(w, newest_first))) return Failed(q, error);
   Bind(q, w.values);
   if (!q.exec()) return Failed(q, error);
   CellRow row(kColumnCount);
@@ -323,44 +509,91 @@ bool DistinctValues(const QSqlDatabase& db, const char* column, QStringList& out
   return true;
 }
 
+namespace {
+
+// The code point that starts at `p` (a replacement for a broken sequence).
+char32_t CodePointAt(std::string_view t, size_t p) {
+  const auto lead = static_cast<unsigned char>(t[p]);
+  if (lead < 0x80) return lead;
+  const size_t more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  if (more == 0 || p + more >= t.size()) return 0xFFFD;
+  char32_t cp = lead & (0x3F >> more);
+  for (size_t i = 1; i <= more; ++i) cp = (cp << 6) | (static_cast<unsigned char>(t[p + i]) & 0x3F);
+  return cp;
+}
+
+bool SpaceAt(std::string_view t, size_t p) {
+  return QChar::isSpace(CodePointAt(t, p));
+}
+
+}  // namespace
+
 QString CsvField(const QString& text) {
-  QString t = text;
-  if (!t.isEmpty() && QStringLiteral("=+-@\t\r").contains(t.front())) t.prepend('\'');
-  const bool quote = t.contains(',') || t.contains('"') || t.contains('\n') || t.contains('\r') ||
-                     (!t.isEmpty() && (t.front().isSpace() || t.back().isSpace()));
-  if (!quote) return t;
-  t.replace('"', "\"\"");
-  return '"' + t + '"';
+  std::string field;
+  AppendCsvField(field, text.toStdString());
+  return QString::fromStdString(field);
+}
+
+void AppendCsvField(std::string& out, std::string_view t) {
+  const bool formula = !t.empty() && std::string_view("=+-@\t\r").find(t.front()) != t.npos;
+  size_t last = t.size();
+  while (last > 0 && (static_cast<unsigned char>(t[--last]) & 0xC0) == 0x80) {
+  }
+  // A formula's apostrophe comes first, so only the end can then be a space.
+  const bool quote = t.find_first_of(",\"\n\r") != t.npos ||
+                     (!t.empty() && ((!formula && SpaceAt(t, 0)) || SpaceAt(t, last)));
+  if (quote) out += '"';
+  if (formula) out += '\'';
+  if (!quote) {
+    out += t;
+    return;
+  }
+  for (char c : t) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
 int64_t ExportCsv(const QSqlDatabase& db, const RecordFilter& f, QIODevice& out, QString& error) {
-  QStringList header;
-  for (int c = 0; c < kColumnCount; ++c) header << kColumnSql[c];
-  QByteArray chunk = "\xEF\xBB\xBF" + header.join(',').toUtf8() + "\r\n";
+  std::string chunk = "\xEF\xBB\xBF";
+  for (int c = 0; c < kColumnCount; ++c) {
+    if (c > 0) chunk += ',';
+    chunk += kColumnSql[c];
+  }
+  chunk += "\r\n";
   int64_t rows = 0;
   bool written = true;
-  QStringList fields;
-  const bool read = EachRow(
+  auto write = [&] {
+    written = out.write(chunk.data(), static_cast<qint64>(chunk.size())) ==
+              static_cast<qint64>(chunk.size());
+    chunk.clear();
+  };
+  std::string cell;
+  const bool read = EachStoredRow(
       db, f, true,
-      [&](const CellRow& row) {
-        fields.clear();
+      [&](const StoredCells& row) {
         for (int c = 0; c < kColumnCount; ++c) {
+          if (c > 0) chunk += ',';
           // Numbers stay numbers; only texts can look like formulas.
-          const QString cell = FormatCell(c, row[c], CellUse::Csv);
           const bool number = c == kColChannel || c == kColFamily || c == kColSerial ||
                               c == kColBytes || c == kColDuration || c == kColOffline;
-          fields << (number ? cell : CsvField(cell));
+          if (number) {
+            AppendCell(chunk, c, row[static_cast<size_t>(c)], CellUse::Csv);
+          } else {
+            cell.clear();
+            AppendCell(cell, c, row[static_cast<size_t>(c)], CellUse::Csv);
+            AppendCsvField(chunk, cell);
+          }
         }
-        chunk += fields.join(',').toUtf8() + "\r\n";
+        chunk += "\r\n";
         ++rows;
-        if (chunk.size() > (1 << 16)) {
-          written = out.write(chunk) == chunk.size();
-          chunk.clear();
-        }
+        if (chunk.size() > (1 << 16)) write();
         return written;
       },
       error);
-  if (!written || (read && out.write(chunk) != chunk.size())) {
+  if (written && read) write();
+  if (!written) {
     error = out.errorString();
     return -1;
   }

@@ -7,9 +7,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 class QDate;
 class QIODevice;
@@ -75,6 +78,19 @@ bool ValidSince(const QString& text);
 
 using CellRow = QVector<QVariant>;  // kColumnCount values
 
+// One stored value as the database holds it, for reading many rows without a QVariant
+// and a UTF-16 copy per cell. Texts are UTF-8 and live until the next row.
+struct StoredCell {
+  enum Kind : uint8_t { Null, Integer, Real, Text } kind = Null;
+  int64_t integer = 0;
+  double real = 0;
+  std::string_view text;
+  QVariant ToVariant() const;
+};
+using StoredCells = std::array<StoredCell, kColumnCount>;
+// Appends what FormatCell gives for the cell, as UTF-8.
+void AppendCell(std::string& out, int column, const StoredCell& cell, CellUse use);
+
 bool CountRows(const QSqlDatabase& db, const RecordFilter& f, int64_t& count, QString& error);
 // A page in the given order (newest first by default), ties broken by id.
 bool FetchRows(const QSqlDatabase& db, const RecordFilter& f, int sort_column, bool descending,
@@ -83,6 +99,9 @@ bool FetchRows(const QSqlDatabase& db, const RecordFilter& f, int sort_column, b
 // handed to `take` in turn until it returns false. False with `error` when the query fails.
 bool EachRow(const QSqlDatabase& db, const RecordFilter& f, bool newest_first,
              const std::function<bool(const CellRow&)>& take, QString& error);
+// The same rows as stored cells: on a local file straight from SQLite.
+bool EachStoredRow(const QSqlDatabase& db, const RecordFilter& f, bool newest_first,
+                   const std::function<bool(const StoredCells&)>& take, QString& error);
 
 struct YieldLine {
   QString key;  // a chip caption or a day
@@ -106,6 +125,7 @@ bool DistinctValues(const QSqlDatabase& db, const char* column, QStringList& out
 // RFC 4180: fields quoted where they hold a comma, quote, line break or outer space; a
 // text that a spreadsheet would run as a formula gets a leading apostrophe.
 QString CsvField(const QString& text);
+void AppendCsvField(std::string& out, std::string_view text);
 // The stored UTC time as the station's local time, "2026-12-15 22:05:09"; other texts as given.
 QString LocalTime(const QString& utc);
 // The first instant of a local day in the rows' UTC form.

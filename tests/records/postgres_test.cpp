@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QBuffer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <fstream>
@@ -74,6 +75,30 @@ TEST_F(PostgresRecords, ATwoChannelAutoRunArrivesOnTheLine) {
   ASSERT_EQ(yields.size(), 1);
   EXPECT_EQ(yields[0].ok, 1);
   EXPECT_EQ(yields[0].ng, 1);
+}
+
+TEST_F(PostgresRecords, TheLineAndTheLocalFileExportTheSameText) {
+  {
+    WriterRig w(Line());
+    w.Auto(true);
+    ASSERT_TRUE(w.writer->WaitIdle(20000)) << w.Messages().join("\n").toStdString();
+  }
+  // Each database read its own way: the file straight from SQLite, the line through Qt.
+  auto exported = [&](bool line) {
+    RecordDb db(line ? "pg-test-csv-line" : "pg-test-csv-local");
+    std::string error;
+    EXPECT_TRUE(line ? db.OpenLine(pg.Connection(), error)
+                     : db.OpenLocal(QString::fromStdString(local), error))
+        << error;
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    QString qerror;
+    EXPECT_EQ(nx::records::ExportCsv(db.Database(), {}, out, qerror), 2) << qerror.toStdString();
+    return out.data().toStdString();
+  };
+  const std::string from_line = exported(true);
+  EXPECT_NE(from_line.find(",0x2d,"), std::string::npos) << from_line;
+  EXPECT_EQ(from_line, exported(false));
 }
 
 TEST_F(PostgresRecords, AServerStoppedMidRunGetsEveryRowOnceAndInOrder) {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <ctime>
 #include <sstream>
 
@@ -170,6 +171,48 @@ TEST(Csv, FieldsAreQuotedAsSpreadsheetsAndParsersExpect) {
   EXPECT_EQ(CsvField("-cmd"), "'-cmd");
   EXPECT_EQ(CsvField("@x,y"), "\"'@x,y\"");
   EXPECT_EQ(CsvField(""), "");
+  // Spaces at either end as Unicode has them, not only ASCII ones.
+  EXPECT_EQ(CsvField("\u3000全角"), "\"\u3000全角\"");
+  EXPECT_EQ(CsvField("尾\u00a0"), "\"尾\u00a0\"");
+  EXPECT_EQ(CsvField("\t"), "\"'\t\"");
+  EXPECT_EQ(CsvField("中文，全角逗号"), "中文，全角逗号");
+  EXPECT_EQ(CsvField("中\"文"), "\"中\"\"文\"");
+}
+
+TEST_F(Queries, StoredCellsReadTheSameTextsAsStoredValues) {
+  // Values another program may have left: a negative code, texts and a real number in
+  // number columns, a serial number beyond 32 bits, no serial number at all.
+  QSqlQuery q(db.Database());
+  ASSERT_TRUE(
+      q.exec("UPDATE production_rows SET result_code = -5, data_sum = 'abc', "
+             "data_check = 2.5, serial_number = 4294967296 WHERE row_uid = '1'"));
+  ASSERT_EQ(q.numRowsAffected(), 1);
+  ASSERT_TRUE(
+      q.exec("UPDATE production_rows SET result_code = '17', data_sum = 65536, "
+             "serial_number = NULL, offline = 1, time_utc = 'soon' WHERE row_uid = '2'"));
+  ASSERT_EQ(q.numRowsAffected(), 1);
+  QVector<CellRow> values;
+  QString error;
+  ASSERT_TRUE(FetchRows(db.Database(), F(), kColTime, true, 0, 100, values, error))
+      << error.toStdString();
+  int read = 0;
+  ASSERT_TRUE(EachStoredRow(
+      db.Database(), F(), true,
+      [&](const StoredCells& cells) {
+        const CellRow& row = values[read++];
+        for (int c = 0; c < kColumnCount; ++c) {
+          for (CellUse use : {CellUse::Csv, CellUse::Display}) {
+            std::string text;
+            AppendCell(text, c, cells[static_cast<size_t>(c)], use);
+            EXPECT_EQ(text, FormatCell(c, row[c], use).toStdString())
+                << "column " << ColumnSql(c) << " of row " << read;
+          }
+        }
+        return true;
+      },
+      error))
+      << error.toStdString();
+  EXPECT_EQ(read, values.size());
 }
 
 TEST_F(Queries, CsvExportWritesTheFilteredRowsNewestFirst) {
