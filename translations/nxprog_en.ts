@@ -181,6 +181,13 @@
     </message>
 </context>
 <context>
+    <name>base</name>
+    <message>
+        <source>%s: 不是普通文件（管道、设备或目录），不能打开！</source>
+        <translation>%s: not a regular file (a pipe, a device or a folder): not opened!</translation>
+    </message>
+</context>
+<context>
     <name>chips</name>
     <message>
         <source>ADESTO</source>

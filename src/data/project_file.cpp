@@ -1,6 +1,7 @@
 #include "data/project_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -135,10 +136,12 @@ PrjSource::~PrjSource() {
 bool PrjSource::Open(const std::string& path) {
   Close();
   path_ = path;
-  if (!base::MayOpen(path, error_)) return false;
-  file_ = std::fopen(path.c_str(), "rb");
+  const int fd = base::OpenForReading(path, error_);
+  if (fd < 0) return false;
+  file_ = fdopen(fd, "rb");
   if (!file_) {
     SystemError();
+    close(fd);
     return false;
   }
   std::setvbuf(file_, nullptr, _IONBF, 0);

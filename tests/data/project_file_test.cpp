@@ -726,12 +726,11 @@ void ShowChipOfTheFile(session::Session& s, const FileValues& v) {
 
 TEST_F(ProjectTest, AFileBuiltByHandFromTheFormatLoadsEverySetting) {
   const FileValues v;
-  for (Source how : {Source::File, Source::Pipe}) {
-    SCOPED_TRACE(how == Source::File ? "file" : "pipe");
+  {
     ShowChipOfTheFile(s, v);
     s.Ctl.CheckBoxWRP.Checked = false;
     s.Data.DataBuf.Fill(0, 0x4000, 0x00);
-    ASSERT_TRUE(data::ReadProjectFile(s, Offer(WholeFile(v), how)));
+    ASSERT_TRUE(data::ReadProjectFile(s, Offer(WholeFile(v), Source::File)));
     EXPECT_TRUE(h.ui.error_boxes.empty());
     for (const Landed& c : LandedOf(v)) EXPECT_EQ(c.got(s), c.want) << c.what;
     EXPECT_EQ(s.Ctl.MCUNameEdit.Text, v.chip);
@@ -934,14 +933,10 @@ TEST_F(RefusedLoadTest, AFileCutAtAnyFieldOrInsideTheDataChangesNothing) {
   for (size_t in_data : {size_t{1}, size_t{2}, size_t{999}, data_bytes - 1}) {
     cuts.push_back(layout.data + in_data);
   }
-  for (Source how : {Source::File, Source::Pipe}) {
-    for (size_t cut : cuts) {
-      SCOPED_TRACE(std::string(how == Source::File ? "file" : "pipe") + " cut at " +
-                   std::to_string(cut));
-      const std::string said =
-          LoadRefused({whole.begin(), whole.begin() + static_cast<long>(cut)}, how);
-      EXPECT_NE(said.find("Read beyond end of file"), std::string::npos) << said;
-    }
+  for (size_t cut : cuts) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    const std::string said = LoadRefused({whole.begin(), whole.begin() + static_cast<long>(cut)});
+    EXPECT_NE(said.find("Read beyond end of file"), std::string::npos) << said;
   }
   // The whole data without the end filler is a whole project: it loads, over the same session.
   const SessionMark before = MarkOf(s);
@@ -956,6 +951,16 @@ TEST_F(RefusedLoadTest, AFileCutAtAnyFieldOrInsideTheDataChangesNothing) {
   for (const std::string& line : LogFrom(lines)) {
     EXPECT_EQ(line.find(chips::text::kDataDropped), std::string::npos) << line;
   }
+}
+
+// A pipe's reads may wait for ever: only a regular file is read, whole as it is.
+TEST_F(RefusedLoadTest, AWholeProjectBehindAPipeIsRefusedAndChangesNothing) {
+  SetUpProject(s);
+  FileValues v;
+  v.start = 0;
+  v.end = v.size - 1;
+  const std::string said = LoadRefused(WholeFile(v), Source::Pipe);
+  EXPECT_NE(said.find(": 不是普通文件"), std::string::npos) << said;
 }
 
 TEST_F(RefusedLoadTest, GarbageAfterAValidHeaderChangesNothing) {

@@ -2,8 +2,10 @@
 // the run with status 1 and the file, line and reason before any chip is touched; data
 // beyond the chip are left out with a warning in the log.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QStringList>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,36 @@ TEST_F(Cli, DataBeyondTheChipAreLeftOutWithAWarning) {
   EXPECT_TRUE(
       Holds(r.out, "警告：文件中有488字节数据超出芯片容量（从地址0x000200起），不会写入芯片！"))
       << r.out;
+}
+
+// A FIFO blocks an open until a writer comes, and its reads never end: every name the
+// program opens is refused at once unless it is a regular file.
+TEST_F(Cli, NamesThatAreNoRegularFileAreRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo(Path("fifo.bin").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(Path("fifo.qrp").c_str(), 0600), 0);
+  std::filesystem::create_directory(Path("folder.hex"));
+  const struct {
+    QStringList steps;
+    const char* name;
+  } cases[] = {
+      {{"chip", "W25x40xx", "load", "fifo.bin"}, "fifo.bin"},
+      {{"project-load", "fifo.qrp"}, "fifo.qrp"},
+      {{"chip", "W25x40xx", "load", "folder.hex"}, "folder.hex"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = Run(QStringList{"set", "CheckBoxLog", "0"} + c.steps, 20000);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Holds(r.err, std::string(c.name) + ": 不是普通文件")) << r.err;
+  }
+}
+
+TEST_F(Cli, AFifoInPlaceOfTheFirmwareImageDoesNotStopTheStart) {
+  ASSERT_EQ(mkfifo(Path("VRxNXPlus.VFR").c_str(), 0600), 0);
+  const Result r = Run({"set", "CheckBoxLog", "0", "chip", "W25x40xx"}, 20000);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Holds(r.err, "VRxNXPlus.VFR: 不是普通文件")) << r.err;
+  EXPECT_TRUE(Holds(r.out, "Chip \"W25x40xx\" is selectd.")) << r.out;
 }
 
 }  // namespace
