@@ -392,6 +392,18 @@
         <source>没有可撤销的修改！</source>
         <translation>There is no change to undo!</translation>
     </message>
+    <message>
+        <source>文件&quot;%s&quot;没有结束记录，文件可能不完整，文件未加载！</source>
+        <translation>The file &quot;%s&quot; ends without its end record: cut short? The file was not loaded!</translation>
+    </message>
+    <message>
+        <source>警告：文件&quot;%s&quot;没有结束记录（S7/S8/S9），请确认文件是否完整！</source>
+        <translation>Warning: the file &quot;%s&quot; has no end record (S7/S8/S9); make sure it is complete!</translation>
+    </message>
+    <message>
+        <source>文件&quot;%s&quot;中没有本芯片的数据（数据从地址0x%.6x起，芯片尾地址0x%.6x），文件未加载！</source>
+        <translation>The file &quot;%s&quot; holds no data for this chip (its data begin at 0x%.6x, the chip ends at 0x%.6x): the file was not loaded!</translation>
+    </message>
 </context>
 <context>
     <name>gui</name>

@@ -21,6 +21,13 @@ inline constexpr const char* kReadFileDataError = "Read File Data Error!";
 // A data file that is not wholly read is not loaded: the file, its line and why.
 inline constexpr base::Text kLoadRefused = NX_TR("data", "文件\"%s\"第%llu行%s，文件未加载！");
 inline constexpr base::Text kLoadEmpty = NX_TR("data", "文件\"%s\"中没有数据，文件未加载！");
+inline constexpr base::Text kLoadCutShort =
+    NX_TR("data", "文件\"%s\"没有结束记录，文件可能不完整，文件未加载！");
+inline constexpr base::Text kNoEndRecord =
+    NX_TR("data", "警告：文件\"%s\"没有结束记录（S7/S8/S9），请确认文件是否完整！");
+// The lowest address of the file's data, and the chip's last address.
+inline constexpr base::Text kLoadNothingForChip = NX_TR(
+    "data", "文件\"%s\"中没有本芯片的数据（数据从地址0x%.6x起，芯片尾地址0x%.6x），文件未加载！");
 inline constexpr base::Text kRefusedNoMark = NX_TR("data", "不是以\"%c\"开头的记录");
 inline constexpr base::Text kRefusedBadExtended = NX_TR("data", "扩展地址记录的地址域不为0");
 inline constexpr base::Text kRefusedBadSum = NX_TR("data", "校验和错误");

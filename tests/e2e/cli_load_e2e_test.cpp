@@ -50,6 +50,8 @@ TEST_F(Cli, AFileNotWhollyReadIsRefusedBeforeAnyChipIsTouched) {
   auto sim = TwoUnits();
   ASSERT_EQ(sim->Ports().size(), 2u);
   const std::string srec = nxtest::SRecord('1', 2, 0, {1, 2}) + "\nS1050010AABB00\nS9030000FC\n";
+  const std::string hex = IntelHex(Random(512 * 1024, 33));
+  const std::string half = hex.substr(0, hex.find('\n', hex.size() / 2) + 1);
   const Refused cases[] = {
       {"badsum.hex", WithBadChecksum(IntelHex(Random(512 * 1024, 31)), 6),
        "文件\"badsum.hex\"第6行校验和错误，文件未加载！"},
@@ -57,6 +59,11 @@ TEST_F(Cli, AFileNotWhollyReadIsRefusedBeforeAnyChipIsTouched) {
       {"bad.txt", "@0\n01 02 0\nq\n", "文件\"bad.txt\"第2行有不成对的十六进制字符，文件未加载！"},
       {"empty.bin", "", "文件\"empty.bin\"中没有数据，文件未加载！"},
       {"end.hex", ":00000001FF\n", "文件\"end.hex\"中没有数据，文件未加载！"},
+      {"half.hex", half, "文件\"half.hex\"没有结束记录，文件可能不完整，文件未加载！"},
+      {"noq.txt", "@0\n01 02\n", "文件\"noq.txt\"没有结束记录，文件可能不完整，文件未加载！"},
+      {"far.hex", nxtest::HexLinear(0x0100) + "\n" + nxtest::HexData(0, {1}) + "\n:00000001FF\n",
+       "文件\"far."
+       "hex\"中没有本芯片的数据（数据从地址0x1000000起，芯片尾地址0x07ffff），文件未加载！"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,6 +76,15 @@ TEST_F(Cli, AFileNotWhollyReadIsRefusedBeforeAnyChipIsTouched) {
     EXPECT_FALSE(Holds(r.out, "启动自动编程")) << r.out;
     EXPECT_FALSE(Holds(r.out, "操作成功")) << r.out;
   }
+}
+
+TEST_F(Cli, AnSRecordFileWithoutItsEndRecordLoadsWithAWarning) {
+  const std::string srec = nxtest::SRecord('1', 2, 0, {1, 2}) + "\n";
+  WriteFile("open.s19", Bytes(srec.begin(), srec.end()));
+  const Result r = Run({"set", "CheckBoxLog", "0", "chip", "W25x40xx", "load", "open.s19"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Holds(r.out, "警告：文件\"open.s19\"没有结束记录（S7/S8/S9），请确认文件是否完整！"))
+      << r.out;
 }
 
 TEST_F(Cli, DataBeyondTheChipAreLeftOutWithAWarning) {
