@@ -72,6 +72,17 @@ inline constexpr const char* kPrjBadSection = "> Data is Corrupted 2!";
 inline constexpr const char* kPrjOutsideBuffer =
     "> Project data 0x%llx..0x%llx lie outside the data buffer: no data loaded!";
 inline constexpr const char* kPrjTruncated = "%s: Read beyond end of file";
+// A project whose fields cannot be, or whose data are not those its sums were taken of.
+inline constexpr base::Text kPrjDamaged = NX_TR("data", "工程文件已损坏（%s），文件未加载！");
+inline constexpr base::Text kPrjNoSize = NX_TR("data", "芯片容量为0");
+inline constexpr base::Text kPrjWrongFamily = NX_TR("data", "芯片类型代码%u不是芯片%s的代码%u");
+inline constexpr base::Text kPrjSizeBeyondChip = NX_TR("data", "芯片容量%u字节大于芯片的%u字节");
+inline constexpr base::Text kPrjRangeBeyondChip =
+    NX_TR("data", "芯片范围0x%.6x..0x%.6x超出芯片的%u字节");
+inline constexpr base::Text kPrjSumsDiffer =
+    NX_TR("data",
+          "数据与文件中的校验和不符：文件ACC32/ACC/CRC = 0x%.8x/0x%.4x/0x%.4x，"
+          "数据 = 0x%.8x/0x%.4x/0x%.4x");
 
 // The data view's search and in-place edits.
 inline constexpr base::Text kViewCursor = NX_TR("data", "光标地址：0x%.8x");
