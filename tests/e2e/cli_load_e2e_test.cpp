@@ -120,12 +120,18 @@ TEST_F(Cli, NamesThatAreNoRegularFileAreRefusedWithoutWaiting) {
   }
 }
 
-TEST_F(Cli, AFifoInPlaceOfTheFirmwareImageDoesNotStopTheStart) {
-  ASSERT_EQ(mkfifo(Path("VRxNXPlus.VFR").c_str(), 0600), 0);
-  const Result r = Run({"set", "CheckBoxLog", "0", "chip", "W25x40xx"}, 20000);
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(Holds(r.err, "VRxNXPlus.VFR: 不是普通文件")) << r.err;
-  EXPECT_TRUE(Holds(r.out, "Chip \"W25x40xx\" is selectd.")) << r.out;
+// Files read at every start: the firmware image and the settings file.
+TEST_F(Cli, AFifoInPlaceOfAFileReadAtTheStartDoesNotStopIt) {
+  std::filesystem::create_directories(Path("config/VarnixNX"));
+  for (const char* name : {"VRxNXPlus.VFR", "config/VarnixNX/nxprog.conf"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(mkfifo(Path(name).c_str(), 0600), 0);
+    const Result r = Run({"set", "CheckBoxLog", "0", "chip", "W25x40xx"}, 20000);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Holds(r.err, std::string(name) + ": 不是普通文件")) << r.err;
+    EXPECT_TRUE(Holds(r.out, "Chip \"W25x40xx\" is selectd.")) << r.out;
+    std::filesystem::remove(Path(name));
+  }
 }
 
 }  // namespace
