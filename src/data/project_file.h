@@ -84,8 +84,9 @@ void BuildProjectFile(session::Session& s, PrjSink& out);
 // Writes the file whole or not at all; false with `error` set when it cannot be written.
 bool WriteProjectFile(session::Session& s, const std::string& path, std::string& error);
 // Reads a project back into the session and its controls, all of it or, for a file that
-// cannot be read to its end or is not a project, none of it (the reason in a box or a log
-// line). True when it was applied.
+// cannot be read to its end, is not a project, holds fields no save gives or data that
+// differ from its checksums, none of it (the reason in a box or a log line, or both). True
+// when it was applied.
 bool ReadProjectFile(session::Session& s, const std::string& path);
 
 // "Project" > "保存为Quorix工程文件" and "打开Quorix工程文件".
