@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -182,8 +183,11 @@ bool RecordDb::OpenLocalSteps(const QString& path, std::string& error, int64_t m
     error = "the SQLite driver of Qt SQL (QSQLITE) is not installed";
     return false;
   }
-  // SQLite would wait for ever on a FIFO of that name.
-  if (!base::IsRegularOrAbsent(path.toStdString(), error)) return false;
+  // SQLite would wait for ever on a FIFO of that name. The callers name the file.
+  if (std::string why; !base::IsRegularOrAbsent(path.toStdString(), why)) {
+    error = why.substr(std::min(why.size(), path.toStdString().size() + 2));
+    return false;
+  }
   db.setDatabaseName(path);
   db.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyMs));
   // Held before SQLite first opens it, so nothing else in the program opens it meanwhile.
