@@ -90,8 +90,8 @@ void BM_LoadProject128MiB(benchmark::State& state) {
   auto& s = FullChip().s;
   const std::string& path = SavedProject();
   for (auto _ : state) {
-    data::ReadProjectFile(s, path);
-    if (!s.DataLoaded) state.SkipWithError("not loaded");
+    // A refused load leaves the session's own DataLoaded as it was.
+    if (!data::ReadProjectFile(s, path) || !s.DataLoaded) state.SkipWithError("not loaded");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kChip);
 }

@@ -38,7 +38,7 @@ inline nx::base::DataBuffer& Buffer() {
 inline bool SameState(const nx::data::LoadState& a, const nx::data::LoadState& b) {
   return a.ExtendedBase == b.ExtendedBase && a.Start == b.Start && a.End == b.End &&
          a.AccSum == b.AccSum && a.Position == b.Position && a.Refusal == b.Refusal &&
-         a.Line == b.Line && a.Stored == b.Stored;
+         a.Line == b.Line && a.Stored == b.Stored && a.Ended == b.Ended;
 }
 
 // Runs `text_load` over the whole input and `line` over the block reader's lines.

@@ -193,6 +193,13 @@
     </message>
 </context>
 <context>
+    <name>base</name>
+    <message>
+        <source>%s: 不是普通文件（管道、设备或目录），不能打开！</source>
+        <translation>%s: not a regular file (a pipe, a device or a folder): not opened!</translation>
+    </message>
+</context>
+<context>
     <name>chips</name>
     <message>
         <source>ADESTO</source>
@@ -396,6 +403,42 @@
     <message>
         <source>没有可撤销的修改！</source>
         <translation>There is no change to undo!</translation>
+    </message>
+    <message>
+        <source>文件&quot;%s&quot;没有结束记录，文件可能不完整，文件未加载！</source>
+        <translation>The file &quot;%s&quot; ends without its end record: cut short? The file was not loaded!</translation>
+    </message>
+    <message>
+        <source>警告：文件&quot;%s&quot;没有结束记录（S7/S8/S9），请确认文件是否完整！</source>
+        <translation>Warning: the file &quot;%s&quot; has no end record (S7/S8/S9); make sure it is complete!</translation>
+    </message>
+    <message>
+        <source>文件&quot;%s&quot;中没有本芯片的数据（数据从地址0x%.6x起，芯片尾地址0x%.6x），文件未加载！</source>
+        <translation>The file &quot;%s&quot; holds no data for this chip (its data begin at 0x%.6x, the chip ends at 0x%.6x): the file was not loaded!</translation>
+    </message>
+    <message>
+        <source>工程文件已损坏（%s），文件未加载！</source>
+        <translation>The project file is damaged (%s): not loaded!</translation>
+    </message>
+    <message>
+        <source>芯片容量为0</source>
+        <translation>the chip size is 0</translation>
+    </message>
+    <message>
+        <source>芯片类型代码%u不是芯片%s的代码%u</source>
+        <translation>family code %u is not the code %s has, %u</translation>
+    </message>
+    <message>
+        <source>芯片容量%u字节大于芯片的%u字节</source>
+        <translation>a chip size of %u bytes is more than the chip&apos;s %u bytes</translation>
+    </message>
+    <message>
+        <source>芯片范围0x%.6x..0x%.6x超出芯片的%u字节</source>
+        <translation>the chip range 0x%.6x..0x%.6x lies outside the chip&apos;s %u bytes</translation>
+    </message>
+    <message>
+        <source>数据与文件中的校验和不符：文件ACC32/ACC/CRC = 0x%.8x/0x%.4x/0x%.4x，数据 = 0x%.8x/0x%.4x/0x%.4x</source>
+        <translation>the data do not match the file&apos;s checksums: file ACC32/ACC/CRC = 0x%.8x/0x%.4x/0x%.4x, data = 0x%.8x/0x%.4x/0x%.4x</translation>
     </message>
 </context>
 <context>

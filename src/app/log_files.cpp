@@ -1,5 +1,7 @@
 #include "app/log_files.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -47,8 +49,10 @@ bool LogDirectory(const std::string& work_dir, fs::path& dir, std::string& error
 }
 
 bool ReadWhole(const std::string& path, std::string& out, std::string& error) {
-  if (!base::MayOpen(path, error)) return false;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  const int fd = base::OpenForReading(path, error);
+  if (fd < 0) return false;
+  std::FILE* f = fdopen(fd, "rb");
+  if (!f) close(fd);
   bool ok = f != nullptr;
   char block[65536];
   while (ok) {

@@ -12,6 +12,9 @@
 #include <random>
 #include <utility>
 
+#include "base/text.h"
+#include "base/text_format.h"
+
 namespace nx::base {
 
 namespace {
@@ -90,6 +93,15 @@ std::map<std::string, int>& HeldFiles() {
 
 constexpr const char* kLockedSiblings[] = {"", "-wal", "-shm", "-journal"};
 
+inline constexpr Text kNotARegularFile =
+    NX_TR("base", "%s: 不是普通文件（管道、设备或目录），不能打开！");
+
+bool RefuseUnlessRegular(const std::string& path, const struct stat& st, std::string& error) {
+  if (S_ISREG(st.st_mode)) return true;
+  error = Format(kNotARegularFile, path.c_str());
+  return false;
+}
+
 }  // namespace
 
 void HoldLockedFile(const std::string& path) {
@@ -103,10 +115,16 @@ void ReleaseLockedFile(const std::string& path) {
   if (it != HeldFiles().end() && --it->second <= 0) HeldFiles().erase(it);
 }
 
+bool IsRegularOrAbsent(const std::string& path, std::string& error) {
+  struct stat st {};
+  return stat(path.c_str(), &st) != 0 || RefuseUnlessRegular(path, st, error);
+}
+
 bool MayOpen(const std::string& path, std::string& error) {
   struct stat wanted {};
   // A file that does not exist yet cannot be one that is held open.
   if (stat(path.c_str(), &wanted) != 0) return true;
+  if (!RefuseUnlessRegular(path, wanted, error)) return false;
   std::lock_guard lock(HeldMutex());
   for (const auto& [held, count] : HeldFiles()) {
     for (const char* sibling : kLockedSiblings) {
@@ -121,6 +139,25 @@ bool MayOpen(const std::string& path, std::string& error) {
     }
   }
   return true;
+}
+
+int OpenForReading(const std::string& path, std::string& error) {
+  if (!MayOpen(path, error)) return -1;
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = Reason(path, errno);
+    return -1;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    error = Reason(path, errno);
+  } else if (RefuseUnlessRegular(path, st, error)) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) return fd;
+    error = Reason(path, errno);
+  }
+  close(fd);
+  return -1;
 }
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,

@@ -29,8 +29,16 @@ bool WriteFileAtomically(const std::string& path, const FilePieces& next, std::s
 // open of a path the operator names asks here first. Counted: each hold needs its release.
 void HoldLockedFile(const std::string& path);
 void ReleaseLockedFile(const std::string& path);
-// False, with `error` saying why, when `path` is (a link to) a held file or its sibling.
+// False, with `error` saying why, when `path` is (a link to) a held file or its sibling, or
+// names something that is not a regular file: a FIFO or a device would block the open or
+// the reads with no end, a directory holds no data. A path that does not exist passes.
 // Only stat()s, never opens.
 bool MayOpen(const std::string& path, std::string& error);
+// The part of MayOpen for a file that the program holds itself (the production record).
+bool IsRegularOrAbsent(const std::string& path, std::string& error);
+// Every open of a named file for reading: MayOpen, then an open that never waits, and the
+// same test on what was opened, so a FIFO put in its place meanwhile is refused as well.
+// The descriptor (reads on it block as usual), or -1 with `error` set.
+int OpenForReading(const std::string& path, std::string& error);
 
 }  // namespace nx::base

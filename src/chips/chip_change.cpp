@@ -29,6 +29,11 @@ void HideProtectionControls(session::Session& s) {
   s.Ctl.ComBoxWPF.Visible = false;
 }
 
+// Below 1 KB a chip's size counts as 0 KB.
+uint32_t SizeInKB(uint32_t size) {
+  return size < 1024 ? 0 : size / 1024;
+}
+
 void LogChipSize(session::Session& s) {
   const uint32_t size = s.Chip.ChipSize;
   if (size < kMegabyteLineFrom) {
@@ -105,13 +110,8 @@ void ChangeChip(session::Session& s, std::string_view name) {
   c.AddressWrite1.Visible = family == kFamilyI2c;
   c.PageControl1Index = 0;
 
-  if (chip.ChipSize < 1024) {
-    chip.ChipSizeKB = 0;
-    for (auto& ch : s.Ch) ch.EndAdr = 1;
-  } else {
-    chip.ChipSizeKB = chip.ChipSize / 1024;
-    for (auto& ch : s.Ch) ch.EndAdr = chip.ChipSizeKB;
-  }
+  chip.ChipSizeKB = SizeInKB(chip.ChipSize);
+  for (auto& ch : s.Ch) ch.EndAdr = chip.ChipSizeKB == 0 ? 1 : chip.ChipSizeKB;
 
   if (family < kFamilyI2c) {
     SetupFlashFamily(s);
@@ -137,15 +137,16 @@ void ChangeChip(session::Session& s, std::string_view name) {
 // The one way a chip is chosen. The descriptor keeps the entry (none for a name the catalogue
 // lacks); only another name changes the chip, as the name box fired its change only when its
 // text changed. A project names its chip but not its full size: the entry gives it.
+uint32_t FullSizeOf(const session::Session& s, const ChipEntry* entry, uint32_t size) {
+  if (entry) return entry->ChipSize;
+  return s.Chip.ChipFullSize != 0 ? s.Chip.ChipFullSize : size;
+}
+
 void TakeChip(session::Session& s, const ChipEntry* entry, std::string_view name) {
   auto& chip = s.Chip;
   chip.CatalogueIndex = entry ? CatalogueIndexOf(*entry) : std::nullopt;
   if (NamesAnotherChip(s, name)) ChangeChip(s, name);
-  if (entry) {
-    chip.ChipFullSize = entry->ChipSize;
-  } else if (chip.ChipFullSize == 0) {
-    chip.ChipFullSize = chip.ChipSize;
-  }
+  chip.ChipFullSize = FullSizeOf(s, entry, chip.ChipSize);
   s.ui.Changed();
 }
 
@@ -158,7 +159,25 @@ void ChooseChip(session::Session& s, const ChipEntry& entry) {
 }
 
 void ChooseProjectChip(session::Session& s, std::string_view name) {
-  TakeChip(s, FindChipEntry(name), name);
+  const ChipEntry* entry = FindChipEntry(name);
+  if (!entry || !NamesAnotherChip(s, name)) {
+    TakeChip(s, entry, name);
+    return;
+  }
+  // A project keeps the size of the range it holds, often trimmed to its data: the chip is
+  // shown and set up as large as it is, and the range is the project's.
+  auto& chip = s.Chip;
+  const uint32_t kept = chip.ChipSize;
+  chip.ChipSize = entry->ChipSize;
+  TakeChip(s, entry, name);
+  chip.ChipSize = kept;
+  chip.ChipSizeKB = SizeInKB(kept);
+  s.Data.ChipEndAdr = kept - 1;
+}
+
+uint32_t ProjectChipFullSize(const session::Session& s, std::string_view name, uint32_t size) {
+  if (name.empty()) return s.Chip.ChipFullSize;
+  return FullSizeOf(s, FindChipEntry(name), size);
 }
 
 std::string_view ChosenName(const session::Session& s) {

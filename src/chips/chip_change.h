@@ -17,6 +17,11 @@ void ChooseChip(session::Session& s, const ChipEntry& entry);
 // the catalogue's entry of that name, when there is one, is kept and gives the full size.
 void ChooseProjectChip(session::Session& s, std::string_view name);
 
+// The full size of the chip a project names, once it is chosen: the catalogue's for a name
+// it knows, else the full size chosen before or, with none, the file's `size`. An empty name
+// keeps the chip shown.
+uint32_t ProjectChipFullSize(const session::Session& s, std::string_view name, uint32_t size);
+
 // The chosen chip's name; the name box's prompt while none is chosen. A chip of another
 // name is a chip change.
 std::string_view ChosenName(const session::Session& s);

@@ -1,9 +1,10 @@
 #include "cli/step_runner.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "app/claimed_serials.h"
 #include "app/commands.h"
@@ -43,10 +44,11 @@ std::string LineText(const std::string& line, int n) {
 
 // Why a file named on the command line could not be read, when the system says.
 std::string Unreadable(const std::string& path) {
-  if (std::string error; !base::MayOpen(path, error)) return error.substr(path.size() + 2);
-  std::ifstream f(path, std::ios::binary);
-  if (f) return {};
-  return std::strerror(errno);
+  std::string error;
+  const int fd = base::OpenForReading(path, error);
+  if (fd < 0) return error.starts_with(path) ? error.substr(path.size() + 2) : error;
+  close(fd);
+  return {};
 }
 
 std::string Listed(const std::vector<std::string>& items) {

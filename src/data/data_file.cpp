@@ -27,6 +27,17 @@ bool IsSRecordExtension(const std::string& ext) {
 
 using TextLoader = bool (*)(const std::string&, base::DataBuffer&, LoadState&, std::string&);
 
+struct TextFormat {
+  TextLoader Load;
+  char Mark;            // what each record begins with
+  bool FixedEnd;        // TI-TXT: the file range ends at 0xFFFF whatever was written
+  bool NeedsEndRecord;  // S-records often go without one: only a warning there
+};
+
+constexpr TextFormat kIntelHexFormat{LoadIntelHex, ':', false, true};
+constexpr TextFormat kTxtFormat{LoadTxtFile, '@', true, true};
+constexpr TextFormat kSRecordFormat{LoadSRecordFile, 'S', false, false};
+
 std::string RefusalReason(uint8_t code, char mark) {
   switch (code) {
     case kRecordNoMark:
@@ -56,12 +67,12 @@ void RefuseLoad(session::Session& s, const std::string& message) {
   session::AddInfoLine(s, message, session::LineKind::Failure);
 }
 
-bool LoadText(session::Session& s, const std::string& path, TextLoader loader, char mark, bool txt,
+bool LoadText(session::Session& s, const std::string& path, const TextFormat& format,
               LeftOut* left_out) {
   LoadState st;
   st.Limit = s.Chip.ChipFullSize;
   std::string error;
-  const bool ok = loader(path, s.Data.DataBuf, st, error);
+  const bool ok = format.Load(path, s.Data.DataBuf, st, error);
   s.Data.FileAccSum += st.AccSum;
   if (!ok) {
     s.ui.ErrorBox(error);
@@ -70,15 +81,30 @@ bool LoadText(session::Session& s, const std::string& path, TextLoader loader, c
   if (st.Refusal != kRecordOk) {
     RefuseLoad(
         s, base::Format(text::kLoadRefused, path.c_str(), static_cast<unsigned long long>(st.Line),
-                        RefusalReason(st.Refusal, mark).c_str()));
+                        RefusalReason(st.Refusal, format.Mark).c_str()));
     return false;
   }
   if (st.Stored == 0) {
     RefuseLoad(s, base::Format(text::kLoadEmpty, path.c_str()));
     return false;
   }
+  if (!st.Ended) {
+    // A file cut at a record boundary reads as a good one up to its end.
+    if (format.NeedsEndRecord) {
+      RefuseLoad(s, base::Format(text::kLoadCutShort, path.c_str()));
+      return false;
+    }
+    session::AddInfoLine(s, base::Format(text::kNoEndRecord, path.c_str()),
+                         session::LineKind::Warning);
+  }
+  // Nothing of it would reach the chip: programming would write erased bytes only.
+  if (s.Chip.ChipFullSize > 0 && st.Beyond == st.Stored) {
+    RefuseLoad(s, base::Format(text::kLoadNothingForChip, path.c_str(), st.BeyondFrom,
+                               s.Chip.ChipFullSize - 1));
+    return false;
+  }
   s.Data.FileStartAdr = st.Start;
-  s.Data.FileEndAdr = txt ? 0xFFFF : st.End;
+  s.Data.FileEndAdr = format.FixedEnd ? 0xFFFF : st.End;
   if (left_out) *left_out = {st.Beyond, st.BeyondFrom};
   return true;
 }
@@ -153,9 +179,9 @@ bool LoadDataFile(session::Session& s, const std::string& path, LeftOut* left_ou
   const std::string ext = UpperExtension(path);
   ResetChipRange(s);
   if (left_out) *left_out = {};
-  if (ext == ".HEX") return LoadText(s, path, LoadIntelHex, ':', false, left_out);
-  if (ext == ".TXT") return LoadText(s, path, LoadTxtFile, '@', true, left_out);
-  if (IsSRecordExtension(ext)) return LoadText(s, path, LoadSRecordFile, 'S', false, left_out);
+  if (ext == ".HEX") return LoadText(s, path, kIntelHexFormat, left_out);
+  if (ext == ".TXT") return LoadText(s, path, kTxtFormat, left_out);
+  if (IsSRecordExtension(ext)) return LoadText(s, path, kSRecordFormat, left_out);
   return LoadBinFile(s, path, d.FileEndAdr, left_out);
 }
 

@@ -21,8 +21,9 @@ struct LeftOut {
 };
 
 // Resets the file range and runs the loader the extension selects. False when the file
-// could not be opened or read, holds no data, or a line of it could not be read: the
-// message is shown and the load ends there.
+// could not be opened or read, holds no data or none for the chip, a line of it could not
+// be read, or it ends without the end record its format requires: the message is shown and
+// the load ends there.
 bool LoadDataFile(session::Session& s, const std::string& path, LeftOut* left_out = nullptr);
 
 void ResetChipRange(session::Session& s);

@@ -21,6 +21,13 @@ inline constexpr const char* kReadFileDataError = "Read File Data Error!";
 // A data file that is not wholly read is not loaded: the file, its line and why.
 inline constexpr base::Text kLoadRefused = NX_TR("data", "文件\"%s\"第%llu行%s，文件未加载！");
 inline constexpr base::Text kLoadEmpty = NX_TR("data", "文件\"%s\"中没有数据，文件未加载！");
+inline constexpr base::Text kLoadCutShort =
+    NX_TR("data", "文件\"%s\"没有结束记录，文件可能不完整，文件未加载！");
+inline constexpr base::Text kNoEndRecord =
+    NX_TR("data", "警告：文件\"%s\"没有结束记录（S7/S8/S9），请确认文件是否完整！");
+// The lowest address of the file's data, and the chip's last address.
+inline constexpr base::Text kLoadNothingForChip = NX_TR(
+    "data", "文件\"%s\"中没有本芯片的数据（数据从地址0x%.6x起，芯片尾地址0x%.6x），文件未加载！");
 inline constexpr base::Text kRefusedNoMark = NX_TR("data", "不是以\"%c\"开头的记录");
 inline constexpr base::Text kRefusedBadExtended = NX_TR("data", "扩展地址记录的地址域不为0");
 inline constexpr base::Text kRefusedBadSum = NX_TR("data", "校验和错误");
@@ -65,6 +72,17 @@ inline constexpr const char* kPrjBadSection = "> Data is Corrupted 2!";
 inline constexpr const char* kPrjOutsideBuffer =
     "> Project data 0x%llx..0x%llx lie outside the data buffer: no data loaded!";
 inline constexpr const char* kPrjTruncated = "%s: Read beyond end of file";
+// A project whose fields cannot be, or whose data are not those its sums were taken of.
+inline constexpr base::Text kPrjDamaged = NX_TR("data", "工程文件已损坏（%s），文件未加载！");
+inline constexpr base::Text kPrjNoSize = NX_TR("data", "芯片容量为0");
+inline constexpr base::Text kPrjWrongFamily = NX_TR("data", "芯片类型代码%u不是芯片%s的代码%u");
+inline constexpr base::Text kPrjSizeBeyondChip = NX_TR("data", "芯片容量%u字节大于芯片的%u字节");
+inline constexpr base::Text kPrjRangeBeyondChip =
+    NX_TR("data", "芯片范围0x%.6x..0x%.6x超出芯片的%u字节");
+inline constexpr base::Text kPrjSumsDiffer =
+    NX_TR("data",
+          "数据与文件中的校验和不符：文件ACC32/ACC/CRC = 0x%.8x/0x%.4x/0x%.4x，"
+          "数据 = 0x%.8x/0x%.4x/0x%.4x");
 
 // The data view's search and in-place edits.
 inline constexpr base::Text kViewCursor = NX_TR("data", "光标地址：0x%.8x");

@@ -1,10 +1,11 @@
 #include "data/firmware.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "base/file_io.h"
@@ -93,23 +94,28 @@ bool CheckFirmwareImage(session::FirmwareState& fw, std::span<const uint8_t> fil
 }
 
 void LoadFirmwareImage(session::Session& s, const std::string& path) {
-  if (std::string error; !base::MayOpen(path, error)) {
+  std::string error;
+  const int fd = base::OpenForReading(path, error);
+  if (fd < 0) {
     s.ui.ErrorBox(error);
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    s.ui.ErrorBox(path + ": " + std::strerror(errno));
     return;
   }
   // One byte more than fits tells a file that is too long.
   std::vector<uint8_t> file(base::kFwImageSize + 1);
-  in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  if (in.bad()) {
-    s.ui.ErrorBox(path + ": " + std::strerror(errno));
-    return;
+  size_t got = 0;
+  while (got < file.size()) {
+    const ssize_t n = read(fd, file.data() + got, file.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      s.ui.ErrorBox(path + ": " + std::strerror(errno));
+      close(fd);
+      return;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
   }
-  file.resize(static_cast<size_t>(in.gcount()));
+  close(fd);
+  file.resize(got);
   s.FirmwareLoaded = CheckFirmwareImage(s.Fw, file);
 }
 

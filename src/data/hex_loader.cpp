@@ -39,15 +39,24 @@ bool Judge(uint8_t result, LoadState& st) {
 
 bool HexFileLine(const TextLine& line, base::DataBuffer& buf, LoadState& st) {
   ++st.Line;
-  if (line.length == kHexEndLine.size() && line.text == kHexEndLine) return false;
+  if (line.length == kHexEndLine.size() && line.text == kHexEndLine) {
+    st.Ended = true;
+    return false;
+  }
   if (IsBlank(line)) return true;
-  return Judge(ParseHexRecord(line.text, buf, st), st);
+  const uint8_t result = ParseHexRecord(line.text, buf, st);
+  // An end record written otherwise (":00000001ff") ends the file as well, though the
+  // lines after it are still read.
+  if (result == kRecordOk && HexByteAt(line.text.data() + 7) == 0x01) st.Ended = true;
+  return Judge(result, st);
 }
 
 bool SRecordFileLine(const TextLine& line, base::DataBuffer& buf, LoadState& st) {
   ++st.Line;
   if (IsBlank(line)) return true;
-  return Judge(ParseSRecord(line.text, buf, st), st);
+  const uint8_t result = ParseSRecord(line.text, buf, st);
+  if (result == kRecordEnd) st.Ended = true;
+  return Judge(result, st);
 }
 
 uint8_t ParseHexRecord(std::string_view line, base::DataBuffer& buf, LoadState& st) {

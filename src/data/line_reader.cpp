@@ -70,12 +70,8 @@ FileSource::~FileSource() {
 
 bool FileSource::Open(const std::string& path, std::string& error) {
   path_ = path;
-  if (!base::MayOpen(path, error)) return false;
-  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) {
-    error = Reason(path, errno);
-    return false;
-  }
+  fd_ = base::OpenForReading(path, error);
+  if (fd_ < 0) return false;
   posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "data/project_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -20,6 +21,7 @@
 #include "data/chip_range.h"
 #include "data/data_summary.h"
 #include "data/data_texts.h"
+#include "data/range_sums.h"
 #include "session/log_lines.h"
 #include "session/panels.h"
 
@@ -32,9 +34,8 @@ constexpr std::string_view kSnMarker = "\x04";  // written and passed over
 constexpr const char* kSnSpare = "0x00000000";
 constexpr size_t kMaxPrjString = 0xFFFF;
 constexpr size_t kReadBlock = 1u << 20;
-constexpr size_t kDataChunk = 4u << 20;    // even: chunks end on a pair boundary
-constexpr size_t kFirstStage = 64u << 10;  // even, like every block the data are staged in
-constexpr size_t kWriteChunk = 1u << 20;   // even, and small enough to stay in the caches
+constexpr size_t kDataChunk = 4u << 20;   // even: chunks end on a pair boundary
+constexpr size_t kWriteChunk = 1u << 20;  // even, and small enough to stay in the caches
 constexpr size_t kEndFiller = 1024;
 
 // The ranges of the controls a loaded value is limited to.
@@ -135,24 +136,45 @@ PrjSource::~PrjSource() {
 bool PrjSource::Open(const std::string& path) {
   Close();
   path_ = path;
-  if (!base::MayOpen(path, error_)) return false;
-  file_ = std::fopen(path.c_str(), "rb");
+  const int fd = base::OpenForReading(path, error_);
+  if (fd < 0) return false;
+  file_ = fdopen(fd, "rb");
   if (!file_) {
     SystemError();
+    close(fd);
     return false;
   }
   std::setvbuf(file_, nullptr, _IONBF, 0);
   // No larger than the file: a small project does not pay for a block it never fills.
   struct stat st {};
-  sized_ = fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode);
-  buf_.resize(sized_ ? std::clamp<size_t>(static_cast<size_t>(st.st_size), 1, kReadBlock)
-                     : kReadBlock);
+  if (fstat(fileno(file_), &st) != 0) {
+    SystemError();
+    Close();
+    return false;
+  }
+  buf_.resize(std::clamp<size_t>(static_cast<size_t>(st.st_size), 1, kReadBlock));
   pos_ = len_ = 0;
   return true;
 }
 
+int64_t PrjSource::Tell() {
+  const long at = file_ ? std::ftell(file_) : -1;
+  if (at < 0) {
+    SystemError();
+    return -1;
+  }
+  return at - static_cast<int64_t>(len_ - pos_);
+}
+
+bool PrjSource::SeekTo(int64_t at) {
+  pos_ = len_ = 0;
+  if (file_ && at >= 0 && std::fseek(file_, at, SEEK_SET) == 0) return true;
+  SystemError();
+  return false;
+}
+
 bool PrjSource::Holds(uint64_t n) {
-  if (!sized_ || !file_) return true;
+  if (!file_) return true;
   struct stat st {};
   const long at = std::ftell(file_);
   if (fstat(fileno(file_), &st) != 0 || at < 0) {
@@ -625,7 +647,14 @@ void WriteFields(ProjectFields& v, PrjSink& out, seams::Platform& rng) {
 struct Refusal {
   std::string text;
   bool box = false;
+  bool logged = false;  // a box that the log tells as well
 };
+
+// A file whose fields cannot be or disagree with its data: in the box and in the log, as a
+// refused data file is.
+Refusal Damaged(const std::string& why) {
+  return {base::Format(text::kPrjDamaged, why.c_str()), true, true};
+}
 
 bool ReadNumber(PrjSource& in, Kind kind, uint32_t& v) {
   if (kind == Kind::Word) {
@@ -685,58 +714,121 @@ std::optional<Refusal> ReadFields(PrjSource& in, ProjectFields& v) {
   return std::nullopt;
 }
 
-// A file read and checked whole before any of it reaches the session. A regular file's
-// length shows that its data are all there, so they are read straight into the buffer once
-// everything else is applied: a copy of up to 128 MiB in fresh memory would cost more than
-// the whole load (first-touch page faults). A pipe's data are staged here instead.
+// A file read and checked whole before any of it reaches the session. The file's length
+// shows that its data are all there, and a first pass over them that they are the data the
+// file's sums were taken of; they are read again straight into the buffer once everything
+// else is applied: a copy of up to 128 MiB in fresh memory would cost more than the whole
+// load (first-touch page faults).
 struct LoadedProject {
   PrjSource in;
   ProjectFields fields;
   PairSpan pairs;
-  // Still under the keys, in blocks that start on a pair. They grow with what the file
-  // holds, so a file that claims more than it has costs only what it has.
-  std::vector<std::vector<uint8_t>> staged;
 };
 
-bool StageData(PrjSource& in, uint64_t total, std::vector<std::vector<uint8_t>>& blocks) {
-  size_t block = kFirstStage;
-  for (uint64_t done = 0; done < total;) {
-    auto& b = blocks.emplace_back(std::min<uint64_t>(block, total - done));
-    if (!in.Read(b.data(), b.size())) return false;
-    done += b.size();
-    block = std::min(2 * block, kDataChunk);
+// The sums a project records: over [0, last] of the buffer as a load leaves it, erased but
+// for the pairs, whose bytes are added in their order from the first pair's address.
+class ImageSums {
+ public:
+  ImageSums(int64_t last, int64_t first_pair) : end_(last + 1), at_(first_pair) {
+    Erased(std::min(first_pair, end_));
   }
-  return true;
+  void Add(std::span<const uint8_t> bytes) {
+    if (at_ < end_) {
+      const auto n = static_cast<size_t>(std::min<int64_t>(bytes.size(), end_ - at_));
+      const RangeSums part = SumRange(bytes.first(n), sums_.Crc16);
+      sums_.Crc16 = part.Crc16;
+      sums_.Acc32 += part.Acc32;
+    }
+    at_ += static_cast<int64_t>(bytes.size());
+  }
+  RangeSums Done() {
+    if (at_ < end_) Erased(end_ - at_);
+    at_ = end_;
+    return sums_;
+  }
+
+ private:
+  void Erased(int64_t n) {
+    if (n <= 0) return;
+    sums_.Crc16 = ContinueErased(sums_.Crc16, static_cast<uint64_t>(n));
+    sums_.Acc32 += static_cast<uint32_t>(static_cast<uint64_t>(n) * base::DataBuffer::kErased);
+  }
+  int64_t end_;
+  int64_t at_;
+  RangeSums sums_;
+};
+
+uint64_t DataBytes(const PairSpan& pairs) {
+  return pairs.InsideBuffer() ? 2 * pairs.Count : 0;
 }
 
-std::optional<Refusal> ParseProject(const std::string& path, std::string_view shown_chip,
-                                    LoadedProject& p) {
+int64_t SummedLast(uint32_t start, uint32_t end) {
+  return std::min<int64_t>(SignedAdr(end) - SignedAdr(start), base::DataBuffer::kSize - 1);
+}
+
+// The sums of the data as a load of the file puts them into the buffer, and a return to
+// where the data begin.
+bool SumData(LoadedProject& p, RangeSums& out) {
   auto& in = p.in;
-  if (!in.Open(path)) return Refusal{in.Error(), true};
-  if (auto refused = ReadFields(in, p.fields)) return refused;
-  p.pairs = PairsAfterLoad(shown_chip, p.fields);
-  if (!p.pairs.InsideBuffer()) return Refusal{OutsideBufferText(p.pairs)};
+  const int64_t at = in.Tell();
+  if (at < 0) return false;
+  const auto key1 = static_cast<uint8_t>(p.fields.key1);
+  const auto key2 = static_cast<uint8_t>(p.fields.key2);
   const uint64_t total = 2 * p.pairs.Count;
-  if (!in.Holds(total) || (!in.Sized() && !StageData(in, total, p.staged))) {
-    return Refusal{in.Error(), true};
+  ImageSums sums(SummedLast(p.fields.start, p.fields.end), p.pairs.First);
+  std::vector<uint8_t> chunk(std::min<uint64_t>(kDataChunk, total));
+  for (uint64_t done = 0; done < total;) {
+    const auto n = static_cast<size_t>(std::min<uint64_t>(chunk.size(), total - done));
+    if (!in.Read(chunk.data(), n)) return false;
+    XorPairs(chunk.data(), chunk.data(), n, key1, key2);
+    sums.Add({chunk.data(), n});
+    done += n;
+  }
+  out = sums.Done();
+  return in.SeekTo(at);
+}
+
+// Fields no saved project can hold: a chip of no size, a range beyond the chip, a family
+// that is not the named chip's.
+std::optional<Refusal> CheckFields(const session::Session& s, const ProjectFields& f) {
+  if (f.size == 0) return Damaged(std::string(text::kPrjNoSize));
+  const chips::ChipEntry* entry = f.chip_name.empty() ? nullptr : chips::FindChipEntry(f.chip_name);
+  if (entry && f.family != entry->ChipFamily) {
+    return Damaged(base::Format(text::kPrjWrongFamily, f.family, f.chip_name.c_str(),
+                                static_cast<unsigned>(entry->ChipFamily)));
+  }
+  const uint32_t full = chips::ProjectChipFullSize(s, f.chip_name, f.size);
+  if (f.size > full) return Damaged(base::Format(text::kPrjSizeBeyondChip, f.size, full));
+  if (EmptyRange(f.start, f.end) || f.end >= full) {
+    return Damaged(base::Format(text::kPrjRangeBeyondChip, f.start, f.end, full));
   }
   return std::nullopt;
 }
 
-// The data into the buffer at the pairs' place, from the file or from the staged blocks.
+std::optional<Refusal> ParseProject(const session::Session& s, const std::string& path,
+                                    LoadedProject& p) {
+  auto& in = p.in;
+  if (!in.Open(path)) return Refusal{in.Error(), true};
+  if (auto refused = ReadFields(in, p.fields)) return refused;
+  const ProjectFields& f = p.fields;
+  p.pairs = PairsAfterLoad(chips::ChosenName(s), f);
+  if (!p.pairs.InsideBuffer()) return Refusal{OutsideBufferText(p.pairs)};
+  if (auto refused = CheckFields(s, f)) return refused;
+  RangeSums got;
+  if (!in.Holds(2 * p.pairs.Count) || !SumData(p, got)) return Refusal{in.Error(), true};
+  if (got.Acc32 != f.acc32 || (got.Acc32 & 0xFFFF) != f.acc16 || got.Crc16 != f.crc16) {
+    return Damaged(base::Format(text::kPrjSumsDiffer, f.acc32, f.acc16, f.crc16, got.Acc32,
+                                got.Acc32 & 0xFFFF, static_cast<unsigned>(got.Crc16)));
+  }
+  return std::nullopt;
+}
+
+// The data into the buffer at the pairs' place.
 bool TakeData(base::DataBuffer& buf, LoadedProject& p) {
   const auto key1 = static_cast<uint8_t>(p.fields.key1);
   const auto key2 = static_cast<uint8_t>(p.fields.key2);
   const auto first = static_cast<uint64_t>(p.pairs.First);
   const uint64_t total = 2 * p.pairs.Count;
-  if (!p.in.Sized()) {
-    uint64_t at = first;
-    for (const auto& b : p.staged) {
-      XorPairs(b.data(), buf.Span(at, b.size()).data(), b.size(), key1, key2);
-      at += b.size();
-    }
-    return true;
-  }
   for (uint64_t done = 0; done < total;) {
     const auto dst = buf.Span(first + done, std::min<uint64_t>(kDataChunk, total - done));
     if (!p.in.Read(dst.data(), dst.size())) return false;
@@ -769,16 +861,28 @@ std::optional<Refusal> ApplyProject(session::Session& s, LoadedProject& p) {
   return std::nullopt;
 }
 
+// The sums of the data the file will hold, taken now: those last shown may be of another
+// range or of bytes changed since.
+void TakeDataSums(const session::Session& s, ProjectFields& v) {
+  const auto& d = s.Data;
+  const PairSpan pairs = PairsOf(d);
+  ImageSums sums(SummedLast(d.ChipStartAdr, d.ChipEndAdr), pairs.First);
+  if (const uint64_t n = DataBytes(pairs); n > 0) {
+    sums.Add(d.DataBuf.View(static_cast<uint64_t>(pairs.First), n));
+  }
+  const RangeSums r = sums.Done();
+  v.acc32 = r.Acc32;
+  v.acc16 = r.Acc32 & 0xFFFF;
+  v.crc16 = r.Crc16;
+}
+
 // Every field up to the two keys; the keys are drawn here.
 void BuildProjectHead(session::Session& s, PrjSink& out, uint8_t& key1, uint8_t& key2) {
   ProjectFields v = Capture(s);
+  TakeDataSums(s, v);
   WriteFields(v, out, s.platform);
   key1 = static_cast<uint8_t>(v.key1);
   key2 = static_cast<uint8_t>(v.key2);
-}
-
-uint64_t DataBytes(const PairSpan& pairs) {
-  return pairs.InsideBuffer() ? 2 * pairs.Count : 0;
 }
 
 }  // namespace
@@ -838,11 +942,12 @@ bool WriteProjectFile(session::Session& s, const std::string& path, std::string&
 
 bool ReadProjectFile(session::Session& s, const std::string& path) {
   LoadedProject p;
-  auto refused = ParseProject(path, chips::ChosenName(s), p);
+  auto refused = ParseProject(s, path, p);
   if (!refused) refused = ApplyProject(s, p);
   if (!refused) return true;
   if (refused->box) {
     s.ui.ErrorBox(refused->text);
+    if (refused->logged) session::AddInfoLine(s, refused->text, session::LineKind::Failure);
   } else {
     session::AddDirectLine(s, refused->text);
   }

@@ -55,11 +55,12 @@ class PrjSource {
   bool ReadWord(uint16_t& v);
   bool ReadDWord(uint32_t& v);
   bool Skip(size_t n);
-  // Whether `n` more bytes are there to read, as a regular file's length tells before they
-  // are read; false with `Error()` set when the file ends before them. A pipe or a device,
-  // whose end shows only when it comes (`Sized()` false), is taken at its word.
+  // Whether `n` more bytes are there to read, as the file's length tells before they are
+  // read; false with `Error()` set when the file ends before them.
   bool Holds(uint64_t n);
-  bool Sized() const { return sized_; }
+  // Where the next byte is read from, and a return there.
+  int64_t Tell();
+  bool SeekTo(int64_t at);
   const std::string& Error() const { return error_; }
 
  private:
@@ -72,7 +73,6 @@ class PrjSource {
   std::vector<uint8_t> buf_;
   size_t pos_ = 0;
   size_t len_ = 0;
-  bool sized_ = false;
   std::string error_;
 };
 
@@ -84,8 +84,9 @@ void BuildProjectFile(session::Session& s, PrjSink& out);
 // Writes the file whole or not at all; false with `error` set when it cannot be written.
 bool WriteProjectFile(session::Session& s, const std::string& path, std::string& error);
 // Reads a project back into the session and its controls, all of it or, for a file that
-// cannot be read to its end or is not a project, none of it (the reason in a box or a log
-// line). True when it was applied.
+// cannot be read to its end, is not a project, holds fields no save gives or data that
+// differ from its checksums, none of it (the reason in a box or a log line, or both). True
+// when it was applied.
 bool ReadProjectFile(session::Session& s, const std::string& path);
 
 // "Project" > "保存为Quorix工程文件" and "打开Quorix工程文件".

@@ -45,6 +45,9 @@ struct LoadState {
   uint64_t Limit = std::numeric_limits<uint64_t>::max();
   uint64_t Beyond = 0;
   uint32_t BeyondFrom = kNoStart;  // the lowest of them
+  // The file's end record (Intel HEX type 01, S7/S8/S9, TI-TXT 'q') was read: a file without
+  // one may have been cut short.
+  bool Ended = false;
 };
 
 uint8_t ParseHexRecord(std::string_view line, base::DataBuffer& buf, LoadState& st);

@@ -122,7 +122,10 @@ bool TxtFileLine(const TextLine& line, base::DataBuffer& buf, LoadState& st) {
     st.Refusal = check;
     return false;
   }
-  return ParseTxtLine(line.text, line.length, buf, st);
+  if (ParseTxtLine(line.text, line.length, buf, st)) return true;
+  // 'q' ends the file; a line that ends it otherwise has said why.
+  if (st.Refusal == kRecordOk) st.Ended = true;
+  return false;
 }
 
 bool LoadTxtFile(const std::string& path, base::DataBuffer& buf, LoadState& st,

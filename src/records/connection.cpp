@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 #include "base/file_io.h"
 #include "base/text_format.h"
@@ -299,12 +300,22 @@ bool OwnerOnly(const std::string& path, std::string& error) {
 }
 
 bool ReadConnectionFile(const std::string& path, std::string& text, std::string& error) {
-  if (!OwnerOnly(path, error) || !base::MayOpen(path, error)) return false;
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
+  if (!OwnerOnly(path, error)) return false;
+  const int fd = base::OpenForReading(path, error);
+  if (fd < 0) return false;
+  std::string whole;
+  char block[4096];
+  for (ssize_t n; (n = ::read(fd, block, sizeof block)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = path + ": cannot be read";
+      ::close(fd);
+      return false;
+    }
+    whole.append(block, static_cast<size_t>(n));
   }
+  ::close(fd);
+  std::istringstream in(whole);
   for (std::string line; std::getline(in, line);) {
     line = Trimmed(line);
     if (line.empty() || line[0] == '#') continue;

@@ -3,6 +3,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -180,6 +181,11 @@ bool RecordDb::OpenLocalSteps(const QString& path, std::string& error, int64_t m
   QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name_);
   if (!db.isValid()) {
     error = "the SQLite driver of Qt SQL (QSQLITE) is not installed";
+    return false;
+  }
+  // SQLite would wait for ever on a FIFO of that name. The callers name the file.
+  if (std::string why; !base::IsRegularOrAbsent(path.toStdString(), why)) {
+    error = why.substr(std::min(why.size(), path.toStdString().size() + 2));
     return false;
   }
   db.setDatabaseName(path);

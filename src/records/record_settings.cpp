@@ -1,10 +1,23 @@
 #include "records/record_settings.h"
 
+#include <QStandardPaths>
+#include <cstdio>
 #include <filesystem>
+
+#include "base/file_io.h"
 
 namespace nx::records {
 
 QSettings ProgramSettings() {
+  // Where QSettings keeps them on Linux, asked before it opens the file.
+  const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                       "/VarnixNX/nxprog.conf";
+  if (std::string error; !base::IsRegularOrAbsent(path.toStdString(), error)) {
+    // A FIFO there would hold every start: the settings are neither read nor kept, and a
+    // name below it fails at once.
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return QSettings(path + "/unusable", QSettings::IniFormat);
+  }
   return QSettings(QSettings::NativeFormat, QSettings::UserScope, "VarnixNX", "nxprog");
 }
 

@@ -1,7 +1,9 @@
 // Files held open under record locks are never opened by another part of the program:
-// every name that reaches one of them is refused, everything else passes, and a saved file
-// or a loaded one that names them leaves them untouched.
+// every name that reaches one of them is refused, as is every name of what is no regular
+// file; everything else passes, and a saved file or a loaded one that names them leaves them
+// untouched.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -87,6 +89,37 @@ TEST_F(HeldFiles, LoadingAHeldFileIsRefusedWithTheReason) {
   ASSERT_FALSE(h->ui.error_boxes.empty());
   EXPECT_NE(h->ui.error_boxes.back().find("the production record"), std::string::npos)
       << h->ui.error_boxes.back();
+}
+
+// A FIFO would block the open (and its reads never end), a device or a folder holds no file:
+// only a regular file is opened, a name that does not exist yet may be created.
+TEST_F(HeldFiles, NamesThatAreNoRegularFileAreRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(Path("fifo").c_str(), Path("link-to-fifo").c_str()), 0);
+  ASSERT_EQ(mkdir(Path("folder").c_str(), 0700), 0);
+  struct Case {
+    std::string path;
+    bool regular;
+  };
+  const Case cases[] = {
+      {Path("fifo"), false}, {Path("link-to-fifo"), false}, {Path("folder"), false},
+      {"/dev/null", false},  {Path("image.bin"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string error;
+    EXPECT_EQ(MayOpen(c.path, error), c.regular);
+    const int fd = nx::base::OpenForReading(c.path, error);
+    EXPECT_EQ(fd >= 0, c.regular);
+    if (fd >= 0) close(fd);
+    if (!c.regular) {
+      EXPECT_TRUE(error.starts_with(c.path + ": 不是普通文件")) << error;
+    }
+  }
+  std::string error;
+  EXPECT_TRUE(MayOpen(Path("not-there"), error));
+  EXPECT_LT(nx::base::OpenForReading(Path("not-there"), error), 0);
+  EXPECT_EQ(error, Path("not-there") + ": No such file or directory");
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(FileLoad, ExtensionChoosesTheLoader) {
       {"a.S28", srec, 0xAB, 0x10},
       {"a.s37", srec, 0xAB, 0x10},
       {"a.srec", srec, 0xAB, 0x10},
-      {"a.txt", "@10\nAB\n", 0xAB, 0x10},
+      {"a.txt", "@10\nAB\nq\n", 0xAB, 0x10},
       {"a.bin", hex, static_cast<uint8_t>(hex[0x10]), 0},
       {"a.hex.bin", hex, static_cast<uint8_t>(hex[0x10]), 0},
       {"noext", hex, static_cast<uint8_t>(hex[0x10]), 0},
@@ -189,6 +189,70 @@ TEST_F(FileLoad, FileWithoutDataIsRefused) {
   }
 }
 
+// A file cut at a record boundary reads as a good one up to where it stops: Intel HEX and
+// TI-TXT must end with their end record; S-records, which often go without, load with a
+// warning. A file whose data all lie beyond the chip holds nothing to program.
+TEST_F(FileLoad, FileWithoutItsEndOrWithNothingForTheChipIsRefused) {
+  const std::string data = HexData(0x10, {1, 2}) + "\n";
+  struct Case {
+    std::string name, content, why;
+  };
+  const Case cases[] = {
+      {"cut.hex", data, "没有结束记录，文件可能不完整"},
+      {"cut.hex", data + ":00000001F\n", "第2行记录不完整"},
+      {"cut.txt", "@10\n01 02\n", "没有结束记录，文件可能不完整"},
+      {"far.hex", HexData(0x200, {1}) + "\n:00000001FF\n",
+       "中没有本芯片的数据（数据从地址0x000200起，芯片尾地址0x0001ff）"},
+      {"far.s19", nxtest::SRecord('1', 2, 0x300, {1}) + "\nS9030000FC\n",
+       "中没有本芯片的数据（数据从地址0x000300起，芯片尾地址0x0001ff）"},
+      {"far.txt", "@1000\n01\nq\n",
+       "中没有本芯片的数据（数据从地址0x001000起，芯片尾地址0x0001ff）"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + ": " + c.content);
+    UseChip(0xA0, 0x200);
+    h.ui.error_boxes.clear();
+    Load(c.name, c.content);
+    ASSERT_EQ(h.ui.error_boxes.size(), 1u);
+    EXPECT_EQ(h.ui.error_boxes[0], "文件\"" + path + "\"" + c.why + "，文件未加载！");
+    EXPECT_EQ(s.Log.Lines().back(), "> 14:05:09 " + h.ui.error_boxes[0]);
+    EXPECT_EQ(s.DataLoaded, 0);
+  }
+}
+
+TEST_F(FileLoad, FilesWithTheirEndRecordLoadAndSRecordsWithoutOneWithAWarning) {
+  const std::string data = HexData(0x10, {1, 2}) + "\n";
+  const std::string srec = nxtest::SRecord('1', 2, 0x10, {1, 2}) + "\n";
+  const std::string no_end_warning =
+      "警告：文件\"%s\"没有结束记录（S7/S8/S9），请确认文件是否完整！";
+  struct Case {
+    std::string name, content;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"a.hex", data + ":00000001FF\n", false},
+      {"a.hex", data + ":00000001ff\n", false},              // the end record in lower case
+      {"a.hex", data + ":00000001FF\n" + ":0000\n", false},  // nothing after it is read
+      {"a.txt", "@10\n01 02\n  q\n", false},
+      {"a.s19", srec + "S9030000FC\n", false},
+      {"a.s28", srec + "S804000000FB\n", false},
+      {"a.s19", srec, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + ": " + c.content);
+    UseChip(0xA0, 0x200);
+    h.ui.error_boxes.clear();
+    const size_t from = s.Log.Lines().size();
+    Load(c.name, c.content);
+    EXPECT_TRUE(h.ui.error_boxes.empty());
+    EXPECT_EQ(s.DataLoaded, 1);
+    EXPECT_EQ(s.Data.DataBuf.At(0x11), 2);
+    const auto lines = LogFrom(from);
+    const std::string warning = "> 14:05:09 " + base::Format(no_end_warning.c_str(), path.c_str());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), warning), c.warned ? 1 : 0);
+  }
+}
+
 // The chip range leaves out what lies beyond the chip; the log says how much and from where.
 TEST_F(FileLoad, DataBeyondTheChipIsToldAsAWarning) {
   struct Case {
@@ -196,9 +260,10 @@ TEST_F(FileLoad, DataBeyondTheChipIsToldAsAWarning) {
   };
   const Case cases[] = {
       {"big.bin", std::string(1000, '\x01'), "488字节数据超出芯片容量（从地址0x000200起）"},
-      {"big.hex", HexData(0x1F8, std::vector<uint8_t>(16, 1)) + "\n" + HexData(0x400, {1}),
+      {"big.hex",
+       HexData(0x1F8, std::vector<uint8_t>(16, 1)) + "\n" + HexData(0x400, {1}) + "\n:00000001FF\n",
        "9字节数据超出芯片容量（从地址0x000200起）"},
-      {"big.txt", "@300\n01 02\n", "2字节数据超出芯片容量（从地址0x000300起）"},
+      {"big.txt", "@1FF\n01 02 03\nq\n", "2字节数据超出芯片容量（从地址0x000200起）"},
   };
   for (const auto& c : cases) {
     UseChip(192, 512);
@@ -217,7 +282,7 @@ TEST_F(FileLoad, DataBeyondTheChipIsToldAsAWarning) {
 }
 
 TEST_F(FileLoad, TxtEndAddressIsAlwaysFFFF) {
-  UseChip(0xA0, 0x100);
+  UseChip(0xA0, 0x2000);
   Load("t.txt", "@1000\n01 02 03\nq\n");
   EXPECT_EQ(s.Data.FileStartAdr, 0x1000u);
   EXPECT_EQ(s.Data.FileEndAdr, 0xFFFFu);

@@ -12,10 +12,12 @@
 #include <string_view>
 
 #include "app/commands_production.h"
+#include "base/frame_sums.h"
 #include "chips/chip_catalogue.h"
 #include "chips/chip_change.h"
 #include "chips/chip_options.h"
 #include "chips/chip_texts.h"
+#include "data/checksums.h"
 #include "data/data_summary.h"
 #include "data_fixture.h"
 #include "session/panels.h"
@@ -240,6 +242,46 @@ TEST_F(ProjectTest, AChipOf64MiBKeepsItsSizeWhetherItWasShownOrNot) {
     EXPECT_EQ(fresh->s.Chip.ChipFullSize, 64u * 1024 * 1024);
     for (const auto& ch : fresh->s.Ch) EXPECT_EQ(ch.EndAdr, static_cast<int32_t>(kLargeKB));
   }
+}
+
+// A project holds the range trimmed to its data; the chip it names is shown and set up as
+// large as it is, as when the chip is chosen and the data loaded.
+TEST_F(ProjectTest, AChipTrimmedToItsDataComesBackWithItsOwnSize) {
+  constexpr const char* kLarge = "W25x128xx";  // 16 MiB
+  const auto load_data = [](session::Session& t) {
+    t.Data.DataBuf.Fill(0, 0x80000, 0x5A);
+    t.DataLoaded = 1;
+    data::ShowDataSummary(t);
+  };
+  chips::ChooseChip(s, *chips::FindChipEntry(kLarge));
+  load_data(s);
+  ASSERT_EQ(s.Data.ChipEndAdr, 0x7FFFFu);
+  const std::string path = Save(s, "trimmed.qrp");
+
+  auto fresh = LoadFresh(path);
+  const session::Session& b = fresh->s;
+  ASSERT_EQ(b.DataLoaded, 1);
+  const auto lines = b.Log.Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "> 14:05:09 Chip Main Flash is 16384KB/16MB."),
+            lines.end());
+  for (const auto& line : lines) EXPECT_EQ(line.find("524288B/512KB"), std::string::npos);
+  EXPECT_EQ(b.Ctl.lbFlashSize.Caption, s.Ctl.lbFlashSize.Caption);
+  EXPECT_EQ(b.Chip.LargeFlash, s.Chip.LargeFlash);
+  EXPECT_EQ(b.Ctl.ComBoxWPF.Visible, s.Ctl.ComBoxWPF.Visible);
+  EXPECT_EQ(Snapshot(b), Snapshot(s));
+  EXPECT_EQ(b.Chip.ChipSizeKB, s.Chip.ChipSizeKB);
+}
+
+// The sums last shown may be of another range or of bytes changed since: the file holds
+// those of its own data, and loads back.
+TEST_F(ProjectTest, ASaveRecordsTheSumsOfTheDataItHolds) {
+  SetUpProject(s);
+  s.Data.DataBuf.Set(0x100, static_cast<uint8_t>(~s.Data.DataBuf.At(0x100)));
+  const std::string path = Save(s, "changed.qrp");
+  auto fresh = LoadFresh(path);
+  ASSERT_EQ(fresh->s.DataLoaded, 1) << fresh->ui.error_boxes.at(0);
+  EXPECT_EQ(fresh->s.Data.DataBuf.At(0x100), s.Data.DataBuf.At(0x100));
+  EXPECT_EQ(fresh->s.Data.ChipAcc32, data::ChipRangeSums(s).Acc32);
 }
 
 TEST_F(ProjectTest, LoadReplacesDataOfAnEarlierLargerFile) {
@@ -508,6 +550,20 @@ uint8_t DataByte(uint64_t adr) {
   return static_cast<uint8_t>(adr * 13 + (adr >> 7));
 }
 
+// `v` with the sums a file of it holds: over [0, end - start] of the buffer as the file's
+// data leave it, erased but for the pairs.
+FileValues Summed(FileValues v) {
+  std::vector<uint8_t> image(v.end - v.start + 1, 0xFF);
+  const uint64_t first = 2 * uint64_t{v.start};
+  for (uint64_t a = first; a < first + 2 * PairsOfTheFormat(v.start, v.end); ++a) {
+    if (a < image.size()) image[a] = DataByte(a);
+  }
+  v.acc32 = base::ByteSum32(image, 0, image.size() - 1);
+  v.acc16 = static_cast<uint16_t>(v.acc32);
+  v.crc16 = base::FrameCheck16(image, 0, image.size() - 1);
+  return v;
+}
+
 class FileBytes {
  public:
   explicit FileBytes(uint8_t random_from) : random_(random_from) {}
@@ -725,13 +781,12 @@ void ShowChipOfTheFile(session::Session& s, const FileValues& v) {
 }
 
 TEST_F(ProjectTest, AFileBuiltByHandFromTheFormatLoadsEverySetting) {
-  const FileValues v;
-  for (Source how : {Source::File, Source::Pipe}) {
-    SCOPED_TRACE(how == Source::File ? "file" : "pipe");
+  const FileValues v = Summed({});
+  {
     ShowChipOfTheFile(s, v);
     s.Ctl.CheckBoxWRP.Checked = false;
     s.Data.DataBuf.Fill(0, 0x4000, 0x00);
-    ASSERT_TRUE(data::ReadProjectFile(s, Offer(WholeFile(v), how)));
+    ASSERT_TRUE(data::ReadProjectFile(s, Offer(WholeFile(v), Source::File)));
     EXPECT_TRUE(h.ui.error_boxes.empty());
     for (const Landed& c : LandedOf(v)) EXPECT_EQ(c.got(s), c.want) << c.what;
     EXPECT_EQ(s.Ctl.MCUNameEdit.Text, v.chip);
@@ -751,7 +806,7 @@ TEST_F(ProjectTest, AFileBuiltByHandFromTheFormatLoadsEverySetting) {
 }
 
 TEST(ProjectFormat, TheWriterWritesTheFileBuiltByHand) {
-  const FileValues v;
+  const FileValues v = Summed({});
   nxtest::FakeUi ui;
   CountingRandom rng(7);
   nxtest::FakeSerialPort p1, p2;
@@ -760,8 +815,9 @@ TEST(ProjectFormat, TheWriterWritesTheFileBuiltByHand) {
   auto& c = s.Ctl;
   c.MCUNameEdit.Text = v.chip;
   c.ProductEditX.Text = "/data/固件.bin";
-  s.Data.ChipAcc16 = v.acc16;
-  s.Data.ChipCrc16 = v.crc16;
+  // The sums last shown are of another range: the file holds those of its data.
+  s.Data.ChipAcc16 = static_cast<uint16_t>(v.acc16 + 1);
+  s.Data.ChipCrc16 = static_cast<uint16_t>(v.crc16 + 1);
   s.Chip.ChipSizeKB = v.size_kb;
   s.Chip.PageSize = v.page;
   s.SpareWord = v.spare_word;
@@ -775,7 +831,7 @@ TEST(ProjectFormat, TheWriterWritesTheFileBuiltByHand) {
   s.Chip.ChipParams = v.params;
   s.EepromProtect = v.protect;
   s.SpareByte4 = v.spare4;
-  s.Data.ChipAcc32 = v.acc32;
+  s.Data.ChipAcc32 = v.acc32 + 1;
   s.SpareByte2 = v.spare2;
   s.SpareByte3 = v.spare3;
   s.OpFlags = v.opflags;
@@ -842,6 +898,7 @@ TEST_F(ProjectTest, LoadedValuesAreLimitedToTheirControls) {
     SCOPED_TRACE(c.what);
     FileValues v;
     c.put(v);
+    v = Summed(v);
     ShowChipOfTheFile(s, v);
     ASSERT_TRUE(data::ReadProjectFile(s, Rewrite("limits.qrp", WholeFile(v))));
     EXPECT_EQ(c.got(s), c.want);
@@ -908,7 +965,9 @@ class RefusedLoadTest : public ProjectTest {
     data::LoadFromQuorixProjectClick(s);
     EXPECT_TRUE(MarkOf(s) == before);
     if (h.ui.error_boxes.size() == boxes + 1) {
-      EXPECT_EQ(s.Log.Lines().size(), lines + 1);
+      // A damaged file is told in the log as well; a file that cannot be read only in the box.
+      const bool told = s.Log.Lines().back().ends_with(h.ui.error_boxes.back());
+      EXPECT_EQ(s.Log.Lines().size(), lines + (told ? 2 : 1));
       return h.ui.error_boxes.back();
     }
     EXPECT_EQ(h.ui.error_boxes.size(), boxes);
@@ -922,6 +981,7 @@ TEST_F(RefusedLoadTest, AFileCutAtAnyFieldOrInsideTheDataChangesNothing) {
   FileValues v;
   v.start = 0;
   v.end = v.size - 1;
+  v = Summed(v);
   FileBytes layout(7);
   const auto whole = WholeFile(v, 7, &layout);
   std::vector<size_t> cuts;
@@ -934,14 +994,10 @@ TEST_F(RefusedLoadTest, AFileCutAtAnyFieldOrInsideTheDataChangesNothing) {
   for (size_t in_data : {size_t{1}, size_t{2}, size_t{999}, data_bytes - 1}) {
     cuts.push_back(layout.data + in_data);
   }
-  for (Source how : {Source::File, Source::Pipe}) {
-    for (size_t cut : cuts) {
-      SCOPED_TRACE(std::string(how == Source::File ? "file" : "pipe") + " cut at " +
-                   std::to_string(cut));
-      const std::string said =
-          LoadRefused({whole.begin(), whole.begin() + static_cast<long>(cut)}, how);
-      EXPECT_NE(said.find("Read beyond end of file"), std::string::npos) << said;
-    }
+  for (size_t cut : cuts) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    const std::string said = LoadRefused({whole.begin(), whole.begin() + static_cast<long>(cut)});
+    EXPECT_NE(said.find("Read beyond end of file"), std::string::npos) << said;
   }
   // The whole data without the end filler is a whole project: it loads, over the same session.
   const SessionMark before = MarkOf(s);
@@ -956,6 +1012,67 @@ TEST_F(RefusedLoadTest, AFileCutAtAnyFieldOrInsideTheDataChangesNothing) {
   for (const std::string& line : LogFrom(lines)) {
     EXPECT_EQ(line.find(chips::text::kDataDropped), std::string::npos) << line;
   }
+}
+
+// A pipe's reads may wait for ever: only a regular file is read, whole as it is.
+TEST_F(RefusedLoadTest, AWholeProjectBehindAPipeIsRefusedAndChangesNothing) {
+  SetUpProject(s);
+  FileValues v;
+  v.start = 0;
+  v.end = v.size - 1;
+  const std::string said = LoadRefused(WholeFile(v), Source::Pipe);
+  EXPECT_NE(said.find(": 不是普通文件"), std::string::npos) << said;
+}
+
+// A flipped bit in a field or in the data must not program wrong bytes: a file whose fields
+// no save can give, or whose data are not those its sums were taken of, is refused whole.
+TEST_F(RefusedLoadTest, AFileWithImpossibleFieldsOrDataUnlikeItsSumsChangesNothing) {
+  SetUpProject(s);
+  FileValues good;  // 0x700 bytes of a 24xx16, 2048 bytes
+  good.start = 0;
+  good.end = good.size - 1;
+  good = Summed(good);
+  FileBytes layout(7);
+  WholeFile(good, 7, &layout);
+  struct Case {
+    const char* what;
+    void (*change)(FileValues&);
+    size_t flip;  // a byte of the file from the data's first key on, else 0
+    const char* why;
+  };
+  const Case cases[] = {
+      {"size 0", [](FileValues& v) { v.size = 0; }, 0, "芯片容量为0"},
+      {"size beyond the chip", [](FileValues& v) { v.size = v.end = 0xFFF; }, 0,
+       "芯片容量4095字节大于芯片的2048字节"},
+      {"end beyond the chip", [](FileValues& v) { v.end = 0x800; }, 0,
+       "芯片范围0x000000..0x000800超出芯片的2048字节"},
+      {"start after end", [](FileValues& v) { v.start = 0x10, v.end = 0xF; }, 0,
+       "芯片范围0x000010..0x00000f超出芯片的2048字节"},
+      {"family", [](FileValues& v) { v.family = 176; }, 0,
+       "芯片类型代码176不是芯片24xx16的代码160"},
+      {"byte sum", [](FileValues& v) { v.acc32 ^= 0x10000; }, 0, "数据与文件中的校验和不符"},
+      {"16-bit sum", [](FileValues& v) { v.acc16 ^= 1; }, 0, "数据与文件中的校验和不符"},
+      {"check value", [](FileValues& v) { v.crc16 ^= 0x8000; }, 0, "数据与文件中的校验和不符"},
+      {"first key", nullptr, 0, "数据与文件中的校验和不符"},
+      {"second key", nullptr, 1, "数据与文件中的校验和不符"},
+      {"first data byte", nullptr, 2, "数据与文件中的校验和不符"},
+      {"last data byte", nullptr, 2 + 0x6FF, "数据与文件中的校验和不符"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileValues v = good;
+    if (c.change) c.change(v);
+    auto file = WholeFile(v, 7);
+    if (!c.change) file[layout.data - 2 + c.flip] ^= 0x01;
+    const std::string said = LoadRefused(file);
+    EXPECT_TRUE(said.starts_with(std::string("工程文件已损坏（") + c.why)) << said;
+    EXPECT_TRUE(said.ends_with("），文件未加载！")) << said;
+  }
+  // The same file unchanged loads.
+  h.ui.next_file = Rewrite("good.qrp", WholeFile(good, 7));
+  data::LoadFromQuorixProjectClick(s);
+  EXPECT_EQ(s.DataLoaded, 1);
+  EXPECT_EQ(s.Ctl.MCUNameEdit.Text, good.chip);
 }
 
 TEST_F(RefusedLoadTest, GarbageAfterAValidHeaderChangesNothing) {

@@ -2,8 +2,10 @@
 // the run with status 1 and the file, line and reason before any chip is touched; data
 // beyond the chip are left out with a warning in the log.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QStringList>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,8 @@ TEST_F(Cli, AFileNotWhollyReadIsRefusedBeforeAnyChipIsTouched) {
   auto sim = TwoUnits();
   ASSERT_EQ(sim->Ports().size(), 2u);
   const std::string srec = nxtest::SRecord('1', 2, 0, {1, 2}) + "\nS1050010AABB00\nS9030000FC\n";
+  const std::string hex = IntelHex(Random(512 * 1024, 33));
+  const std::string half = hex.substr(0, hex.find('\n', hex.size() / 2) + 1);
   const Refused cases[] = {
       {"badsum.hex", WithBadChecksum(IntelHex(Random(512 * 1024, 31)), 6),
        "文件\"badsum.hex\"第6行校验和错误，文件未加载！"},
@@ -55,6 +59,11 @@ TEST_F(Cli, AFileNotWhollyReadIsRefusedBeforeAnyChipIsTouched) {
       {"bad.txt", "@0\n01 02 0\nq\n", "文件\"bad.txt\"第2行有不成对的十六进制字符，文件未加载！"},
       {"empty.bin", "", "文件\"empty.bin\"中没有数据，文件未加载！"},
       {"end.hex", ":00000001FF\n", "文件\"end.hex\"中没有数据，文件未加载！"},
+      {"half.hex", half, "文件\"half.hex\"没有结束记录，文件可能不完整，文件未加载！"},
+      {"noq.txt", "@0\n01 02\n", "文件\"noq.txt\"没有结束记录，文件可能不完整，文件未加载！"},
+      {"far.hex", nxtest::HexLinear(0x0100) + "\n" + nxtest::HexData(0, {1}) + "\n:00000001FF\n",
+       "文件\"far."
+       "hex\"中没有本芯片的数据（数据从地址0x1000000起，芯片尾地址0x07ffff），文件未加载！"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,6 +78,15 @@ TEST_F(Cli, AFileNotWhollyReadIsRefusedBeforeAnyChipIsTouched) {
   }
 }
 
+TEST_F(Cli, AnSRecordFileWithoutItsEndRecordLoadsWithAWarning) {
+  const std::string srec = nxtest::SRecord('1', 2, 0, {1, 2}) + "\n";
+  WriteFile("open.s19", Bytes(srec.begin(), srec.end()));
+  const Result r = Run({"set", "CheckBoxLog", "0", "chip", "W25x40xx", "load", "open.s19"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Holds(r.out, "警告：文件\"open.s19\"没有结束记录（S7/S8/S9），请确认文件是否完整！"))
+      << r.out;
+}
+
 TEST_F(Cli, DataBeyondTheChipAreLeftOutWithAWarning) {
   auto sim = TwoUnits();
   ASSERT_EQ(sim->Ports().size(), 2u);
@@ -78,6 +96,42 @@ TEST_F(Cli, DataBeyondTheChipAreLeftOutWithAWarning) {
   EXPECT_TRUE(
       Holds(r.out, "警告：文件中有488字节数据超出芯片容量（从地址0x000200起），不会写入芯片！"))
       << r.out;
+}
+
+// A FIFO blocks an open until a writer comes, and its reads never end: every name the
+// program opens is refused at once unless it is a regular file.
+TEST_F(Cli, NamesThatAreNoRegularFileAreRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo(Path("fifo.bin").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(Path("fifo.qrp").c_str(), 0600), 0);
+  std::filesystem::create_directory(Path("folder.hex"));
+  const struct {
+    QStringList steps;
+    const char* name;
+  } cases[] = {
+      {{"chip", "W25x40xx", "load", "fifo.bin"}, "fifo.bin"},
+      {{"project-load", "fifo.qrp"}, "fifo.qrp"},
+      {{"chip", "W25x40xx", "load", "folder.hex"}, "folder.hex"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = Run(QStringList{"set", "CheckBoxLog", "0"} + c.steps, 20000);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Holds(r.err, std::string(c.name) + ": 不是普通文件")) << r.err;
+  }
+}
+
+// Files read at every start: the firmware image and the settings file.
+TEST_F(Cli, AFifoInPlaceOfAFileReadAtTheStartDoesNotStopIt) {
+  std::filesystem::create_directories(Path("config/VarnixNX"));
+  for (const char* name : {"VRxNXPlus.VFR", "config/VarnixNX/nxprog.conf"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(mkfifo(Path(name).c_str(), 0600), 0);
+    const Result r = Run({"set", "CheckBoxLog", "0", "chip", "W25x40xx"}, 20000);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Holds(r.err, std::string(name) + ": 不是普通文件")) << r.err;
+    EXPECT_TRUE(Holds(r.out, "Chip \"W25x40xx\" is selectd.")) << r.out;
+    std::filesystem::remove(Path(name));
+  }
 }
 
 }  // namespace

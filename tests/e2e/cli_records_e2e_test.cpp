@@ -78,6 +78,16 @@ TEST_F(CliRecords, RunsThatReachNoChipLeaveNoDatabaseBehind) {
   EXPECT_FALSE(LocalFileExists()) << "reading made an empty record";
 }
 
+// SQLite would wait for ever on a FIFO in the record's place.
+TEST_F(CliRecords, AFifoInPlaceOfTheLocalRecordIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo(Path(kLocal).c_str(), 0600), 0);
+  const Result read = Run({"records"}, 20000);
+  EXPECT_EQ(read.status, 1);
+  EXPECT_TRUE(
+      Holds(read.err, std::string(kLocal) + ": 不是普通文件（管道、设备或目录），不能打开！"))
+      << read.err;
+}
+
 // A password typed on the command line is in the process list and the shell's history:
 // refused before anything runs, and never echoed.
 TEST_F(CliRecords, APasswordOnTheCommandLineIsRefusedWithoutShowingIt) {
