@@ -29,8 +29,8 @@ bool WriteFileAtomically(const std::string& path, const FilePieces& next, std::s
 // open of a path the operator names asks here first. Counted: each hold needs its release.
 void HoldLockedFile(const std::string& path);
 void ReleaseLockedFile(const std::string& path);
-// False, with `error` saying why, when `path` is (a link to) a held file or its sibling.
-// Only stat()s, never opens.
+// False, with `error` saying why, when `path` is (a link to) a held file or its sibling,
+// or names one that does not exist yet. Only stat()s, never opens.
 bool MayOpen(const std::string& path, std::string& error);
 
 }  // namespace nx::base

@@ -28,6 +28,7 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_serial_port.h"
 #include "qt/supervision_timers.h"
+#include "records/record_files.h"
 #include "records/record_settings.h"
 
 namespace {
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
   if (!cli::ChooseRecords(cl.RecordsOption, record_target, record_note, out)) {
     return cli::kExitUsage;
   }
+  // Before any step may name them: a save or log file never lands on the record.
+  const records::HeldRecordFiles held_records(record_target.local_path);
   if (cl.Records) {
     QCoreApplication app(argc, argv);
     qt::InstallLanguage(qt::LocaleLanguage());

@@ -90,6 +90,7 @@ void Shell::BuildRecords(const ShellOptions& options) {
     o.target.local_path =
         (std::filesystem::path(platform_.CurrentDir()) / records::kLocalFileName).string();
   }
+  held_records_ = std::make_unique<records::HeldRecordFiles>(o.target.local_path);
   records_ = std::make_unique<records::RecordWriter>(o);
   session_->Rec.Station = QSysInfo::machineHostName().toStdString();
   session_->Rec.Sink = records_.get();

@@ -49,7 +49,7 @@ TEST_F(HeldFiles, EveryNameOfAHeldFileOrItsSiblingsIsRefused) {
   const Case cases[] = {
       {"rec.db", false},   {"rec.db-wal", false},    {"rec.db-shm", false},
       {"link.db", false},  {"hard-wal", false},      {"image.bin", true},
-      {"not-there", true}, {"rec.db-journal", true},  // none yet: a new file is no held one
+      {"not-there", true}, {"rec.db-journal", false},  // not made yet, but it would be one
   };
   for (const auto& c : cases) {
     std::string error;

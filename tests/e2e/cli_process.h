@@ -39,6 +39,7 @@ class Cli : public ::testing::Test {
     // The lasting settings of each run stay in the test's folder.
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(Path("config")));
+    env.insert("XDG_STATE_HOME", QString::fromStdString(Path("state")));
     for (const auto& [name, value] : env_) env.insert(name, value);
     process_.setProcessEnvironment(env);
     if (plain_user_) process_.setChildProcessModifier(DropRootOnlyCapabilities);
