@@ -179,6 +179,10 @@
         <source>芯片 %d：读取芯片数据，与缓冲区比较......</source>
         <translation>Chip %d: reading the chip to compare with the buffer......</translation>
     </message>
+    <message>
+        <source>生产记录无法写入（%s），操作未开始！请排除故障后重试。</source>
+        <translation>The production record cannot be written (%s); the operation did not start! Mend the fault and try again.</translation>
+    </message>
 </context>
 <context>
     <name>chips</name>
@@ -854,6 +858,10 @@
         <source>%1    芯片 %2    缓冲区 %3</source>
         <translation>%1    chip %2    buffer %3</translation>
     </message>
+    <message>
+        <source>未开始：生产记录无法写入（%1）</source>
+        <translation>Not started: the production record cannot be written (%1)</translation>
+    </message>
 </context>
 <context>
     <name>link</name>
@@ -1141,10 +1149,6 @@
         <translation>Production records: %1 writes again; the rows kept meanwhile have been written</translation>
     </message>
     <message>
-        <source>生产记录：%1 无法写入（%2），记录暂存内存，编程照常进行</source>
-        <translation>Production records: %1 cannot be written (%2); rows are kept in memory, programming goes on</translation>
-    </message>
-    <message>
         <source>生产记录：%1 已恢复连接，暂存的记录按顺序补传</source>
         <translation>Production records: %1 is reachable again; the kept rows are sent in order</translation>
     </message>
@@ -1163,6 +1167,22 @@
     <message>
         <source>待传记录：%1</source>
         <translation>Rows to send: %1</translation>
+    </message>
+    <message>
+        <source>生产记录：%1 无法写入（%2），排除故障之前不能开始操作</source>
+        <translation>Production records: %1 cannot be written (%2); no operation can start until the fault is mended</translation>
+    </message>
+    <message>
+        <source>生产记录：已选择不保存生产记录（records = none），本次运行的操作不留记录</source>
+        <translation>Production records: keeping no record was chosen (records = none); the operations of this run leave no rows</translation>
+    </message>
+    <message>
+        <source>生产记录：未能写入的记录暂存于 %1，恢复后补写</source>
+        <translation>Production records: rows that could not be written wait in %1 and follow once the record takes them</translation>
+    </message>
+    <message>
+        <source>生产记录：暂存文件也无法写入（%1），未写入的记录仅在内存中</source>
+        <translation>Production records: the spool cannot be written either (%1); the rows not written are held in memory only</translation>
     </message>
 </context>
 <context>

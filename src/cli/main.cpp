@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/commands_texts.h"
+#include "base/text_format.h"
 #include "cli/args.h"
 #include "cli/console_ui.h"
 #include "cli/help.h"
@@ -115,7 +117,15 @@ int main(int argc, char** argv) {
   ui.SetSession(s);
   // Only runs that reach a chip leave rows: converting files leaves no database behind.
   std::optional<cli::RecordKeeping> keeping;
-  if (NeedsAProgrammer(cl)) keeping.emplace(s, record_target, record_note, out);
+  if (NeedsAProgrammer(cl)) {
+    keeping.emplace(s, record_target, record_note, out);
+    // Refused before any chip is touched: its row would have nowhere to go.
+    if (std::string why; !keeping->Keeps(why)) {
+      out.Reason(base::Format(app::text::kRecordRefused, why.c_str()));
+      keeping->Finish();
+      return cli::kExitFailed;
+    }
+  }
   QElapsedTimer clock;
   clock.start();
   cli::StepRunner runner(s, ui, out, cl.Steps, [&clock] { return clock.elapsed(); });

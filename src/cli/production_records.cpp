@@ -153,6 +153,11 @@ int RunRecords(const RecordsQuery& query, const records::RecordTarget& target, s
 RecordKeeping::RecordKeeping(session::Session& s, const records::RecordTarget& target,
                              const std::string& note, Printer& out)
     : s_(s), out_(out) {
+  s.Rec.Station = QSysInfo::machineHostName().toStdString();
+  if (target.off) {
+    session::AddInfoLine(s, records::text::RecordsOff().toStdString(), session::LineKind::Warning);
+    return;
+  }
   records::WriterOptions o;
   o.target = target;
   writer_ = std::make_unique<records::RecordWriter>(o);
@@ -162,7 +167,6 @@ RecordKeeping::RecordKeeping(session::Session& s, const records::RecordTarget& t
                      session::AddInfoLine(s_, text.toStdString());
                      out_.Log(s_.Log);
                    });
-  s.Rec.Station = QSysInfo::machineHostName().toStdString();
   s.Rec.Sink = writer_.get();
   claims_ = std::make_unique<records::ClaimStore>(target);
   s.Rec.Claims = claims_.get();
@@ -172,9 +176,17 @@ RecordKeeping::RecordKeeping(session::Session& s, const records::RecordTarget& t
   if (!note.empty()) session::AddInfoLine(s, note);
 }
 
+bool RecordKeeping::Keeps(std::string& why) {
+  if (!writer_ || writer_->Keeps(why)) return true;
+  // What the writer told of it goes out before the refusal.
+  QCoreApplication::sendPostedEvents(QCoreApplication::instance());
+  return false;
+}
+
 void RecordKeeping::Finish() {
   if (finished_) return;
   finished_ = true;
+  if (!writer_) return out_.Log(s_.Log);
   session::CloseOpenRecords(s_);
   s_.Rec.Sink = nullptr;
   s_.Rec.Claims = nullptr;

@@ -36,6 +36,8 @@ class RecordKeeping {
   RecordKeeping(session::Session& s, const records::RecordTarget& target, const std::string& note,
                 Printer& out);
   ~RecordKeeping() { Finish(); }
+  // False, with the reason, when the record takes no rows: the run must not touch a chip.
+  bool Keeps(std::string& why);
   // Ends the keeping before the run's log is saved, so that its last lines go in too.
   void Finish();
   RecordKeeping(const RecordKeeping&) = delete;

@@ -93,9 +93,11 @@ void Shell::BuildRecords(const ShellOptions& options) {
   held_records_ = std::make_unique<records::HeldRecordFiles>(o.target.local_path);
   records_ = std::make_unique<records::RecordWriter>(o);
   session_->Rec.Station = QSysInfo::machineHostName().toStdString();
-  session_->Rec.Sink = records_.get();
-  claims_ = std::make_unique<records::ClaimStore>(o.target);
-  session_->Rec.Claims = claims_.get();
+  if (!o.target.off) {
+    session_->Rec.Sink = records_.get();
+    claims_ = std::make_unique<records::ClaimStore>(o.target);
+    session_->Rec.Claims = claims_.get();
+  }
   if (options.kept_product) {
     session_->Ctl.ProductEdit.Text = *options.kept_product;
     // Kept as soon as the operator leaves the box, so a crash loses no product.
@@ -107,7 +109,15 @@ void Shell::BuildRecords(const ShellOptions& options) {
     }
   }
   BuildRecordWindows(ctx_, *main_window_, *records_, o.target);
-  records_->Start();  // after its signals are connected: a failure at start is told
+  if (o.target.off) {
+    // Without a sink the writer never runs: the record window still reads what is there.
+    QTimer::singleShot(0, main_window_.get(), [this] {
+      session::AddInfoLine(*session_, records::text::RecordsOff().toStdString(),
+                           session::LineKind::Warning);
+    });
+  } else {
+    records_->Start();  // after its signals are connected: a failure at start is told
+  }
   if (!options.records_refusal.empty()) {
     // After the start-up lines, which the first showing of the window writes.
     QTimer::singleShot(0, main_window_.get(), [this, text = options.records_refusal] {

@@ -189,6 +189,21 @@ bool RecordDb::OpenLocalSteps(const QString& path, std::string& error, int64_t m
   base::HoldLockedFile(held_);
   if (!db.open()) return Fail(db.lastError(), error);
   open_ = true;
+  // Another program's database is left exactly as it is, not even switched to WAL.
+  {
+    QSqlQuery q(db);
+    if (!q.exec("SELECT COUNT(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'") || !q.next()) {
+      return Fail(q.lastError(), error);
+    }
+    const bool used = q.value(0).toInt() > 0;
+    q.finish();
+    int version = 0;
+    bool have_row = false;
+    if (used && (!ReadVersion(version, have_row, error) || !have_table_)) {
+      if (error.empty()) error = "the file holds another program's tables, not a production record";
+      return false;
+    }
+  }
   if (!EnsureWal(error)) return false;
   // FULL: a row is on disk when its transaction ends, so a power cut loses no finished chip;
   // one sync per batch of rows costs little beside a chip's programming.
@@ -383,6 +398,19 @@ bool RecordDb::Insert(const std::vector<StoredRow>& rows, std::string& error) {
   }
   insert_->finish();
   if (!Commit(error)) {
+    Rollback();
+    return false;
+  }
+  return true;
+}
+
+bool RecordDb::TakesWrites(std::string& error) {
+  if (!Begin(error)) return false;
+  // Pages changed and changed back are written all the same, which is what is tried.
+  if (!Exec("INSERT INTO nx_forward (target, last_id) VALUES ('', 0) ON CONFLICT (target) DO "
+            "NOTHING",
+            error) ||
+      !Exec("DELETE FROM nx_forward WHERE target = ''", error) || !Commit(error)) {
     Rollback();
     return false;
   }

@@ -46,6 +46,8 @@ class RecordDb {
   bool OpenLocal(const QString& path, std::string& error, int64_t max_bytes = 0);
   bool OpenLine(const PgConnection& c, std::string& error);
   bool IsOpen() const { return open_; }
+  // The open local file takes a write: one transaction that leaves nothing behind.
+  bool TakesWrites(std::string& error);
   void Close();
   Kind kind() const { return kind_; }
   QSqlDatabase Database() const;

@@ -3,6 +3,7 @@
 #include <QUuid>
 #include <chrono>
 #include <deque>
+#include <utility>
 
 #include "records/record_db.h"
 #include "records/record_texts.h"
@@ -35,9 +36,11 @@ class Loop {
     batch.clear();
   }
 
-  // One pass: store, forward, bound what is held. True when more can be done at once.
+  // One pass: store, then forward and bound what is held. True when more can be done at
+  // once. Storing comes first and alone, so that the record's state is known before a
+  // line's server is waited for.
+  void Store(bool now) { StoreLocally(now); }
   bool Pass(bool last) {
-    StoreLocally(last);
     bool more = false;
     if (o_.target.line) more = Forward(last);
     Bound();
@@ -45,7 +48,13 @@ class Loop {
   }
 
   int64_t Held() const { return static_cast<int64_t>(memory_.size()) + spool_; }
-  bool Stalled() const { return Held() > 0; }
+  // A record that fails is tried again even when nothing waits for it: the next chip does.
+  bool Stalled() const { return Held() > 0 || !local_.IsOpen(); }
+  // The local record took everything it was given on the last pass.
+  bool LocalKeeps(std::string& why) const {
+    why = local_error_;
+    return local_.IsOpen() && local_error_.empty();
+  }
 
  private:
   bool Due(Clock::time_point at, bool last) const { return last || Clock::now() >= at; }
@@ -67,6 +76,7 @@ class Loop {
   }
 
   void LocalFailed(const std::string& error) {
+    local_error_ = error.empty() ? "unknown database error" : error;
     local_.Close();
     local_retry_ = Later();
     Tell(local_told_, Told::Failing, text::LocalFailed(LocalName(), Detail(error)));
@@ -80,13 +90,19 @@ class Loop {
 
   // The log hears that the file works only once rows went in: a file that opens but
   // takes nothing (full) is not "back".
-  void LocalWorks() { Tell(local_told_, Told::Working, text::LocalBack(LocalName())); }
+  void LocalWorks() {
+    local_error_.clear();
+    Tell(local_told_, Told::Working, text::LocalBack(LocalName()));
+  }
 
   void StoreLocally(bool last) {
     std::string error;
     if (!local_.IsOpen()) {
       if (!Due(local_retry_, last)) return;
       if (!local_.OpenLocal(LocalName(), error, o_.max_local_bytes)) return LocalFailed(error);
+      // A full disk lets SQLite open and read the file; only a write shows it.
+      if (!local_.TakesWrites(error)) return LocalFailed(error);
+      local_error_.clear();  // it takes rows again; the log hears so once rows went in
       if (o_.target.line && !local_.Forwarded(target_, forwarded_, error)) {
         return LocalFailed(error);
       }
@@ -177,6 +193,7 @@ class Loop {
   RecordDb line_;
   std::string target_;
   std::deque<StoredRow> memory_;  // rows no database holds yet
+  std::string local_error_;       // why the local record failed last
   int64_t forwarded_ = 0;
   int64_t spool_ = 0;  // local rows after forwarded_
   int64_t dropped_ = 0;
@@ -193,7 +210,10 @@ RecordWriter::RecordWriter(WriterOptions options, QObject* parent)
     : QObject(parent), options_(std::move(options)) {}
 
 void RecordWriter::Start() {
-  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  if (thread_.joinable()) return;
+  thread_ = std::thread([this] { Run(); });
+  std::unique_lock lock(mu_);
+  idle_cv_.wait(lock, [this] { return tries_ > 0; });
 }
 
 RecordWriter::~RecordWriter() {
@@ -218,6 +238,19 @@ void RecordWriter::Write(const seams::ProductionRow& row) {
   cv_.notify_one();
 }
 
+bool RecordWriter::Keeps(std::string& why) {
+  std::unique_lock lock(mu_);
+  if (!kept_ && thread_.joinable() && !stop_) {
+    const int64_t tried = tries_;
+    try_now_ = true;
+    cv_.notify_one();
+    idle_cv_.wait_for(lock, std::chrono::milliseconds(options_.retry_ms + 3000),
+                      [&] { return tries_ > tried || stop_; });
+  }
+  why = why_;
+  return kept_;
+}
+
 bool RecordWriter::WaitIdle(int ms) {
   std::unique_lock lock(mu_);
   return idle_cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Waiting() == 0; });
@@ -231,7 +264,7 @@ void RecordWriter::Run() {
   int64_t told_waiting = -1;
   std::unique_lock lock(mu_);
   for (;;) {
-    const auto work = [this] { return stop_ || !queue_.empty(); };
+    const auto work = [this] { return stop_ || try_now_ || !queue_.empty(); };
     if (!more) {
       if (loop.Stalled()) {
         cv_.wait_for(lock, std::chrono::milliseconds(options_.retry_ms), work);
@@ -240,6 +273,7 @@ void RecordWriter::Run() {
       }
     }
     const bool last = stop_;
+    const bool now = std::exchange(try_now_, false);
     batch.swap(queue_);
     lock.unlock();
 
@@ -249,6 +283,15 @@ void RecordWriter::Run() {
     // while a row is still on its way.
     held_.store(loop.Held());
     queued_.fetch_sub(taken);
+    loop.Store(last || now);
+    std::string why;
+    const bool kept = loop.LocalKeeps(why);
+    lock.lock();
+    kept_ = kept;
+    why_ = std::move(why);
+    ++tries_;
+    idle_cv_.notify_all();
+    lock.unlock();
     more = loop.Pass(last);
     held_.store(loop.Held());
     const int64_t waiting = Waiting();

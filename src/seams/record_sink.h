@@ -76,6 +76,9 @@ class RecordSink {
  public:
   virtual ~RecordSink() = default;
   virtual void Write(const ProductionRow& row) = 0;
+  // False, with `why`, while the record cannot take rows: no chip operation may start then,
+  // since its row would have nowhere to go.
+  virtual bool Keeps(std::string& why) = 0;
 };
 
 }  // namespace nx::seams

@@ -1,10 +1,16 @@
 // The production record's files belong to the record alone: no step of nxcli writes over
-// them under any of their names, whether the record has been opened yet or not.
+// them under any of their names, whether the record has been opened yet or not; and a run
+// whose record takes no rows touches no chip.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <functional>
 #include <string>
 
 #include "cli_process.h"
@@ -80,6 +86,87 @@ TEST_F(CliRecordFiles, ALogFileNamedAsTheRecordLeavesTheRecordWhole) {
     EXPECT_EQ(File(kRecord), before) << name;
   }
   EXPECT_FALSE(Exists("ProductionRecords.db-wal"));
+}
+
+class CliRecordRefusal : public Cli {
+ protected:
+  Result Auto(const QStringList& options = {}) {
+    auto sim = TwoUnits();
+    EXPECT_EQ(sim->Ports().size(), 2u);
+    WriteFile("image.bin", Random(64 * 1024, 32));
+    return Run(options + PortArgs(sim->Ports()) +
+               QStringList{"chip", "W25x05xx", "load", "image.bin", "auto"});
+  }
+  void MakeRecord() {
+    nx::records::RecordDb db("record-refusal-e2e");
+    std::string error;
+    ASSERT_TRUE(db.OpenLocal(QString::fromStdString(Path(kRecord)), error)) << error;
+  }
+
+ public:
+  // The record's faults, each as a station meets it.
+  void NotADatabase() { WriteFile(kRecord, {'j', 'u', 'n', 'k'}); }
+  void AFolder() { ASSERT_TRUE(QDir(QString::fromStdString(dir_.path())).mkdir(kRecord)); }
+  void ReadOnly() {
+    MakeRecord();
+    ASSERT_EQ(::chmod(Path(kRecord).c_str(), 0444), 0);
+    plain_user_ = true;
+  }
+  void OnAFullDisk() {
+    MakeRecord();
+    file_size_limit_ = 0;
+  }
+  void AnotherSchema() {
+    auto db = QSqlDatabase::addDatabase("QSQLITE", "other-schema-e2e");
+    db.setDatabaseName(QString::fromStdString(Path(kRecord)));
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(QSqlQuery(db).exec("CREATE TABLE production_rows (part TEXT, made TEXT)"));
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other-schema-e2e");
+  }
+};
+
+// Each way a station's record fails: the run ends with status 1 before a chip starts, the
+// reason on standard error, and the record is left as it was.
+struct BrokenRecord {
+  const char* name;
+  void (CliRecordRefusal::*make)();
+};
+
+class CliBrokenRecord : public CliRecordRefusal,
+                        public ::testing::WithParamInterface<BrokenRecord> {};
+
+TEST_P(CliBrokenRecord, KeepsEveryChipUntouched) {
+  (this->*GetParam().make)();
+  const bool file = QFileInfo(QString::fromStdString(Path(kRecord))).isFile();
+  const auto before = file ? File(kRecord) : nxtest::Bytes{};
+  const Result r = Auto();
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_TRUE(Holds(r.err, "生产记录无法写入")) << r.err;
+  EXPECT_TRUE(Holds(r.out, "无法写入")) << r.out;
+  EXPECT_FALSE(Holds(r.out, "启动自动编程")) << r.out;
+  EXPECT_FALSE(Holds(r.out, "操作成功")) << r.out;
+  if (file) EXPECT_EQ(File(kRecord), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliBrokenRecord,
+    ::testing::Values(BrokenRecord{"NotADatabase", &CliRecordRefusal::NotADatabase},
+                      BrokenRecord{"AFolder", &CliRecordRefusal::AFolder},
+                      BrokenRecord{"AnotherSchema", &CliRecordRefusal::AnotherSchema},
+                      BrokenRecord{"ReadOnly", &CliRecordRefusal::ReadOnly},
+                      BrokenRecord{"OnAFullDisk", &CliRecordRefusal::OnAFullDisk}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Running without a record is said on the command line, and the log says so at start.
+TEST_F(CliRecordRefusal, NoRecordIsAChoiceThatTheLogNames) {
+  WriteFile(kRecord, {'j', 'u', 'n', 'k'});
+  const Result r = Auto({"--records", "none"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Holds(r.out, "已选择不保存生产记录")) << r.out;
+  EXPECT_TRUE(Holds(r.out, " C1: 操作成功！")) << r.out;
+  EXPECT_EQ(File(kRecord), (nxtest::Bytes{'j', 'u', 'n', 'k'}));
 }
 
 }  // namespace

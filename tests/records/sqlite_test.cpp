@@ -46,7 +46,19 @@ class SqliteRecords : public ::testing::Test {
     return out;
   }
   // Both channels ended as the units answered: the record held nothing up.
+  // Each of `commands` was refused with a box naming the record, and no chip started.
+  void ExpectNothingStarted(WriterRig& w, size_t commands) {
+    const auto& boxes = w.rig.ui.error_boxes;
+    ASSERT_EQ(boxes.size(), commands);
+    for (const auto& box : boxes) {
+      EXPECT_NE(box.find("生产记录无法写入"), std::string::npos) << box;
+    }
+    EXPECT_TRUE(w.rig.ChannelLines(0).empty());
+    EXPECT_TRUE(w.rig.ChannelLines(1).empty());
+    EXPECT_FALSE(w.rig.s.Rec.Refusal.empty());
+  }
   void ExpectProgrammingWentOn(WriterRig& w) {
+    ASSERT_FALSE(w.rig.ChannelLines(0).empty());
     EXPECT_EQ(w.rig.ChannelLines(0).back(), "操作成功！");
     EXPECT_FALSE(w.rig.Busy(0));
     EXPECT_FALSE(w.rig.Busy(1));
@@ -127,7 +139,9 @@ class Unprivileged {
   bool active_ = false;
 };
 
-TEST_F(SqliteRecords, AReadOnlyFileIsToldOnceAndItsRowsWaitUntilItIsWritable) {
+// A record that takes no rows keeps every chip from starting, with the reason in a box,
+// and lets them start again once it takes rows.
+TEST_F(SqliteRecords, AReadOnlyFileKeepsChipsFromStartingUntilItIsWritable) {
   {
     WriterRig w(Local());
     w.Auto(false);
@@ -137,19 +151,19 @@ TEST_F(SqliteRecords, AReadOnlyFileIsToldOnceAndItsRowsWaitUntilItIsWritable) {
   ::chmod(dir.path().c_str(), 0555);
   Unprivileged nobody;
   WriterRig w(Local());
-  for (int run = 0; run < 3; ++run) w.Auto(run == 1);
-  ExpectProgrammingWentOn(w);
-  EXPECT_TRUE(w.WaitTold("无法写入", 10000));
-  EXPECT_FALSE(w.writer->WaitIdle(500));  // tried again meanwhile, told no more
-  EXPECT_EQ(w.writer->Waiting(), 6);
-  EXPECT_EQ(w.Messages().size(), 1) << w.Messages().join("\n").toStdString();
+  for (int run = 0; run < 3; ++run) w.Auto(false);
+  ExpectNothingStarted(w, 3);
+  EXPECT_EQ(w.Told("无法写入"), 1) << w.Messages().join("\n").toStdString();
 
   nobody.Restore();
   ::chmod(dir.path().c_str(), 0755);
   ::chmod(path.c_str(), 0644);
+  w.Auto(true);
+  ASSERT_TRUE(w.rig.s.Rec.Refusal.empty()) << w.rig.s.Rec.Refusal;
+  ExpectProgrammingWentOn(w);
   ASSERT_TRUE(w.writer->WaitIdle(10000));
-  EXPECT_EQ(w.Told("恢复写入"), 1);
-  EXPECT_EQ(Stored().size(), 8u);
+  EXPECT_EQ(w.Told("恢复写入"), 1) << w.Messages().join("\n").toStdString();
+  EXPECT_EQ(Stored().size(), 4u);
 }
 
 TEST_F(SqliteRecords, AFullFileIsToldOnceAndProgrammingGoesOn) {
@@ -166,7 +180,7 @@ TEST_F(SqliteRecords, AFullFileIsToldOnceAndProgrammingGoesOn) {
   EXPECT_EQ(w.Told("full"), 1);
 }
 
-TEST_F(SqliteRecords, ACorruptFileIsToldOnceAndProgrammingGoesOn) {
+TEST_F(SqliteRecords, ACorruptFileKeepsChipsFromStarting) {
   {
     std::ofstream garbage(path, std::ios::binary);
     for (int i = 0; i < 8192; ++i) garbage.put(static_cast<char>(i * 37 + 11));
@@ -174,11 +188,8 @@ TEST_F(SqliteRecords, ACorruptFileIsToldOnceAndProgrammingGoesOn) {
   WriterRig w(Local());
   w.Auto(false);
   w.Auto(true);
-  ExpectProgrammingWentOn(w);
-  EXPECT_TRUE(w.WaitTold("无法写入", 10000));
-  EXPECT_FALSE(w.writer->WaitIdle(500));  // tried again meanwhile, told no more
-  EXPECT_EQ(w.writer->Waiting(), 4);
-  EXPECT_EQ(w.Told("无法写入"), 1) << w.Messages().join("\n").toStdString();
+  ExpectNothingStarted(w, 2);
+  EXPECT_EQ(w.writer->Waiting(), 0);
   EXPECT_EQ(w.Messages().size(), 1) << w.Messages().join("\n").toStdString();
 }
 
