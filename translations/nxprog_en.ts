@@ -1208,10 +1208,6 @@
         <translation>Operation not finished!</translation>
     </message>
     <message>
-        <source>芯片%d ：序列号 0x%.8x 的结果未写入领用记录（%s），该号仍为已领用。</source>
-        <translation>Chip%d : the result of serial number 0x%.8x was not written onto its claim (%s); the number stays claimed.</translation>
-    </message>
-    <message>
         <source>系统自动生成Logo文件</source>
         <translation>Name the log file automatically</translation>
     </message>
@@ -1238,6 +1234,10 @@
     <message>
         <source>显示文件校验和</source>
         <translation>Show the file checksum</translation>
+    </message>
+    <message>
+        <source>芯片%d ：序列号 0x%.8x 的结果暂未写入领用记录（%s），将随生产记录补写。</source>
+        <translation>Chip%d : the result of serial number 0x%.8x is not yet written onto its claim (%s); it follows with the production record.</translation>
     </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/file_io.h"
+#include "seams/serial_claims.h"
 
 namespace nx::records {
 
@@ -98,26 +99,28 @@ bool QuoteOption(const std::string& value, QString& out) {
 }  // namespace
 
 StoredRow ToStored(const seams::ProductionRow& row, const QString& uid) {
-  return {uid,
-          Text(row.TimeUtc),
-          Text(row.Station),
-          row.Channel,
-          Text(row.Port),
-          Text(row.Programmer),
-          Text(row.Chip),
-          row.Family,
-          QString::fromUtf8(seams::OperationName(row.Op).data(),
-                            static_cast<qsizetype>(seams::OperationName(row.Op).size())),
-          row.Ok ? QStringLiteral("OK") : QStringLiteral("NG"),
-          Maybe(row.ResultCode),
-          Text(row.Message),
-          Text(row.DataSource),
-          Maybe(row.DataSum),
-          Maybe(row.DataCheck),
-          Maybe(row.SerialNumber),
-          static_cast<qlonglong>(row.Bytes),
-          static_cast<qlonglong>(row.DurationMs),
-          row.Offline ? 1 : 0};
+  return {
+      uid,
+      Text(row.TimeUtc),
+      Text(row.Station),
+      row.Channel,
+      Text(row.Port),
+      Text(row.Programmer),
+      Text(row.Chip),
+      row.Family,
+      QString::fromUtf8(seams::OperationName(row.Op).data(),
+                        static_cast<qsizetype>(seams::OperationName(row.Op).size())),
+      row.Ok ? QStringLiteral("OK") : QStringLiteral("NG"),
+      Maybe(row.ResultCode),
+      Text(row.Message),
+      Text(row.DataSource),
+      Maybe(row.DataSum),
+      Maybe(row.DataCheck),
+      Maybe(row.SerialNumber),
+      static_cast<qlonglong>(row.Bytes),
+      static_cast<qlonglong>(row.DurationMs),
+      row.Offline ? 1 : 0,
+      row.ClaimProduct.empty() ? QVariant(QMetaType::fromType<QString>()) : Text(row.ClaimProduct)};
 }
 
 RecordDb::RecordDb(QString connection_name) : name_(std::move(connection_name)) {}
@@ -132,6 +135,7 @@ QSqlDatabase RecordDb::Database() const {
 
 void RecordDb::Close() {
   insert_.reset();
+  settle_.reset();
   if (!held_.empty()) base::ReleaseLockedFile(std::exchange(held_, {}));
   if (QSqlDatabase::contains(name_)) {
     {
@@ -309,7 +313,7 @@ bool RecordDb::EnsureSchema(std::string& error) {
   bool have_row = false;
   // Most opens find the schema current and only read, which never waits for a writer.
   if (!ReadVersion(version, have_row, error)) return false;
-  if (version == kSchemaVersion) return true;
+  if (version == kSchemaVersion) return EnsureClaimColumn(error);
   const bool postgres = kind_ == Kind::Line;
   if (!Begin(error)) return false;
   auto rollback = [&](bool) {
@@ -345,6 +349,39 @@ bool RecordDb::EnsureSchema(std::string& error) {
     if (!Exec(set.arg(kSchemaVersion), error)) return rollback(false);
   }
   if (!Commit(error)) return rollback(false);
+  return EnsureClaimColumn(error);
+}
+
+// Added to the rows without a new schema version, so that stations of a line still running
+// an older program go on writing beside this one: they name their columns and leave it NULL.
+bool RecordDb::EnsureClaimColumn(std::string& error) {
+  const bool postgres = kind_ == Kind::Line;
+  const QString find =
+      postgres ? "SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = "
+                 "current_schema() AND table_name = 'production_rows' AND column_name = "
+                 "'claim_product'"
+               : "SELECT COUNT(*) FROM pragma_table_info('production_rows') WHERE name = "
+                 "'claim_product'";
+  auto present = [&](bool& yes) {
+    QSqlQuery q(Database());
+    if (!q.exec(find) || !q.next()) return Fail(q.lastError(), error);
+    yes = q.value(0).toInt() > 0;
+    return true;
+  };
+  bool yes = false;
+  if (!present(yes)) return false;
+  if (yes) return true;
+  if (!Begin(error)) return false;
+  if (postgres && !Exec("SELECT pg_advisory_xact_lock(7310014)", error)) {
+    Rollback();
+    return false;
+  }
+  if (!present(yes) ||
+      (!yes && !Exec("ALTER TABLE production_rows ADD COLUMN claim_product TEXT", error)) ||
+      !Commit(error)) {
+    Rollback();
+    return false;
+  }
   return true;
 }
 
@@ -386,11 +423,32 @@ bool RecordDb::Insert(const std::vector<StoredRow>& rows, std::string& error) {
       return Fail(e, error);
     }
   }
+  if (!settle_) {
+    settle_.emplace(db);
+    if (!settle_->prepare(QString("UPDATE serial_claims SET state = ? WHERE product = ? AND "
+                                  "serial_number = ? AND state = '%1'")
+                              .arg(seams::kClaimed))) {
+      QSqlError e = settle_->lastError();
+      settle_.reset();
+      return Fail(e, error);
+    }
+  }
+  constexpr size_t kResult = 9, kSerial = 15, kClaimProduct = 19;
   if (!Begin(error)) return false;
   for (const auto& row : rows) {
     for (int i = 0; i < kRowColumnCount; ++i) insert_->bindValue(i, row[static_cast<size_t>(i)]);
-    if (!insert_->exec()) {
-      QSqlError e = insert_->lastError();
+    bool ok = insert_->exec();
+    QSqlError e = insert_->lastError();
+    if (ok && !row[kClaimProduct].isNull() && !row[kSerial].isNull()) {
+      const bool good = row[kResult].toString() == QStringLiteral("OK");
+      settle_->bindValue(0, QString::fromUtf8(good ? seams::kClaimOk : seams::kClaimNg));
+      settle_->bindValue(1, row[kClaimProduct]);
+      settle_->bindValue(2, row[kSerial]);
+      ok = settle_->exec();
+      if (!ok) e = settle_->lastError();
+      settle_->finish();
+    }
+    if (!ok) {
       insert_->finish();
       Rollback();
       return Fail(e, error);

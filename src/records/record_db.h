@@ -23,8 +23,8 @@ inline constexpr int kSchemaVersion = 2;
 inline constexpr const char* kRowColumns =
     "row_uid, time_utc, station, channel, port, programmer, chip, family, operation, result, "
     "result_code, message, data_source, data_sum, data_check, serial_number, bytes, "
-    "duration_ms, offline";
-inline constexpr int kRowColumnCount = 19;
+    "duration_ms, offline, claim_product";
+inline constexpr int kRowColumnCount = 20;
 
 // The operations whose rows are chips made, which the yields count.
 inline constexpr const char* kYieldOperations = "('auto', 'program', 'off-line result')";
@@ -53,6 +53,7 @@ class RecordDb {
   QSqlDatabase Database() const;
 
   // One transaction; a row whose uid is already stored is skipped. Rows keep their order.
+  // A row that names a claim settles it here, if the claim is here and still open.
   bool Insert(const std::vector<StoredRow>& rows, std::string& error);
   // Local rows after `after_id`, oldest first: (id, row).
   bool RowsAfter(int64_t after_id, int limit, std::vector<std::pair<int64_t, StoredRow>>& out,
@@ -68,6 +69,7 @@ class RecordDb {
   bool EnsureWal(std::string& error);
   bool ReadVersion(int& version, bool& have_row, std::string& error);
   bool EnsureSchema(std::string& error);
+  bool EnsureClaimColumn(std::string& error);
   bool Begin(std::string& error);
   bool Commit(std::string& error);
   void Rollback();
@@ -80,6 +82,7 @@ class RecordDb {
   bool open_ = false;
   bool have_table_ = false;  // nx_schema, as ReadVersion found it
   std::optional<QSqlQuery> insert_;
+  std::optional<QSqlQuery> settle_;
   std::string password_;  // scrubbed from every message
   std::string held_;      // the local file, kept from other opens of this program
 };

@@ -68,6 +68,9 @@ struct ProductionRow {
   int64_t Bytes = 0;  // chip data moved between the PC and the unit
   int64_t DurationMs = 0;
   bool Offline = false;  // reported by a unit working on its own
+  // Set where the chip's number was claimed for this product: wherever the row arrives,
+  // the claim there is settled with the row's result, if it is still open.
+  std::string ClaimProduct;
 };
 
 // Takes finished rows. Write runs on the thread of the core and must return at once: the
