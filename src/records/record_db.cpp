@@ -523,4 +523,12 @@ bool RecordDb::CountAfter(int64_t after_id, int64_t& count, std::string& error) 
   return true;
 }
 
+bool RecordDb::DeleteThrough(int64_t last_id, std::string& error) {
+  QSqlQuery q(Database());
+  q.prepare("DELETE FROM production_rows WHERE id <= ?");
+  q.addBindValue(static_cast<qlonglong>(last_id));
+  if (!q.exec()) return Fail(q.lastError(), error);
+  return true;
+}
+
 }  // namespace nx::records

@@ -62,6 +62,8 @@ class RecordDb {
   bool Forwarded(const std::string& target, int64_t& last_id, std::string& error);
   bool SetForwarded(const std::string& target, int64_t last_id, std::string& error);
   bool CountAfter(int64_t after_id, int64_t& count, std::string& error);
+  // Rows up to `last_id` leave: a spool's rows once the record holds them.
+  bool DeleteThrough(int64_t last_id, std::string& error);
 
  private:
   bool OpenLocalSteps(const QString& path, std::string& error, int64_t max_bytes);

@@ -1,11 +1,15 @@
 #include "records/record_writer.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QUuid>
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <utility>
 
 #include "records/record_db.h"
+#include "records/record_files.h"
 #include "records/record_texts.h"
 
 namespace nx::records {
@@ -27,7 +31,13 @@ class Loop {
         o_(o),
         local_("nxrecords-local-" + tag),
         line_("nxrecords-line-" + tag),
-        target_(o.target.line ? Redacted(*o.target.line) : std::string()) {}
+        target_(o.target.line ? Redacted(*o.target.line) : std::string()),
+        spool_paths_(SpoolPaths(o.target.local_path)) {
+    for (size_t i = 0; i < spool_paths_.size(); ++i) {
+      spools_.push_back(
+          std::make_unique<RecordDb>("nxrecords-spool" + QString::number(i) + "-" + tag));
+    }
+  }
 
   void Take(std::vector<seams::ProductionRow>& batch) {
     for (const auto& row : batch) {
@@ -47,7 +57,7 @@ class Loop {
     return more;
   }
 
-  int64_t Held() const { return static_cast<int64_t>(memory_.size()) + spool_; }
+  int64_t Held() const { return static_cast<int64_t>(memory_.size()) + spool_ + spooled_; }
   // A record that fails is tried again even when nothing waits for it: the next chip does.
   bool Stalled() const { return Held() > 0 || !local_.IsOpen(); }
   // The local record took everything it was given on the last pass.
@@ -98,23 +108,92 @@ class Loop {
   void StoreLocally(bool last) {
     std::string error;
     if (!local_.IsOpen()) {
-      if (!Due(local_retry_, last)) return;
-      if (!local_.OpenLocal(LocalName(), error, o_.max_local_bytes)) return LocalFailed(error);
+      if (!Due(local_retry_, last)) return Spool();
+      if (!local_.OpenLocal(LocalName(), error, o_.max_local_bytes)) return StoreFailed(error);
       // A full disk lets SQLite open and read the file; only a write shows it.
-      if (!local_.TakesWrites(error)) return LocalFailed(error);
+      if (!local_.TakesWrites(error)) return StoreFailed(error);
       local_error_.clear();  // it takes rows again; the log hears so once rows went in
       if (o_.target.line && !local_.Forwarded(target_, forwarded_, error)) {
-        return LocalFailed(error);
+        return StoreFailed(error);
       }
     }
+    // Spooled rows go in before the newer ones, so the record keeps the order they ended in.
+    const bool had_spooled = spooled_ > 0;
+    if (!Unspool(error)) return StoreFailed(error);
     if (memory_.empty()) {
-      if (local_told_ != Told::Failing) LocalWorks();
+      if (local_told_ != Told::Failing || had_spooled) LocalWorks();
       return;
     }
     std::vector<StoredRow> rows(memory_.begin(), memory_.end());
-    if (!local_.Insert(rows, error)) return LocalFailed(error);
+    if (!local_.Insert(rows, error)) return StoreFailed(error);
     memory_.clear();
     LocalWorks();
+  }
+
+  void StoreFailed(const std::string& error) {
+    LocalFailed(error);
+    Spool();
+  }
+
+  // Rows the record did not take go to the first spool that takes them; only when none
+  // does do they stay in memory (and no chip starts meanwhile).
+  void Spool() {
+    if (memory_.empty()) return;
+    std::string error;
+    std::vector<StoredRow> rows(memory_.begin(), memory_.end());
+    for (size_t i = 0; i < spools_.size(); ++i) {
+      auto& spool = *spools_[i];
+      const QString path = QString::fromStdString(spool_paths_[i]);
+      if (!spool.IsOpen()) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!spool.OpenLocal(path, error)) continue;
+      }
+      if (!spool.Insert(rows, error)) {
+        spool.Close();
+        continue;
+      }
+      memory_.clear();
+      spooled_ += static_cast<int64_t>(rows.size());
+      if (!told_spooled_) {
+        told_spooled_ = true;
+        emit w_.Message(text::Spooled(path));
+      }
+      return;
+    }
+    if (!told_spool_failed_) {
+      told_spool_failed_ = true;
+      emit w_.Message(text::SpoolFailed(QString::fromStdString(error)));
+    }
+  }
+
+  // Every spooled row into the record, a batch at a time; a batch leaves its spool only
+  // once the record holds it (its uids keep a batch that went in twice single).
+  bool Unspool(std::string& error) {
+    int64_t left = 0;
+    for (size_t i = 0; i < spools_.size(); ++i) {
+      auto& spool = *spools_[i];
+      const QString path = QString::fromStdString(spool_paths_[i]);
+      if (!spool.IsOpen()) {
+        if (!QFileInfo(path).isFile()) continue;
+        std::string why;
+        if (!spool.OpenLocal(path, why)) continue;  // told when rows are to go there
+      }
+      std::string why;
+      for (;;) {
+        std::vector<std::pair<int64_t, StoredRow>> batch;
+        if (!spool.RowsAfter(0, kForwardBatch, batch, why) || batch.empty()) break;
+        std::vector<StoredRow> rows;
+        rows.reserve(batch.size());
+        for (auto& [id, row] : batch) rows.push_back(std::move(row));
+        if (!local_.Insert(rows, error)) return false;
+        if (!spool.DeleteThrough(batch.back().first, why)) break;
+      }
+      int64_t count = 0;
+      if (spool.CountAfter(0, count, why)) left += count;
+    }
+    spooled_ = left;
+    if (left == 0) told_spooled_ = told_spool_failed_ = false;
+    return true;
   }
 
   bool OpenLine(bool last) {
@@ -194,6 +273,11 @@ class Loop {
   std::string target_;
   std::deque<StoredRow> memory_;  // rows no database holds yet
   std::string local_error_;       // why the local record failed last
+  std::vector<std::string> spool_paths_;
+  std::vector<std::unique_ptr<RecordDb>> spools_;
+  int64_t spooled_ = 0;  // rows in the spools
+  bool told_spooled_ = false;
+  bool told_spool_failed_ = false;
   int64_t forwarded_ = 0;
   int64_t spool_ = 0;  // local rows after forwarded_
   int64_t dropped_ = 0;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <fstream>
 
@@ -24,6 +25,16 @@ class SqliteRecords : public ::testing::Test {
     o.target.local_path = path;
     o.max_local_bytes = max_bytes;
     return o;
+  }
+  // The rows a file holds; none where there is no file.
+  int64_t Count(const std::string& file) {
+    if (!QFileInfo(QString::fromStdString(file)).isFile()) return 0;
+    RecordDb db("sqlite-test-count");
+    std::string error;
+    EXPECT_TRUE(db.OpenLocal(QString::fromStdString(file), error)) << error;
+    int64_t n = -1;
+    EXPECT_TRUE(db.CountAfter(0, n, error)) << error;
+    return n;
   }
   // The stored rows, oldest first: "channel result code operation bytes message".
   std::vector<std::string> Stored() {
@@ -166,18 +177,60 @@ TEST_F(SqliteRecords, AReadOnlyFileKeepsChipsFromStartingUntilItIsWritable) {
   EXPECT_EQ(Stored().size(), 4u);
 }
 
-TEST_F(SqliteRecords, AFullFileIsToldOnceAndProgrammingGoesOn) {
-  WriterRig w(Local(96 * 1024));
-  nx::seams::ProductionRow row;
-  row.Message = std::string(400, 'x');
-  for (int i = 0; i < 2000; ++i) w.writer->Write(row);
-  w.Auto(true);
-  ExpectProgrammingWentOn(w);
-  EXPECT_TRUE(w.WaitTold("无法写入", 10000));
-  EXPECT_FALSE(w.writer->WaitIdle(500));  // tried again meanwhile, told no more
-  EXPECT_GT(w.writer->Waiting(), 0);
-  EXPECT_EQ(w.Told("无法写入"), 1) << w.Messages().join("\n").toStdString();
-  EXPECT_EQ(w.Told("full"), 1);
+// The file fills while the chips are at work: their rows wait in a spool on disk, the next
+// command is refused, and once there is room (here: the next run) every row is in the
+// record, the spool emptied.
+TEST_F(SqliteRecords, RowsOfChipsThatEndOnAFullFileWaitInASpoolUntilThereIsRoom) {
+  size_t written = 0;
+  {
+    WriterRig w(Local(96 * 1024));
+    nx::app::SpdBtnAutoPClick(w.rig.s);
+    nx::seams::ProductionRow row;
+    row.Message = std::string(400, 'x');
+    for (; written < 2000; ++written) w.writer->Write(row);
+    w.rig.Run();
+    ExpectProgrammingWentOn(w);
+    EXPECT_TRUE(w.WaitTold("暂存于 " + QString::fromStdString(path) + "-spool", 10000))
+        << w.Messages().join("\n").toStdString();
+    // Every row the record lacks is on disk, none only in memory.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (static_cast<int64_t>(Stored().size()) + Count(path + "-spool") != 2002 &&
+           std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(static_cast<int64_t>(Stored().size()) + Count(path + "-spool"), 2002);
+    EXPECT_TRUE(w.WaitWaiting(Count(path + "-spool"), 5000));
+    EXPECT_GT(w.writer->Waiting(), 0);
+    EXPECT_EQ(w.Told("无法写入"), 1) << w.Messages().join("\n").toStdString();
+    EXPECT_EQ(w.Told("full"), 1);
+    w.Auto(false);
+    EXPECT_EQ(w.rig.ui.error_boxes.size(), 1u);
+  }
+  WriterRig w(Local());
+  ASSERT_TRUE(w.writer->WaitIdle(10000)) << w.Messages().join("\n").toStdString();
+  EXPECT_EQ(Stored().size(), written + 2);
+  EXPECT_EQ(Count(path + "-spool"), 0);
+}
+
+// The record's own folder takes no spool: the user's state folder keeps the rows.
+TEST_F(SqliteRecords, ASpoolThatCannotLieBesideTheRecordLiesInTheStateFolder) {
+  TempDir state;
+  setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+  ASSERT_EQ(::mkdir((path + "-spool").c_str(), 0755), 0);  // its name taken by a folder
+  {
+    WriterRig w(Local(96 * 1024));
+    nx::app::SpdBtnAutoPClick(w.rig.s);
+    nx::seams::ProductionRow row;
+    row.Message = std::string(400, 'x');
+    for (int i = 0; i < 2000; ++i) w.writer->Write(row);
+    w.rig.Run();
+    EXPECT_TRUE(w.WaitTold("暂存于 " + QString::fromStdString(state.path()) + "/VarnixNX/", 10000))
+        << w.Messages().join("\n").toStdString();
+  }
+  WriterRig w(Local());
+  ASSERT_TRUE(w.writer->WaitIdle(10000)) << w.Messages().join("\n").toStdString();
+  EXPECT_EQ(Stored().size(), 2002u);
+  unsetenv("XDG_STATE_HOME");
 }
 
 TEST_F(SqliteRecords, ACorruptFileKeepsChipsFromStarting) {
