@@ -1184,6 +1184,10 @@
         <source>生产记录：暂存文件也无法写入（%1），未写入的记录仅在内存中</source>
         <translation>Production records: the spool cannot be written either (%1); the rows not written are held in memory only</translation>
     </message>
+    <message>
+        <source>生产记录：%1 条记录未能写入任何文件，随程序结束而丢失</source>
+        <translation>Production records: %1 rows could not be written to any file and are lost as the program ends</translation>
+    </message>
 </context>
 <context>
     <name>session</name>

@@ -174,6 +174,7 @@ int main(int argc, char** argv) {
   runner.Start();
   poll();
   if (!runner.Finished()) app.exec();
-  if (keeping) keeping->Finish();
-  return runner.Close();
+  const bool kept = !keeping || keeping->Finish();
+  const int status = runner.Close();
+  return !kept && status == cli::kExitOk ? cli::kExitFailed : status;
 }

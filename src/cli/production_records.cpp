@@ -183,10 +183,13 @@ bool RecordKeeping::Keeps(std::string& why) {
   return false;
 }
 
-void RecordKeeping::Finish() {
-  if (finished_) return;
+bool RecordKeeping::Finish() {
+  if (finished_) return kept_;
   finished_ = true;
-  if (!writer_) return out_.Log(s_.Log);
+  if (!writer_) {
+    out_.Log(s_.Log);
+    return kept_;
+  }
   session::CloseOpenRecords(s_);
   s_.Rec.Sink = nullptr;
   s_.Rec.Claims = nullptr;
@@ -201,6 +204,11 @@ void RecordKeeping::Finish() {
     session::AddInfoLine(s_, records::text::Waiting(waiting).toStdString());
   }
   out_.Log(s_.Log);
+  if (const int64_t lost = writer_->InMemory(); lost > 0) {
+    kept_ = false;
+    out_.Reason(records::text::Lost(lost).toStdString());
+  }
+  return kept_;
 }
 
 }  // namespace nx::cli

@@ -48,6 +48,12 @@ inline QString SpoolFailed(const QString& detail) {
                                      "生产记录：暂存文件也无法写入（%1），未写入的记录仅在内存中")
       .arg(detail);
 }
+// The program ends with rows that no file took.
+inline QString Lost(qint64 rows) {
+  return QCoreApplication::translate("records",
+                                     "生产记录：%1 条记录未能写入任何文件，随程序结束而丢失")
+      .arg(rows);
+}
 inline QString Waiting(qint64 rows) {
   return QCoreApplication::translate("records", "待传记录：%1").arg(rows);
 }

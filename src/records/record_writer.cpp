@@ -57,7 +57,8 @@ class Loop {
     return more;
   }
 
-  int64_t Held() const { return static_cast<int64_t>(memory_.size()) + spool_ + spooled_; }
+  int64_t Held() const { return InMemory() + spool_ + spooled_; }
+  int64_t InMemory() const { return static_cast<int64_t>(memory_.size()); }
   // A record that fails is tried again even when nothing waits for it: the next chip does.
   bool Stalled() const { return Held() > 0 || !local_.IsOpen(); }
   // The local record took everything it was given on the last pass.
@@ -102,6 +103,7 @@ class Loop {
   // takes nothing (full) is not "back".
   void LocalWorks() {
     local_error_.clear();
+    told_spooled_ = told_spool_failed_ = false;
     Tell(local_told_, Told::Working, text::LocalBack(LocalName()));
   }
 
@@ -192,7 +194,6 @@ class Loop {
       if (spool.CountAfter(0, count, why)) left += count;
     }
     spooled_ = left;
-    if (left == 0) told_spooled_ = told_spool_failed_ = false;
     return true;
   }
 
@@ -324,12 +325,14 @@ void RecordWriter::Write(const seams::ProductionRow& row) {
 
 bool RecordWriter::Keeps(std::string& why) {
   std::unique_lock lock(mu_);
-  if (!kept_ && thread_.joinable() && !stop_) {
+  // Rows of chips that just ended tell whether the record still takes rows: the answer
+  // waits until they were stored (a moment for a local file).
+  if ((!kept_ || queued_.load() > 0 || in_memory_.load() > 0) && thread_.joinable() && !stop_) {
     const int64_t tried = tries_;
     try_now_ = true;
     cv_.notify_one();
     idle_cv_.wait_for(lock, std::chrono::milliseconds(options_.retry_ms + 3000),
-                      [&] { return tries_ > tried || stop_; });
+                      [&] { return (tries_ > tried && queued_.load() == 0) || stop_; });
   }
   why = why_;
   return kept_;
@@ -377,6 +380,7 @@ void RecordWriter::Run() {
     idle_cv_.notify_all();
     lock.unlock();
     more = loop.Pass(last);
+    in_memory_.store(loop.InMemory());
     held_.store(loop.Held());
     const int64_t waiting = Waiting();
     if (waiting != told_waiting) {

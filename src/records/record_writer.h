@@ -47,6 +47,8 @@ class RecordWriter : public QObject, public seams::RecordSink {
   bool Keeps(std::string& why) override;
   // Rows not yet where they are going: queued, held in memory, or spooled for the line.
   int64_t Waiting() const { return queued_.load() + held_.load(); }
+  // Of those, the rows that no file holds: after Stop, rows that were lost.
+  int64_t InMemory() const { return queued_.load() + in_memory_.load(); }
   // Until nothing waits, or `ms` passed; true when nothing waits.
   bool WaitIdle(int ms);
 
@@ -66,6 +68,7 @@ class RecordWriter : public QObject, public seams::RecordSink {
   bool stop_ = false;
   std::atomic<int64_t> queued_{0};
   std::atomic<int64_t> held_{0};
+  std::atomic<int64_t> in_memory_{0};
   // The local record's state after the last try, and the tries made so far (under mu_).
   bool kept_ = true;
   std::string why_;

@@ -159,6 +159,23 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenRecord{"OnAFullDisk", &CliRecordRefusal::OnAFullDisk}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The disk fills after the start: the chips that were at work end, the next Auto starts
+// no chip, and rows that no file could take fail the run, counted on standard error.
+TEST_F(CliRecordRefusal, ADiskThatFillsMidRunStopsTheNextChipAndTellsLostRows) {
+  MakeRecord();
+  file_size_limit_ = 40 * 1024;  // room for SQLite's shared memory, not for a row
+  auto sim = TwoUnits();
+  WriteFile("image.bin", Random(64 * 1024, 33));
+  const Result r = Run(PortArgs(sim->Ports()) +
+                       QStringList{"chip", "W25x05xx", "load", "image.bin", "auto", "auto"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  int started = 0;
+  for (size_t at = 0; (at = r.out.find("启动自动编程", at)) != std::string::npos; ++at) ++started;
+  EXPECT_EQ(started, 2) << r.out;  // the first Auto's two chips only
+  EXPECT_TRUE(Holds(r.err, "生产记录无法写入")) << r.err;
+  EXPECT_TRUE(Holds(r.err, "生产记录：2 条记录未能写入任何文件")) << r.err;
+}
+
 // Running without a record is said on the command line, and the log says so at start.
 TEST_F(CliRecordRefusal, NoRecordIsAChoiceThatTheLogNames) {
   WriteFile(kRecord, {'j', 'u', 'n', 'k'});
