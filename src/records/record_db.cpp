@@ -313,7 +313,10 @@ bool RecordDb::EnsureSchema(std::string& error) {
   bool have_row = false;
   // Most opens find the schema current and only read, which never waits for a writer.
   if (!ReadVersion(version, have_row, error)) return false;
-  if (version == kSchemaVersion) return EnsureClaimColumn(error);
+  if (version == kSchemaVersion) {
+    EnsureClaimColumn();
+    return true;
+  }
   const bool postgres = kind_ == Kind::Line;
   if (!Begin(error)) return false;
   auto rollback = [&](bool) {
@@ -349,12 +352,21 @@ bool RecordDb::EnsureSchema(std::string& error) {
     if (!Exec(set.arg(kSchemaVersion), error)) return rollback(false);
   }
   if (!Commit(error)) return rollback(false);
-  return EnsureClaimColumn(error);
+  EnsureClaimColumn();
+  return true;
 }
 
 // Added to the rows without a new schema version, so that stations of a line still running
 // an older program go on writing beside this one: they name their columns and leave it NULL.
-bool RecordDb::EnsureClaimColumn(std::string& error) {
+// A database that cannot take the column (read-only, or a line's user without the right to
+// alter the table) is used without it: its rows carry no product, their claims are still
+// settled on arrival.
+void RecordDb::EnsureClaimColumn() {
+  std::string ignored;
+  claim_column_ = AddClaimColumn(ignored);
+}
+
+bool RecordDb::AddClaimColumn(std::string& error) {
   const bool postgres = kind_ == Kind::Line;
   const QString find =
       postgres ? "SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = "
@@ -412,12 +424,13 @@ void RecordDb::Rollback() {
 bool RecordDb::Insert(const std::vector<StoredRow>& rows, std::string& error) {
   QSqlDatabase db = Database();
   if (!insert_) {
+    const int count = claim_column_ ? kRowColumnCount : kRowColumnCount - 1;
     QString marks = "?";
-    for (int i = 1; i < kRowColumnCount; ++i) marks += ", ?";
+    for (int i = 1; i < count; ++i) marks += ", ?";
     insert_.emplace(db);
     if (!insert_->prepare(QString("INSERT INTO production_rows (%1) VALUES (%2) ON CONFLICT "
                                   "(row_uid) DO NOTHING")
-                              .arg(kRowColumns, marks))) {
+                              .arg(Columns(false), marks))) {
       QSqlError e = insert_->lastError();
       insert_.reset();
       return Fail(e, error);
@@ -436,7 +449,8 @@ bool RecordDb::Insert(const std::vector<StoredRow>& rows, std::string& error) {
   constexpr size_t kResult = 9, kSerial = 15, kClaimProduct = 19;
   if (!Begin(error)) return false;
   for (const auto& row : rows) {
-    for (int i = 0; i < kRowColumnCount; ++i) insert_->bindValue(i, row[static_cast<size_t>(i)]);
+    const int count = claim_column_ ? kRowColumnCount : kRowColumnCount - 1;
+    for (int i = 0; i < count; ++i) insert_->bindValue(i, row[static_cast<size_t>(i)]);
     bool ok = insert_->exec();
     QSqlError e = insert_->lastError();
     if (ok && !row[kClaimProduct].isNull() && !row[kSerial].isNull()) {
@@ -462,6 +476,13 @@ bool RecordDb::Insert(const std::vector<StoredRow>& rows, std::string& error) {
   return true;
 }
 
+QString RecordDb::Columns(bool select) const {
+  const QString all = QString::fromLatin1(kRowColumns);
+  if (claim_column_) return all;
+  const QString without = all.left(all.lastIndexOf(QStringLiteral(", claim_product")));
+  return select ? without + QStringLiteral(", NULL") : without;
+}
+
 bool RecordDb::TakesWrites(std::string& error) {
   if (!Begin(error)) return false;
   // Pages changed and changed back are written all the same, which is what is tried.
@@ -481,7 +502,7 @@ bool RecordDb::RowsAfter(int64_t after_id, int limit,
   QSqlQuery q(Database());
   q.setForwardOnly(true);
   q.prepare(QString("SELECT id, %1 FROM production_rows WHERE id > ? ORDER BY id LIMIT ?")
-                .arg(kRowColumns));
+                .arg(Columns(true)));
   q.addBindValue(static_cast<qlonglong>(after_id));
   q.addBindValue(limit);
   if (!q.exec()) return Fail(q.lastError(), error);

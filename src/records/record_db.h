@@ -71,7 +71,11 @@ class RecordDb {
   bool EnsureWal(std::string& error);
   bool ReadVersion(int& version, bool& have_row, std::string& error);
   bool EnsureSchema(std::string& error);
-  bool EnsureClaimColumn(std::string& error);
+  void EnsureClaimColumn();
+  bool AddClaimColumn(std::string& error);
+  // The row columns as this database has them: without claim_product where it lacks it
+  // (selected as NULL).
+  QString Columns(bool select) const;
   bool Begin(std::string& error);
   bool Commit(std::string& error);
   void Rollback();
@@ -83,6 +87,7 @@ class RecordDb {
   Kind kind_ = Kind::Local;
   bool open_ = false;
   bool have_table_ = false;  // nx_schema, as ReadVersion found it
+  bool claim_column_ = false;
   std::optional<QSqlQuery> insert_;
   std::optional<QSqlQuery> settle_;
   std::string password_;  // scrubbed from every message
