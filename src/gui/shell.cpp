@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSysInfo>
 #include <QTimer>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/startup.h"
@@ -132,6 +133,11 @@ Shell::~Shell() {
   session::CloseOpenRecords(*session_);
   session_->Rec.Sink = nullptr;
   session_->Rec.Claims = nullptr;
+  records_->Stop();
+  // The window is closing: only the terminal can still hear of rows no file took.
+  if (const int64_t lost = records_->InMemory(); lost > 0) {
+    std::fprintf(stderr, "nxprog: %s\n", records::text::Lost(lost).toUtf8().constData());
+  }
   records_.reset();
   claims_.reset();
 }
