@@ -331,7 +331,9 @@ bool RecordWriter::Keeps(std::string& why) {
     const int64_t tried = tries_;
     try_now_ = true;
     cv_.notify_one();
-    idle_cv_.wait_for(lock, std::chrono::milliseconds(options_.retry_ms + 3000),
+    // A record that worked is not waited for long: the thread may be busy with the line.
+    const int ms = kept_ ? 1000 : options_.retry_ms + 3000;
+    idle_cv_.wait_for(lock, std::chrono::milliseconds(ms),
                       [&] { return (tries_ > tried && queued_.load() == 0) || stop_; });
   }
   why = why_;
