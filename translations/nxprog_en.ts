@@ -191,6 +191,10 @@
         <source>被中断的操作：%s。</source>
         <translation> Interrupted: %s.</translation>
     </message>
+    <message>
+        <source>生产记录无法写入（%s），操作未开始！请排除故障后重试。</source>
+        <translation>The production record cannot be written (%s); the operation did not start! Mend the fault and try again.</translation>
+    </message>
 </context>
 <context>
     <name>base</name>
@@ -909,6 +913,10 @@
         <source>%1    芯片 %2    缓冲区 %3</source>
         <translation>%1    chip %2    buffer %3</translation>
     </message>
+    <message>
+        <source>未开始：生产记录无法写入（%1）</source>
+        <translation>Not started: the production record cannot be written (%1)</translation>
+    </message>
 </context>
 <context>
     <name>link</name>
@@ -1196,10 +1204,6 @@
         <translation>Production records: %1 writes again; the rows kept meanwhile have been written</translation>
     </message>
     <message>
-        <source>生产记录：%1 无法写入（%2），记录暂存内存，编程照常进行</source>
-        <translation>Production records: %1 cannot be written (%2); rows are kept in memory, programming goes on</translation>
-    </message>
-    <message>
         <source>生产记录：%1 已恢复连接，暂存的记录按顺序补传</source>
         <translation>Production records: %1 is reachable again; the kept rows are sent in order</translation>
     </message>
@@ -1218,6 +1222,26 @@
     <message>
         <source>待传记录：%1</source>
         <translation>Rows to send: %1</translation>
+    </message>
+    <message>
+        <source>生产记录：%1 无法写入（%2），排除故障之前不能开始操作</source>
+        <translation>Production records: %1 cannot be written (%2); no operation can start until the fault is mended</translation>
+    </message>
+    <message>
+        <source>生产记录：已选择不保存生产记录（records = none），本次运行的操作不留记录</source>
+        <translation>Production records: keeping no record was chosen (records = none); the operations of this run leave no rows</translation>
+    </message>
+    <message>
+        <source>生产记录：未能写入的记录暂存于 %1，恢复后补写</source>
+        <translation>Production records: rows that could not be written wait in %1 and follow once the record takes them</translation>
+    </message>
+    <message>
+        <source>生产记录：暂存文件也无法写入（%1），未写入的记录仅在内存中</source>
+        <translation>Production records: the spool cannot be written either (%1); the rows not written are held in memory only</translation>
+    </message>
+    <message>
+        <source>生产记录：%1 条记录未能写入任何文件，随程序结束而丢失</source>
+        <translation>Production records: %1 rows could not be written to any file and are lost as the program ends</translation>
     </message>
 </context>
 <context>
@@ -1241,10 +1265,6 @@
     <message>
         <source>操作未完成！</source>
         <translation>Operation not finished!</translation>
-    </message>
-    <message>
-        <source>芯片%d ：序列号 0x%.8x 的结果未写入领用记录（%s），该号仍为已领用。</source>
-        <translation>Chip%d : the result of serial number 0x%.8x was not written onto its claim (%s); the number stays claimed.</translation>
     </message>
     <message>
         <source>系统自动生成Logo文件</source>
@@ -1337,6 +1357,10 @@
     <message>
         <source>：</source>
         <translation>: </translation>
+    </message>
+    <message>
+        <source>芯片%d ：序列号 0x%.8x 的结果暂未写入领用记录（%s），将随生产记录补写。</source>
+        <translation>Chip%d : the result of serial number 0x%.8x is not yet written onto its claim (%s); it follows with the production record.</translation>
     </message>
 </context>
 </TS>

@@ -203,9 +203,26 @@ void StartChipId(session::Session& s, bool gauge_tick, const char* line) {
   s.ui.Changed();
 }
 
+// Every chip operation leaves a row: while the record takes none, none starts. The reason
+// stays on the channel panels until a command finds the record working again.
+bool RecordKept(session::Session& s) {
+  std::string why;
+  if (!s.Rec.Sink || s.Rec.Sink->Keeps(why)) {
+    s.Rec.Refusal.clear();
+    return true;
+  }
+  s.Rec.Refusal = why;
+  const std::string message = base::Format(text::kRecordRefused, why.c_str());
+  session::AddInfoLine(s, message, session::LineKind::Failure);
+  s.ui.ErrorBox(message);
+  s.ui.Changed();
+  return false;
+}
+
 }  // namespace
 
 bool PrepareOperation(session::Session& s) {
+  if (!RecordKept(s)) return false;
   auto& c = s.Ctl;
   const uint8_t family = s.Chip.ChipFamily;
   if (!chips::TakeChipOptions(s)) return false;

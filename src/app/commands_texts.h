@@ -13,6 +13,9 @@ inline constexpr base::Text kConnectBox = NX_TR("app", "请连接好设备！");
 inline constexpr const char* kConnectEn = "Please connect device!!";
 inline constexpr const char* kAutoSeparator =
     ">---------------------------------------------------------------";
+// The production record takes no rows: nothing starts, so no chip goes unrecorded.
+inline constexpr base::Text kRecordRefused =
+    NX_TR("app", "生产记录无法写入（%s），操作未开始！请排除故障后重试。");
 inline constexpr base::Text kDownloadStart = NX_TR("app", "编程器 %d ：下载数据......");
 inline constexpr base::Text kAutoWrite = NX_TR("app", "芯片%d : 启动自动编程，开始数据写入......");
 inline constexpr base::Text kAutoErase = NX_TR("app", "芯片%d : 启动自动编程，擦除芯片......");

@@ -91,6 +91,13 @@ std::map<std::string, int>& HeldFiles() {
   return held;
 }
 
+// Links resolved as far as the path exists; empty where the system cannot tell.
+fs::path FullName(const std::string& path) {
+  std::error_code ec;
+  fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  return ec ? fs::path() : full;
+}
+
 constexpr const char* kLockedSiblings[] = {"", "-wal", "-shm", "-journal"};
 
 inline constexpr Text kNotARegularFile =
@@ -122,15 +129,24 @@ bool IsRegularOrAbsent(const std::string& path, std::string& error) {
 
 bool MayOpen(const std::string& path, std::string& error) {
   struct stat wanted {};
-  // A file that does not exist yet cannot be one that is held open.
-  if (stat(path.c_str(), &wanted) != 0) return true;
-  if (!RefuseUnlessRegular(path, wanted, error)) return false;
+  const bool exists = stat(path.c_str(), &wanted) == 0;
+  const fs::path name = FullName(path);
+  const bool named = !name.empty();
+  if (exists && !RefuseUnlessRegular(path, wanted, error)) return false;
   std::lock_guard lock(HeldMutex());
   for (const auto& [held, count] : HeldFiles()) {
     for (const char* sibling : kLockedSiblings) {
+      const std::string other = held + sibling;
       struct stat st {};
-      if (stat((held + sibling).c_str(), &st) == 0 && st.st_dev == wanted.st_dev &&
-          st.st_ino == wanted.st_ino) {
+      bool same = false;
+      if (exists && stat(other.c_str(), &st) == 0) {
+        // Hard links and bind mounts reach a file under other names.
+        same = st.st_dev == wanted.st_dev && st.st_ino == wanted.st_ino;
+      } else if (named) {
+        // A file not made yet would become the held one, or its journal, once written.
+        same = FullName(other) == name;
+      }
+      if (same) {
         error = path +
                 ": the production record, which this program holds open, is not "
                 "opened as another file";

@@ -30,9 +30,9 @@ bool WriteFileAtomically(const std::string& path, const FilePieces& next, std::s
 void HoldLockedFile(const std::string& path);
 void ReleaseLockedFile(const std::string& path);
 // False, with `error` saying why, when `path` is (a link to) a held file or its sibling, or
-// names something that is not a regular file: a FIFO or a device would block the open or
-// the reads with no end, a directory holds no data. A path that does not exist passes.
-// Only stat()s, never opens.
+// one that does not exist yet, or names something that is not a regular file: a FIFO or a
+// device would block the open or the reads with no end, a directory holds no data. Only
+// stat()s, never opens.
 bool MayOpen(const std::string& path, std::string& error);
 // The part of MayOpen for a file that the program holds itself (the production record).
 bool IsRegularOrAbsent(const std::string& path, std::string& error);

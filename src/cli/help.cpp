@@ -33,7 +33,9 @@ Options:
                   it): 'local' (ProductionRecords.db in the working directory), a
                   PostgreSQL connection string without a password (which then comes from
                   ~/.pgpass), or a file only you can read that holds the string; every row
-                  lands in the local file first
+                  lands in the local file first. 'none' keeps no record (said in the log);
+                  otherwise a run whose record takes no rows ends with status 1 before any
+                  chip is touched
   --help          this text
   --version       the program's version
 

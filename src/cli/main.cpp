@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/commands_texts.h"
+#include "base/text_format.h"
 #include "cli/args.h"
 #include "cli/console_ui.h"
 #include "cli/help.h"
@@ -28,6 +30,7 @@
 #include "qt/qt_platform.h"
 #include "qt/qt_serial_port.h"
 #include "qt/supervision_timers.h"
+#include "records/record_files.h"
 #include "records/record_settings.h"
 
 namespace {
@@ -76,6 +79,8 @@ int main(int argc, char** argv) {
   if (!cli::ChooseRecords(cl.RecordsOption, record_target, record_note, out)) {
     return cli::kExitUsage;
   }
+  // Before any step may name them: a save or log file never lands on the record.
+  const records::HeldRecordFiles held_records(record_target.local_path);
   if (cl.Records) {
     QCoreApplication app(argc, argv);
     qt::InstallLanguage(qt::LocaleLanguage());
@@ -112,7 +117,15 @@ int main(int argc, char** argv) {
   ui.SetSession(s);
   // Only runs that reach a chip leave rows: converting files leaves no database behind.
   std::optional<cli::RecordKeeping> keeping;
-  if (NeedsAProgrammer(cl)) keeping.emplace(s, record_target, record_note, out);
+  if (NeedsAProgrammer(cl)) {
+    keeping.emplace(s, record_target, record_note, out);
+    // Refused before any chip is touched: its row would have nowhere to go.
+    if (std::string why; !keeping->Keeps(why)) {
+      out.Reason(base::Format(app::text::kRecordRefused, why.c_str()));
+      keeping->Finish();
+      return cli::kExitFailed;
+    }
+  }
   QElapsedTimer clock;
   clock.start();
   cli::StepRunner runner(s, ui, out, cl.Steps, [&clock] { return clock.elapsed(); });
@@ -161,6 +174,7 @@ int main(int argc, char** argv) {
   runner.Start();
   poll();
   if (!runner.Finished()) app.exec();
-  if (keeping) keeping->Finish();
-  return runner.Close();
+  const bool kept = !keeping || keeping->Finish();
+  const int status = runner.Close();
+  return !kept && status == cli::kExitOk ? cli::kExitFailed : status;
 }

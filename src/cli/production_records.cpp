@@ -162,6 +162,11 @@ int RunRecords(const RecordsQuery& query, const records::RecordTarget& target, s
 RecordKeeping::RecordKeeping(session::Session& s, const records::RecordTarget& target,
                              const std::string& note, Printer& out)
     : s_(s), out_(out) {
+  s.Rec.Station = QSysInfo::machineHostName().toStdString();
+  if (target.off) {
+    session::AddInfoLine(s, records::text::RecordsOff().toStdString(), session::LineKind::Warning);
+    return;
+  }
   records::WriterOptions o;
   o.target = target;
   writer_ = std::make_unique<records::RecordWriter>(o);
@@ -171,7 +176,6 @@ RecordKeeping::RecordKeeping(session::Session& s, const records::RecordTarget& t
                      session::AddInfoLine(s_, text.toStdString());
                      out_.Log(s_.Log);
                    });
-  s.Rec.Station = QSysInfo::machineHostName().toStdString();
   s.Rec.Sink = writer_.get();
   claims_ = std::make_unique<records::ClaimStore>(target);
   s.Rec.Claims = claims_.get();
@@ -181,9 +185,20 @@ RecordKeeping::RecordKeeping(session::Session& s, const records::RecordTarget& t
   if (!note.empty()) session::AddInfoLine(s, note);
 }
 
-void RecordKeeping::Finish() {
-  if (finished_) return;
+bool RecordKeeping::Keeps(std::string& why) {
+  if (!writer_ || writer_->Keeps(why)) return true;
+  // What the writer told of it goes out before the refusal.
+  QCoreApplication::sendPostedEvents(QCoreApplication::instance());
+  return false;
+}
+
+bool RecordKeeping::Finish() {
+  if (finished_) return kept_;
   finished_ = true;
+  if (!writer_) {
+    out_.Log(s_.Log);
+    return kept_;
+  }
   session::CloseOpenRecords(s_);
   s_.Rec.Sink = nullptr;
   s_.Rec.Claims = nullptr;
@@ -198,6 +213,11 @@ void RecordKeeping::Finish() {
     session::AddInfoLine(s_, records::text::Waiting(waiting).toStdString());
   }
   out_.Log(s_.Log);
+  if (const int64_t lost = writer_->InMemory(); lost > 0) {
+    kept_ = false;
+    out_.Reason(records::text::Lost(lost).toStdString());
+  }
+  return kept_;
 }
 
 }  // namespace nx::cli

@@ -36,8 +36,12 @@ class RecordKeeping {
   RecordKeeping(session::Session& s, const records::RecordTarget& target, const std::string& note,
                 Printer& out);
   ~RecordKeeping() { Finish(); }
+  // False, with the reason, when the record takes no rows: the run must not touch a chip.
+  bool Keeps(std::string& why);
   // Ends the keeping before the run's log is saved, so that its last lines go in too.
-  void Finish();
+  // False when rows of the run are in no file (they end with the process): the log and
+  // standard error say how many.
+  bool Finish();
   RecordKeeping(const RecordKeeping&) = delete;
   RecordKeeping& operator=(const RecordKeeping&) = delete;
 
@@ -47,6 +51,7 @@ class RecordKeeping {
   std::unique_ptr<records::RecordWriter> writer_;
   std::unique_ptr<records::ClaimStore> claims_;
   bool finished_ = false;
+  bool kept_ = true;
 };
 
 }  // namespace nx::cli

@@ -111,16 +111,25 @@ void ChannelPanel::Refresh() {
     state_->setStyleSheet(lost ? QStringLiteral("color: red;") : QString());
   }
   using Result = session::ChannelOutcome::Kind;
-  switch (ch.Last.Result) {
-    case Result::Ok:
-      Show(result_, Q(text::kChannelOk));
-      break;
-    case Result::Ng:
-      Show(result_, Q(text::kChannelNg).arg(Q(ch.Last.Failure)));
-      break;
-    case Result::None:
-      Show(result_, QString());
-      break;
+  const bool refused = !s.Rec.Refusal.empty();
+  if (result_->property("nxRefused").toBool() != refused) {
+    result_->setProperty("nxRefused", refused);
+    result_->setStyleSheet(refused ? QStringLiteral("color: red;") : QString());
+  }
+  if (refused) {
+    Show(result_, Q(text::kChannelNoRecord).arg(Q(s.Rec.Refusal)));
+  } else {
+    switch (ch.Last.Result) {
+      case Result::Ok:
+        Show(result_, Q(text::kChannelOk));
+        break;
+      case Result::Ng:
+        Show(result_, Q(text::kChannelNg).arg(Q(ch.Last.Failure)));
+        break;
+      case Result::None:
+        Show(result_, QString());
+        break;
+    }
   }
   Show(serial_, ch.Last.Serial ? Q(base::SerialNumberText(*ch.Last.Serial)) : QString());
   Show(counts_, Q(text::kChannelCountsValue).arg(s.ChannelOk[n_]).arg(s.ChannelNg[n_]));

@@ -58,6 +58,8 @@ inline constexpr base::Text kChannelBusy = NX_TR("gui", "忙");
 inline constexpr base::Text kChannelLost = NX_TR("gui", "已断开");
 inline constexpr const char* kChannelOk = "OK";
 inline constexpr base::Text kChannelNg = NX_TR("gui", "NG：%1");
+// No operation started: the production record takes no rows.
+inline constexpr base::Text kChannelNoRecord = NX_TR("gui", "未开始：生产记录无法写入（%1）");
 inline constexpr const char* kChannelCountsValue = "%1 / %2";
 inline constexpr const char* kBarPercent = "%p%";
 

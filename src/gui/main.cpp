@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
       "Where production rows go, kept for later runs: 'local' (ProductionRecords.db in the "
       "working directory), a PostgreSQL connection string without a password (the password "
       "then comes from ~/.pgpass), or a file only you can read that holds the connection "
-      "string. Rows always land in the local file first.",
+      "string. Rows always land in the local file first. 'none' keeps no record.",
       "DB");
   parser.addOptions({port, screenshot, exit_shown, demo, records});
   parser.process(app);

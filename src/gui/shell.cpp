@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QSysInfo>
 #include <QTimer>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/startup.h"
@@ -90,11 +91,14 @@ void Shell::BuildRecords(const ShellOptions& options) {
     o.target.local_path =
         (std::filesystem::path(platform_.CurrentDir()) / records::kLocalFileName).string();
   }
+  held_records_ = std::make_unique<records::HeldRecordFiles>(o.target.local_path);
   records_ = std::make_unique<records::RecordWriter>(o);
   session_->Rec.Station = QSysInfo::machineHostName().toStdString();
-  session_->Rec.Sink = records_.get();
-  claims_ = std::make_unique<records::ClaimStore>(o.target);
-  session_->Rec.Claims = claims_.get();
+  if (!o.target.off) {
+    session_->Rec.Sink = records_.get();
+    claims_ = std::make_unique<records::ClaimStore>(o.target);
+    session_->Rec.Claims = claims_.get();
+  }
   if (options.kept_product) {
     session_->Ctl.ProductEdit.Text = *options.kept_product;
     // Kept as soon as the operator leaves the box, so a crash loses no product.
@@ -106,7 +110,15 @@ void Shell::BuildRecords(const ShellOptions& options) {
     }
   }
   BuildRecordWindows(ctx_, *main_window_, *records_, o.target);
-  records_->Start();  // after its signals are connected: a failure at start is told
+  if (o.target.off) {
+    // Without a sink the writer never runs: the record window still reads what is there.
+    QTimer::singleShot(0, main_window_.get(), [this] {
+      session::AddInfoLine(*session_, records::text::RecordsOff().toStdString(),
+                           session::LineKind::Warning);
+    });
+  } else {
+    records_->Start();  // after its signals are connected: a failure at start is told
+  }
   if (!options.records_refusal.empty()) {
     // After the start-up lines, which the first showing of the window writes.
     QTimer::singleShot(0, main_window_.get(), [this, text = options.records_refusal] {
@@ -121,6 +133,11 @@ Shell::~Shell() {
   session::CloseOpenRecords(*session_);
   session_->Rec.Sink = nullptr;
   session_->Rec.Claims = nullptr;
+  records_->Stop();
+  // The window is closing: only the terminal can still hear of rows no file took.
+  if (const int64_t lost = records_->InMemory(); lost > 0) {
+    std::fprintf(stderr, "nxprog: %s\n", records::text::Lost(lost).toUtf8().constData());
+  }
   records_.reset();
   claims_.reset();
 }

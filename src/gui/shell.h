@@ -14,6 +14,7 @@
 #include "qt/qt_serial_port.h"
 #include "qt/supervision_timers.h"
 #include "records/claim_store.h"
+#include "records/record_files.h"
 #include "records/record_writer.h"
 #include "session/session.h"
 
@@ -61,6 +62,8 @@ class Shell {
   ShellContext ctx_;
   std::unique_ptr<TNXProgrammer> main_window_;
   std::unique_ptr<qt::SupervisionTimers> timers_;
+  // Declared before the writer, so that its files stay held until it is gone.
+  std::unique_ptr<records::HeldRecordFiles> held_records_;
   std::unique_ptr<records::RecordWriter> records_;
   std::unique_ptr<records::ClaimStore> claims_;
 };

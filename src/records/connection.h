@@ -24,7 +24,11 @@ struct PgConnection {
 struct RecordTarget {
   std::string local_path;            // every row is stored here first
   std::optional<PgConnection> line;  // and forwarded here when set
+  bool off = false;                  // the engineer chose to keep no rows at all
 };
+
+// The choice of no record, named as it must be: never a default.
+inline constexpr const char* kNoRecords = "none";
 
 // The file name of the local database in the working directory, beside the Log folder.
 inline constexpr const char* kLocalFileName = "ProductionRecords.db";

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/file_io.h"
+#include "seams/serial_claims.h"
 
 namespace nx::records {
 
@@ -99,26 +100,28 @@ bool QuoteOption(const std::string& value, QString& out) {
 }  // namespace
 
 StoredRow ToStored(const seams::ProductionRow& row, const QString& uid) {
-  return {uid,
-          Text(row.TimeUtc),
-          Text(row.Station),
-          row.Channel,
-          Text(row.Port),
-          Text(row.Programmer),
-          Text(row.Chip),
-          row.Family,
-          QString::fromUtf8(seams::OperationName(row.Op).data(),
-                            static_cast<qsizetype>(seams::OperationName(row.Op).size())),
-          row.Ok ? QStringLiteral("OK") : QStringLiteral("NG"),
-          Maybe(row.ResultCode),
-          Text(row.Message),
-          Text(row.DataSource),
-          Maybe(row.DataSum),
-          Maybe(row.DataCheck),
-          Maybe(row.SerialNumber),
-          static_cast<qlonglong>(row.Bytes),
-          static_cast<qlonglong>(row.DurationMs),
-          row.Offline ? 1 : 0};
+  return {
+      uid,
+      Text(row.TimeUtc),
+      Text(row.Station),
+      row.Channel,
+      Text(row.Port),
+      Text(row.Programmer),
+      Text(row.Chip),
+      row.Family,
+      QString::fromUtf8(seams::OperationName(row.Op).data(),
+                        static_cast<qsizetype>(seams::OperationName(row.Op).size())),
+      row.Ok ? QStringLiteral("OK") : QStringLiteral("NG"),
+      Maybe(row.ResultCode),
+      Text(row.Message),
+      Text(row.DataSource),
+      Maybe(row.DataSum),
+      Maybe(row.DataCheck),
+      Maybe(row.SerialNumber),
+      static_cast<qlonglong>(row.Bytes),
+      static_cast<qlonglong>(row.DurationMs),
+      row.Offline ? 1 : 0,
+      row.ClaimProduct.empty() ? QVariant(QMetaType::fromType<QString>()) : Text(row.ClaimProduct)};
 }
 
 RecordDb::RecordDb(QString connection_name) : name_(std::move(connection_name)) {}
@@ -133,6 +136,7 @@ QSqlDatabase RecordDb::Database() const {
 
 void RecordDb::Close() {
   insert_.reset();
+  settle_.reset();
   if (!held_.empty()) base::ReleaseLockedFile(std::exchange(held_, {}));
   if (QSqlDatabase::contains(name_)) {
     {
@@ -195,6 +199,21 @@ bool RecordDb::OpenLocalSteps(const QString& path, std::string& error, int64_t m
   base::HoldLockedFile(held_);
   if (!db.open()) return Fail(db.lastError(), error);
   open_ = true;
+  // Another program's database is left exactly as it is, not even switched to WAL.
+  {
+    QSqlQuery q(db);
+    if (!q.exec("SELECT COUNT(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'") || !q.next()) {
+      return Fail(q.lastError(), error);
+    }
+    const bool used = q.value(0).toInt() > 0;
+    q.finish();
+    int version = 0;
+    bool have_row = false;
+    if (used && (!ReadVersion(version, have_row, error) || !have_table_)) {
+      if (error.empty()) error = "the file holds another program's tables, not a production record";
+      return false;
+    }
+  }
   if (!EnsureWal(error)) return false;
   // FULL: a row is on disk when its transaction ends, so a power cut loses no finished chip;
   // one sync per batch of rows costs little beside a chip's programming.
@@ -300,7 +319,10 @@ bool RecordDb::EnsureSchema(std::string& error) {
   bool have_row = false;
   // Most opens find the schema current and only read, which never waits for a writer.
   if (!ReadVersion(version, have_row, error)) return false;
-  if (version == kSchemaVersion) return true;
+  if (version == kSchemaVersion) {
+    EnsureClaimColumn();
+    return true;
+  }
   const bool postgres = kind_ == Kind::Line;
   if (!Begin(error)) return false;
   auto rollback = [&](bool) {
@@ -336,6 +358,48 @@ bool RecordDb::EnsureSchema(std::string& error) {
     if (!Exec(set.arg(kSchemaVersion), error)) return rollback(false);
   }
   if (!Commit(error)) return rollback(false);
+  EnsureClaimColumn();
+  return true;
+}
+
+// Added to the rows without a new schema version, so that stations of a line still running
+// an older program go on writing beside this one: they name their columns and leave it NULL.
+// A database that cannot take the column (read-only, or a line's user without the right to
+// alter the table) is used without it: its rows carry no product, their claims are still
+// settled on arrival.
+void RecordDb::EnsureClaimColumn() {
+  std::string ignored;
+  claim_column_ = AddClaimColumn(ignored);
+}
+
+bool RecordDb::AddClaimColumn(std::string& error) {
+  const bool postgres = kind_ == Kind::Line;
+  const QString find =
+      postgres ? "SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = "
+                 "current_schema() AND table_name = 'production_rows' AND column_name = "
+                 "'claim_product'"
+               : "SELECT COUNT(*) FROM pragma_table_info('production_rows') WHERE name = "
+                 "'claim_product'";
+  auto present = [&](bool& yes) {
+    QSqlQuery q(Database());
+    if (!q.exec(find) || !q.next()) return Fail(q.lastError(), error);
+    yes = q.value(0).toInt() > 0;
+    return true;
+  };
+  bool yes = false;
+  if (!present(yes)) return false;
+  if (yes) return true;
+  if (!Begin(error)) return false;
+  if (postgres && !Exec("SELECT pg_advisory_xact_lock(7310014)", error)) {
+    Rollback();
+    return false;
+  }
+  if (!present(yes) ||
+      (!yes && !Exec("ALTER TABLE production_rows ADD COLUMN claim_product TEXT", error)) ||
+      !Commit(error)) {
+    Rollback();
+    return false;
+  }
   return true;
 }
 
@@ -366,22 +430,45 @@ void RecordDb::Rollback() {
 bool RecordDb::Insert(const std::vector<StoredRow>& rows, std::string& error) {
   QSqlDatabase db = Database();
   if (!insert_) {
+    const int count = claim_column_ ? kRowColumnCount : kRowColumnCount - 1;
     QString marks = "?";
-    for (int i = 1; i < kRowColumnCount; ++i) marks += ", ?";
+    for (int i = 1; i < count; ++i) marks += ", ?";
     insert_.emplace(db);
     if (!insert_->prepare(QString("INSERT INTO production_rows (%1) VALUES (%2) ON CONFLICT "
                                   "(row_uid) DO NOTHING")
-                              .arg(kRowColumns, marks))) {
+                              .arg(Columns(false), marks))) {
       QSqlError e = insert_->lastError();
       insert_.reset();
       return Fail(e, error);
     }
   }
+  if (!settle_) {
+    settle_.emplace(db);
+    if (!settle_->prepare(QString("UPDATE serial_claims SET state = ? WHERE product = ? AND "
+                                  "serial_number = ? AND state = '%1'")
+                              .arg(seams::kClaimed))) {
+      QSqlError e = settle_->lastError();
+      settle_.reset();
+      return Fail(e, error);
+    }
+  }
+  constexpr size_t kResult = 9, kSerial = 15, kClaimProduct = 19;
   if (!Begin(error)) return false;
   for (const auto& row : rows) {
-    for (int i = 0; i < kRowColumnCount; ++i) insert_->bindValue(i, row[static_cast<size_t>(i)]);
-    if (!insert_->exec()) {
-      QSqlError e = insert_->lastError();
+    const int count = claim_column_ ? kRowColumnCount : kRowColumnCount - 1;
+    for (int i = 0; i < count; ++i) insert_->bindValue(i, row[static_cast<size_t>(i)]);
+    bool ok = insert_->exec();
+    QSqlError e = insert_->lastError();
+    if (ok && !row[kClaimProduct].isNull() && !row[kSerial].isNull()) {
+      const bool good = row[kResult].toString() == QStringLiteral("OK");
+      settle_->bindValue(0, QString::fromUtf8(good ? seams::kClaimOk : seams::kClaimNg));
+      settle_->bindValue(1, row[kClaimProduct]);
+      settle_->bindValue(2, row[kSerial]);
+      ok = settle_->exec();
+      if (!ok) e = settle_->lastError();
+      settle_->finish();
+    }
+    if (!ok) {
       insert_->finish();
       Rollback();
       return Fail(e, error);
@@ -395,13 +482,33 @@ bool RecordDb::Insert(const std::vector<StoredRow>& rows, std::string& error) {
   return true;
 }
 
+QString RecordDb::Columns(bool select) const {
+  const QString all = QString::fromLatin1(kRowColumns);
+  if (claim_column_) return all;
+  const QString without = all.left(all.lastIndexOf(QStringLiteral(", claim_product")));
+  return select ? without + QStringLiteral(", NULL") : without;
+}
+
+bool RecordDb::TakesWrites(std::string& error) {
+  if (!Begin(error)) return false;
+  // Pages changed and changed back are written all the same, which is what is tried.
+  if (!Exec("INSERT INTO nx_forward (target, last_id) VALUES ('', 0) ON CONFLICT (target) DO "
+            "NOTHING",
+            error) ||
+      !Exec("DELETE FROM nx_forward WHERE target = ''", error) || !Commit(error)) {
+    Rollback();
+    return false;
+  }
+  return true;
+}
+
 bool RecordDb::RowsAfter(int64_t after_id, int limit,
                          std::vector<std::pair<int64_t, StoredRow>>& out, std::string& error) {
   out.clear();
   QSqlQuery q(Database());
   q.setForwardOnly(true);
   q.prepare(QString("SELECT id, %1 FROM production_rows WHERE id > ? ORDER BY id LIMIT ?")
-                .arg(kRowColumns));
+                .arg(Columns(true)));
   q.addBindValue(static_cast<qlonglong>(after_id));
   q.addBindValue(limit);
   if (!q.exec()) return Fail(q.lastError(), error);
@@ -440,6 +547,14 @@ bool RecordDb::CountAfter(int64_t after_id, int64_t& count, std::string& error) 
   q.addBindValue(static_cast<qlonglong>(after_id));
   if (!q.exec() || !q.next()) return Fail(q.lastError(), error);
   count = q.value(0).toLongLong();
+  return true;
+}
+
+bool RecordDb::DeleteThrough(int64_t last_id, std::string& error) {
+  QSqlQuery q(Database());
+  q.prepare("DELETE FROM production_rows WHERE id <= ?");
+  q.addBindValue(static_cast<qlonglong>(last_id));
+  if (!q.exec()) return Fail(q.lastError(), error);
   return true;
 }
 

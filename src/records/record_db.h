@@ -23,8 +23,8 @@ inline constexpr int kSchemaVersion = 2;
 inline constexpr const char* kRowColumns =
     "row_uid, time_utc, station, channel, port, programmer, chip, family, operation, result, "
     "result_code, message, data_source, data_sum, data_check, serial_number, bytes, "
-    "duration_ms, offline";
-inline constexpr int kRowColumnCount = 19;
+    "duration_ms, offline, claim_product";
+inline constexpr int kRowColumnCount = 20;
 
 // The operations whose rows are chips made, which the yields count.
 inline constexpr const char* kYieldOperations = "('auto', 'program', 'off-line result')";
@@ -46,11 +46,14 @@ class RecordDb {
   bool OpenLocal(const QString& path, std::string& error, int64_t max_bytes = 0);
   bool OpenLine(const PgConnection& c, std::string& error);
   bool IsOpen() const { return open_; }
+  // The open local file takes a write: one transaction that leaves nothing behind.
+  bool TakesWrites(std::string& error);
   void Close();
   Kind kind() const { return kind_; }
   QSqlDatabase Database() const;
 
   // One transaction; a row whose uid is already stored is skipped. Rows keep their order.
+  // A row that names a claim settles it here, if the claim is here and still open.
   bool Insert(const std::vector<StoredRow>& rows, std::string& error);
   // Local rows after `after_id`, oldest first: (id, row).
   bool RowsAfter(int64_t after_id, int limit, std::vector<std::pair<int64_t, StoredRow>>& out,
@@ -59,6 +62,8 @@ class RecordDb {
   bool Forwarded(const std::string& target, int64_t& last_id, std::string& error);
   bool SetForwarded(const std::string& target, int64_t last_id, std::string& error);
   bool CountAfter(int64_t after_id, int64_t& count, std::string& error);
+  // Rows up to `last_id` leave: a spool's rows once the record holds them.
+  bool DeleteThrough(int64_t last_id, std::string& error);
 
  private:
   bool OpenLocalSteps(const QString& path, std::string& error, int64_t max_bytes);
@@ -66,6 +71,11 @@ class RecordDb {
   bool EnsureWal(std::string& error);
   bool ReadVersion(int& version, bool& have_row, std::string& error);
   bool EnsureSchema(std::string& error);
+  void EnsureClaimColumn();
+  bool AddClaimColumn(std::string& error);
+  // The row columns as this database has them: without claim_product where it lacks it
+  // (selected as NULL).
+  QString Columns(bool select) const;
   bool Begin(std::string& error);
   bool Commit(std::string& error);
   void Rollback();
@@ -77,7 +87,9 @@ class RecordDb {
   Kind kind_ = Kind::Local;
   bool open_ = false;
   bool have_table_ = false;  // nx_schema, as ReadVersion found it
+  bool claim_column_ = false;
   std::optional<QSqlQuery> insert_;
+  std::optional<QSqlQuery> settle_;
   std::string password_;  // scrubbed from every message
   std::string held_;      // the local file, kept from other opens of this program
 };

@@ -36,6 +36,16 @@ bool ChooseRecordTarget(QSettings& settings, const std::optional<std::string>& o
   out = {};
   out.local_path = (std::filesystem::path(work_dir) / kLocalFileName).string();
   std::optional<PgConnection> line;
+  const std::string chosen =
+      option ? *option : settings.value(kSettingKey).toString().trimmed().toStdString();
+  if (chosen == kNoRecords) {
+    out.off = true;
+    if (option) {
+      settings.setValue(kSettingKey, QString::fromUtf8(kNoRecords));
+      settings.sync();
+    }
+    return true;
+  }
   if (option) {
     if (!ResolveRecordsOption(*option, "--records", line, error)) return false;
     // A file is kept by its full path: later runs may start elsewhere.

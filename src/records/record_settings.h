@@ -22,7 +22,8 @@ std::string KeptProduct(const QSettings& settings);
 void KeepProduct(QSettings& settings, const std::string& product);
 
 // With --records DB: DB is checked, then kept as the setting. Without it, the setting
-// is used. The local file lies in `work_dir`. On a refusal `out` still names the local
+// is used. "none" keeps no record (`out.off`), and lasts like any other choice. The local
+// file lies in `work_dir`. On a refusal `out` still names the local
 // file, so that rows are kept.
 bool ChooseRecordTarget(QSettings& settings, const std::optional<std::string>& option,
                         const std::string& work_dir, RecordTarget& out, std::string& error);

@@ -12,7 +12,7 @@ inline QString LocalBack(const QString& path) {
 }
 inline QString LocalFailed(const QString& path, const QString& detail) {
   return QCoreApplication::translate("records",
-                                     "生产记录：%1 无法写入（%2），记录暂存内存，编程照常进行")
+                                     "生产记录：%1 无法写入（%2），排除故障之前不能开始操作")
       .arg(path, detail);
 }
 inline QString LineBack(const QString& target) {
@@ -31,6 +31,28 @@ inline QString RowsDropped(qint64 bound) {
 // The kept choice of database was refused at start: rows stay in the local file.
 inline QString LocalOnly(const QString& why) {
   return QCoreApplication::translate("records", "生产记录：%1；记录只写入本地文件").arg(why);
+}
+// The engineer chose to run without a record.
+inline QString RecordsOff() {
+  return QCoreApplication::translate(
+      "records", "生产记录：已选择不保存生产记录（records = none），本次运行的操作不留记录");
+}
+// Rows the record could not take when their chips ended wait in a spool.
+inline QString Spooled(const QString& spool) {
+  return QCoreApplication::translate("records", "生产记录：未能写入的记录暂存于 %1，恢复后补写")
+      .arg(spool);
+}
+// No spool takes rows either: they wait in memory only, and no operation starts.
+inline QString SpoolFailed(const QString& detail) {
+  return QCoreApplication::translate("records",
+                                     "生产记录：暂存文件也无法写入（%1），未写入的记录仅在内存中")
+      .arg(detail);
+}
+// The program ends with rows that no file took.
+inline QString Lost(qint64 rows) {
+  return QCoreApplication::translate("records",
+                                     "生产记录：%1 条记录未能写入任何文件，随程序结束而丢失")
+      .arg(rows);
 }
 inline QString Waiting(qint64 rows) {
   return QCoreApplication::translate("records", "待传记录：%1").arg(rows);

@@ -1,10 +1,15 @@
 #include "records/record_writer.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QUuid>
 #include <chrono>
 #include <deque>
+#include <memory>
+#include <utility>
 
 #include "records/record_db.h"
+#include "records/record_files.h"
 #include "records/record_texts.h"
 
 namespace nx::records {
@@ -26,7 +31,13 @@ class Loop {
         o_(o),
         local_("nxrecords-local-" + tag),
         line_("nxrecords-line-" + tag),
-        target_(o.target.line ? Redacted(*o.target.line) : std::string()) {}
+        target_(o.target.line ? Redacted(*o.target.line) : std::string()),
+        spool_paths_(SpoolPaths(o.target.local_path)) {
+    for (size_t i = 0; i < spool_paths_.size(); ++i) {
+      spools_.push_back(
+          std::make_unique<RecordDb>("nxrecords-spool" + QString::number(i) + "-" + tag));
+    }
+  }
 
   void Take(std::vector<seams::ProductionRow>& batch) {
     for (const auto& row : batch) {
@@ -35,17 +46,26 @@ class Loop {
     batch.clear();
   }
 
-  // One pass: store, forward, bound what is held. True when more can be done at once.
+  // One pass: store, then forward and bound what is held. True when more can be done at
+  // once. Storing comes first and alone, so that the record's state is known before a
+  // line's server is waited for.
+  void Store(bool now) { StoreLocally(now); }
   bool Pass(bool last) {
-    StoreLocally(last);
     bool more = false;
     if (o_.target.line) more = Forward(last);
     Bound();
     return more;
   }
 
-  int64_t Held() const { return static_cast<int64_t>(memory_.size()) + spool_; }
-  bool Stalled() const { return Held() > 0; }
+  int64_t Held() const { return InMemory() + spool_ + spooled_; }
+  int64_t InMemory() const { return static_cast<int64_t>(memory_.size()); }
+  // A record that fails is tried again even when nothing waits for it: the next chip does.
+  bool Stalled() const { return Held() > 0 || !local_.IsOpen(); }
+  // The local record took everything it was given on the last pass.
+  bool LocalKeeps(std::string& why) const {
+    why = local_error_;
+    return local_.IsOpen() && local_error_.empty();
+  }
 
  private:
   bool Due(Clock::time_point at, bool last) const { return last || Clock::now() >= at; }
@@ -67,6 +87,7 @@ class Loop {
   }
 
   void LocalFailed(const std::string& error) {
+    local_error_ = error.empty() ? "unknown database error" : error;
     local_.Close();
     local_retry_ = Later();
     Tell(local_told_, Told::Failing, text::LocalFailed(LocalName(), Detail(error)));
@@ -80,25 +101,100 @@ class Loop {
 
   // The log hears that the file works only once rows went in: a file that opens but
   // takes nothing (full) is not "back".
-  void LocalWorks() { Tell(local_told_, Told::Working, text::LocalBack(LocalName())); }
+  void LocalWorks() {
+    local_error_.clear();
+    told_spooled_ = told_spool_failed_ = false;
+    Tell(local_told_, Told::Working, text::LocalBack(LocalName()));
+  }
 
   void StoreLocally(bool last) {
     std::string error;
     if (!local_.IsOpen()) {
-      if (!Due(local_retry_, last)) return;
-      if (!local_.OpenLocal(LocalName(), error, o_.max_local_bytes)) return LocalFailed(error);
+      if (!Due(local_retry_, last)) return Spool();
+      if (!local_.OpenLocal(LocalName(), error, o_.max_local_bytes)) return StoreFailed(error);
+      // A full disk lets SQLite open and read the file; only a write shows it.
+      if (!local_.TakesWrites(error)) return StoreFailed(error);
+      local_error_.clear();  // it takes rows again; the log hears so once rows went in
       if (o_.target.line && !local_.Forwarded(target_, forwarded_, error)) {
-        return LocalFailed(error);
+        return StoreFailed(error);
       }
     }
+    // Spooled rows go in before the newer ones, so the record keeps the order they ended in.
+    const bool had_spooled = spooled_ > 0;
+    if (!Unspool(error)) return StoreFailed(error);
     if (memory_.empty()) {
-      if (local_told_ != Told::Failing) LocalWorks();
+      if (local_told_ != Told::Failing || had_spooled) LocalWorks();
       return;
     }
     std::vector<StoredRow> rows(memory_.begin(), memory_.end());
-    if (!local_.Insert(rows, error)) return LocalFailed(error);
+    if (!local_.Insert(rows, error)) return StoreFailed(error);
     memory_.clear();
     LocalWorks();
+  }
+
+  void StoreFailed(const std::string& error) {
+    LocalFailed(error);
+    Spool();
+  }
+
+  // Rows the record did not take go to the first spool that takes them; only when none
+  // does do they stay in memory (and no chip starts meanwhile).
+  void Spool() {
+    if (memory_.empty()) return;
+    std::string error;
+    std::vector<StoredRow> rows(memory_.begin(), memory_.end());
+    for (size_t i = 0; i < spools_.size(); ++i) {
+      auto& spool = *spools_[i];
+      const QString path = QString::fromStdString(spool_paths_[i]);
+      if (!spool.IsOpen()) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!spool.OpenLocal(path, error)) continue;
+      }
+      if (!spool.Insert(rows, error)) {
+        spool.Close();
+        continue;
+      }
+      memory_.clear();
+      spooled_ += static_cast<int64_t>(rows.size());
+      if (!told_spooled_) {
+        told_spooled_ = true;
+        emit w_.Message(text::Spooled(path));
+      }
+      return;
+    }
+    if (!told_spool_failed_) {
+      told_spool_failed_ = true;
+      emit w_.Message(text::SpoolFailed(QString::fromStdString(error)));
+    }
+  }
+
+  // Every spooled row into the record, a batch at a time; a batch leaves its spool only
+  // once the record holds it (its uids keep a batch that went in twice single).
+  bool Unspool(std::string& error) {
+    int64_t left = 0;
+    for (size_t i = 0; i < spools_.size(); ++i) {
+      auto& spool = *spools_[i];
+      const QString path = QString::fromStdString(spool_paths_[i]);
+      if (!spool.IsOpen()) {
+        if (!QFileInfo(path).isFile()) continue;
+        std::string why;
+        if (!spool.OpenLocal(path, why)) continue;  // told when rows are to go there
+      }
+      std::string why;
+      for (;;) {
+        std::vector<std::pair<int64_t, StoredRow>> batch;
+        if (!spool.RowsAfter(0, kForwardBatch, batch, why) || batch.empty()) break;
+        std::vector<StoredRow> rows;
+        rows.reserve(batch.size());
+        for (auto& [id, row] : batch) rows.push_back(std::move(row));
+        if (!local_.Insert(rows, error)) return false;
+        if (!spool.DeleteThrough(batch.back().first, why)) break;
+      }
+      int64_t count = 0;
+      if (spool.CountAfter(0, count, why)) left += count;
+    }
+    spooled_ = left;
+    return true;
   }
 
   bool OpenLine(bool last) {
@@ -177,6 +273,12 @@ class Loop {
   RecordDb line_;
   std::string target_;
   std::deque<StoredRow> memory_;  // rows no database holds yet
+  std::string local_error_;       // why the local record failed last
+  std::vector<std::string> spool_paths_;
+  std::vector<std::unique_ptr<RecordDb>> spools_;
+  int64_t spooled_ = 0;  // rows in the spools
+  bool told_spooled_ = false;
+  bool told_spool_failed_ = false;
   int64_t forwarded_ = 0;
   int64_t spool_ = 0;  // local rows after forwarded_
   int64_t dropped_ = 0;
@@ -193,7 +295,10 @@ RecordWriter::RecordWriter(WriterOptions options, QObject* parent)
     : QObject(parent), options_(std::move(options)) {}
 
 void RecordWriter::Start() {
-  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  if (thread_.joinable()) return;
+  thread_ = std::thread([this] { Run(); });
+  std::unique_lock lock(mu_);
+  idle_cv_.wait(lock, [this] { return tries_ > 0; });
 }
 
 RecordWriter::~RecordWriter() {
@@ -218,6 +323,23 @@ void RecordWriter::Write(const seams::ProductionRow& row) {
   cv_.notify_one();
 }
 
+bool RecordWriter::Keeps(std::string& why) {
+  std::unique_lock lock(mu_);
+  // Rows of chips that just ended tell whether the record still takes rows: the answer
+  // waits until they were stored (a moment for a local file).
+  if ((!kept_ || queued_.load() > 0 || in_memory_.load() > 0) && thread_.joinable() && !stop_) {
+    const int64_t tried = tries_;
+    try_now_ = true;
+    cv_.notify_one();
+    // A record that worked is not waited for long: the thread may be busy with the line.
+    const int ms = kept_ ? 1000 : options_.retry_ms + 3000;
+    idle_cv_.wait_for(lock, std::chrono::milliseconds(ms),
+                      [&] { return (tries_ > tried && queued_.load() == 0) || stop_; });
+  }
+  why = why_;
+  return kept_;
+}
+
 bool RecordWriter::WaitIdle(int ms) {
   std::unique_lock lock(mu_);
   return idle_cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Waiting() == 0; });
@@ -231,7 +353,7 @@ void RecordWriter::Run() {
   int64_t told_waiting = -1;
   std::unique_lock lock(mu_);
   for (;;) {
-    const auto work = [this] { return stop_ || !queue_.empty(); };
+    const auto work = [this] { return stop_ || try_now_ || !queue_.empty(); };
     if (!more) {
       if (loop.Stalled()) {
         cv_.wait_for(lock, std::chrono::milliseconds(options_.retry_ms), work);
@@ -240,6 +362,7 @@ void RecordWriter::Run() {
       }
     }
     const bool last = stop_;
+    const bool now = std::exchange(try_now_, false);
     batch.swap(queue_);
     lock.unlock();
 
@@ -249,7 +372,17 @@ void RecordWriter::Run() {
     // while a row is still on its way.
     held_.store(loop.Held());
     queued_.fetch_sub(taken);
+    loop.Store(last || now);
+    std::string why;
+    const bool kept = loop.LocalKeeps(why);
+    lock.lock();
+    kept_ = kept;
+    why_ = std::move(why);
+    ++tries_;
+    idle_cv_.notify_all();
+    lock.unlock();
     more = loop.Pass(last);
+    in_memory_.store(loop.InMemory());
     held_.store(loop.Held());
     const int64_t waiting = Waiting();
     if (waiting != told_waiting) {

@@ -36,13 +36,19 @@ class RecordWriter : public QObject, public seams::RecordSink {
   void Stop();
 
   // Starts the writer thread; its first pass opens the databases and may tell a failure at
-  // once, so connect the signals first. Rows written before are kept.
+  // once, so connect the signals first. Rows written before are kept. Returns once the
+  // local record was tried, so that Keeps tells from the start.
   void Start();
 
   // Costs the caller one queue push.
   void Write(const seams::ProductionRow& row) override;
+  // The record's state as the writer last found it. While it fails, the writer tries it
+  // again at once and the answer waits for that try (a moment for a local file).
+  bool Keeps(std::string& why) override;
   // Rows not yet where they are going: queued, held in memory, or spooled for the line.
   int64_t Waiting() const { return queued_.load() + held_.load(); }
+  // Of those, the rows that no file holds: after Stop, rows that were lost.
+  int64_t InMemory() const { return queued_.load() + in_memory_.load(); }
   // Until nothing waits, or `ms` passed; true when nothing waits.
   bool WaitIdle(int ms);
 
@@ -62,6 +68,12 @@ class RecordWriter : public QObject, public seams::RecordSink {
   bool stop_ = false;
   std::atomic<int64_t> queued_{0};
   std::atomic<int64_t> held_{0};
+  std::atomic<int64_t> in_memory_{0};
+  // The local record's state after the last try, and the tries made so far (under mu_).
+  bool kept_ = true;
+  std::string why_;
+  int64_t tries_ = 0;
+  bool try_now_ = false;
   std::thread thread_;
 };
 

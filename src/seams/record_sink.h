@@ -68,6 +68,9 @@ struct ProductionRow {
   int64_t Bytes = 0;  // chip data moved between the PC and the unit
   int64_t DurationMs = 0;
   bool Offline = false;  // reported by a unit working on its own
+  // Set where the chip's number was claimed for this product: wherever the row arrives,
+  // the claim there is settled with the row's result, if it is still open.
+  std::string ClaimProduct;
 };
 
 // Takes finished rows. Write runs on the thread of the core and must return at once: the
@@ -76,6 +79,9 @@ class RecordSink {
  public:
   virtual ~RecordSink() = default;
   virtual void Write(const ProductionRow& row) = 0;
+  // False, with `why`, while the record cannot take rows: no chip operation may start then,
+  // since its row would have nowhere to go.
+  virtual bool Keeps(std::string& why) = 0;
 };
 
 }  // namespace nx::seams

@@ -68,10 +68,15 @@ DownloadedData CurrentData(const Session& s) {
 
 // A claimed number stays taken whatever the chip did; its claim tells which. A failed
 // chip's number is burnt, never handed out again.
+bool SettlesClaim(const Session& s, int n, seams::Operation op) {
+  const auto& sn = s.Ch[n].Serial;
+  return sn.Claimed && (op == seams::Operation::Auto || op == seams::Operation::Program);
+}
+
+// The row settles the claim too, when it arrives: a database away now is told later.
 void SettleClaim(Session& s, int n, seams::Operation op, bool failed) {
   auto& sn = s.Ch[n].Serial;
-  if (!sn.Claimed || sn.Settled || !s.Rec.Claims) return;
-  if (op != seams::Operation::Auto && op != seams::Operation::Program) return;
+  if (!SettlesClaim(s, n, op) || sn.Settled || !s.Rec.Claims) return;
   sn.Settled = true;
   std::string error;
   if (!s.Rec.Claims->Settle(sn.Product, sn.Number, failed ? seams::kClaimNg : seams::kClaimOk,
@@ -166,6 +171,7 @@ void EndRecord(Session& s, int n, bool failed, std::string_view message) {
   }
   const auto& serial = s.Ch[n].Serial;
   if (NumbersChip(rec.Op) && serial.On) row.SerialNumber = serial.Number;
+  if (SettlesClaim(s, n, rec.Op)) row.ClaimProduct = serial.Product;
   row.Bytes = rec.Bytes + StepBytes(s, n);
   row.DurationMs = std::max<int64_t>(0, now - rec.StartMs);
   s.Rec.Sink->Write(row);

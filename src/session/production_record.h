@@ -15,9 +15,9 @@ namespace nx::session {
 // The row of an operation that never reported a result (the channel was searched again,
 // the port failed, the program ended).
 inline constexpr base::Text kRecordUnfinished = NX_TR("session", "操作未完成！");
-// The chip's outcome could not be written onto its claimed number, which stays taken.
+// The chip's outcome could not be written onto its claimed number yet; its row carries it.
 inline constexpr base::Text kClaimNotSettled =
-    NX_TR("session", "芯片%d ：序列号 0x%.8x 的结果未写入领用记录（%s），该号仍为已领用。");
+    NX_TR("session", "芯片%d ：序列号 0x%.8x 的结果暂未写入领用记录（%s），将随生产记录补写。");
 // The data source after the buffer was read back from a chip. Data sources are record
 // values that name products, so they keep their words in every language.
 inline constexpr const char* kSourceChipRead = "芯片读出数据";

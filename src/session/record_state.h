@@ -46,6 +46,8 @@ struct RecordState {
   std::string Station;
   // The file or project the data buffer came from.
   std::string DataSource;
+  // Why the last command found the record taking no rows; empty once it takes them.
+  std::string Refusal;
   std::array<ChannelRecord, 2> Ch;
 };
 

@@ -49,9 +49,9 @@ TEST_F(HeldFiles, EveryNameOfAHeldFileOrItsSiblingsIsRefused) {
     bool may_open;
   };
   const Case cases[] = {
-      {"rec.db", false},   {"rec.db-wal", false},    {"rec.db-shm", false},
-      {"link.db", false},  {"hard-wal", false},      {"image.bin", true},
-      {"not-there", true}, {"rec.db-journal", true},  // none yet: a new file is no held one
+      {"rec.db", false},   {"rec.db-wal", false},     {"rec.db-shm", false},
+      {"link.db", false},  {"hard-wal", false},       {"image.bin", true},
+      {"not-there", true}, {"rec.db-journal", false},  // not made yet, but it would be one
   };
   for (const auto& c : cases) {
     std::string error;

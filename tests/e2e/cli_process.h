@@ -2,10 +2,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -39,9 +41,18 @@ class Cli : public ::testing::Test {
     // The lasting settings of each run stay in the test's folder.
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(Path("config")));
+    env.insert("XDG_STATE_HOME", QString::fromStdString(Path("state")));
     for (const auto& [name, value] : env_) env.insert(name, value);
     process_.setProcessEnvironment(env);
-    if (plain_user_) process_.setChildProcessModifier(DropRootOnlyCapabilities);
+    process_.setChildProcessModifier([plain = plain_user_, limit = file_size_limit_] {
+      if (plain) DropRootOnlyCapabilities();
+      if (limit >= 0) {
+        // A file grown past the limit fails its write as on a full disk, without a signal.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit r{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        setrlimit(RLIMIT_FSIZE, &r);
+      }
+    });
     process_.start();
     ASSERT_TRUE(process_.waitForStarted(5000));
   }
@@ -91,6 +102,8 @@ class Cli : public ::testing::Test {
   std::map<QString, QString> env_;  // set for the runs beside the test's own environment
   // nxcli meets the ports as a user would, even when the tests run as root.
   bool plain_user_ = false;
+  // >= 0: no file nxcli writes grows past this many bytes (a disk that is full).
+  int64_t file_size_limit_ = -1;
 };
 
 inline bool Holds(const std::string& text, const std::string& part) {

@@ -136,6 +136,25 @@ TEST_P(Claims, EachChipClaimsItsNumberAndAFailedChipBurnsIt) {
   EXPECT_EQ(failed[1], "序列号 0x00000101 已作废");
 }
 
+// The line's server stops while the chips are at work: their claims are settled when their
+// rows reach it, not left open for good.
+TEST_P(Claims, ClaimsSettleWhenTheirRowsArriveAfterAnOutage) {
+  if (!pg) GTEST_SKIP() << "a station's own file settles a claim with its row's insert";
+  auto w = Station("st-1");
+  nx::app::SpdBtnAutoPClick(w->rig.s);  // both numbers claimed, both chips at work
+  ASSERT_TRUE(pg->Stop()) << pg->Why();
+  w->rig.Run();
+  EXPECT_EQ(w->rig.ChannelLines(0).back(), "序列号 0x00000100");
+  EXPECT_EQ(w->rig.ChannelLines(1).back(), "序列号 0x00000101");
+  int untold = 0;  // the chips' ends could not settle their claims themselves
+  for (const auto& l : w->rig.s.Log.Lines()) untold += l.find("暂未写入领用记录") != l.npos;
+  EXPECT_EQ(untold, 2);
+  ASSERT_TRUE(pg->Start()) << pg->Why();
+  ASSERT_TRUE(w->writer->WaitIdle(20000)) << w->Messages().join("\n").toStdString();
+  EXPECT_EQ(Claimed(), (std::vector<std::string>{"100 st-1 1 ok image.bin@0x0000FFF0",
+                                                 "101 st-1 2 ok image.bin@0x0000FFF0"}));
+}
+
 TEST_P(Claims, ANumberClaimedElsewhereKeepsItsChannelOutAndTheOtherGoesOn) {
   auto w = Station("st-1");
   w->Auto(false);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <fstream>
 
@@ -24,6 +25,16 @@ class SqliteRecords : public ::testing::Test {
     o.target.local_path = path;
     o.max_local_bytes = max_bytes;
     return o;
+  }
+  // The rows a file holds; none where there is no file.
+  int64_t Count(const std::string& file) {
+    if (!QFileInfo(QString::fromStdString(file)).isFile()) return 0;
+    RecordDb db("sqlite-test-count");
+    std::string error;
+    EXPECT_TRUE(db.OpenLocal(QString::fromStdString(file), error)) << error;
+    int64_t n = -1;
+    EXPECT_TRUE(db.CountAfter(0, n, error)) << error;
+    return n;
   }
   // The stored rows, oldest first: "channel result code operation bytes message".
   std::vector<std::string> Stored() {
@@ -46,7 +57,19 @@ class SqliteRecords : public ::testing::Test {
     return out;
   }
   // Both channels ended as the units answered: the record held nothing up.
+  // Each of `commands` was refused with a box naming the record, and no chip started.
+  void ExpectNothingStarted(WriterRig& w, size_t commands) {
+    const auto& boxes = w.rig.ui.error_boxes;
+    ASSERT_EQ(boxes.size(), commands);
+    for (const auto& box : boxes) {
+      EXPECT_NE(box.find("生产记录无法写入"), std::string::npos) << box;
+    }
+    EXPECT_TRUE(w.rig.ChannelLines(0).empty());
+    EXPECT_TRUE(w.rig.ChannelLines(1).empty());
+    EXPECT_FALSE(w.rig.s.Rec.Refusal.empty());
+  }
   void ExpectProgrammingWentOn(WriterRig& w) {
+    ASSERT_FALSE(w.rig.ChannelLines(0).empty());
     EXPECT_EQ(w.rig.ChannelLines(0).back(), "操作成功！");
     EXPECT_FALSE(w.rig.Busy(0));
     EXPECT_FALSE(w.rig.Busy(1));
@@ -127,7 +150,9 @@ class Unprivileged {
   bool active_ = false;
 };
 
-TEST_F(SqliteRecords, AReadOnlyFileIsToldOnceAndItsRowsWaitUntilItIsWritable) {
+// A record that takes no rows keeps every chip from starting, with the reason in a box,
+// and lets them start again once it takes rows.
+TEST_F(SqliteRecords, AReadOnlyFileKeepsChipsFromStartingUntilItIsWritable) {
   {
     WriterRig w(Local());
     w.Auto(false);
@@ -137,36 +162,78 @@ TEST_F(SqliteRecords, AReadOnlyFileIsToldOnceAndItsRowsWaitUntilItIsWritable) {
   ::chmod(dir.path().c_str(), 0555);
   Unprivileged nobody;
   WriterRig w(Local());
-  for (int run = 0; run < 3; ++run) w.Auto(run == 1);
-  ExpectProgrammingWentOn(w);
-  EXPECT_TRUE(w.WaitTold("无法写入", 10000));
-  EXPECT_FALSE(w.writer->WaitIdle(500));  // tried again meanwhile, told no more
-  EXPECT_EQ(w.writer->Waiting(), 6);
-  EXPECT_EQ(w.Messages().size(), 1) << w.Messages().join("\n").toStdString();
+  for (int run = 0; run < 3; ++run) w.Auto(false);
+  ExpectNothingStarted(w, 3);
+  EXPECT_EQ(w.Told("无法写入"), 1) << w.Messages().join("\n").toStdString();
 
   nobody.Restore();
   ::chmod(dir.path().c_str(), 0755);
   ::chmod(path.c_str(), 0644);
-  ASSERT_TRUE(w.writer->WaitIdle(10000));
-  EXPECT_EQ(w.Told("恢复写入"), 1);
-  EXPECT_EQ(Stored().size(), 8u);
-}
-
-TEST_F(SqliteRecords, AFullFileIsToldOnceAndProgrammingGoesOn) {
-  WriterRig w(Local(96 * 1024));
-  nx::seams::ProductionRow row;
-  row.Message = std::string(400, 'x');
-  for (int i = 0; i < 2000; ++i) w.writer->Write(row);
   w.Auto(true);
+  ASSERT_TRUE(w.rig.s.Rec.Refusal.empty()) << w.rig.s.Rec.Refusal;
   ExpectProgrammingWentOn(w);
-  EXPECT_TRUE(w.WaitTold("无法写入", 10000));
-  EXPECT_FALSE(w.writer->WaitIdle(500));  // tried again meanwhile, told no more
-  EXPECT_GT(w.writer->Waiting(), 0);
-  EXPECT_EQ(w.Told("无法写入"), 1) << w.Messages().join("\n").toStdString();
-  EXPECT_EQ(w.Told("full"), 1);
+  ASSERT_TRUE(w.writer->WaitIdle(10000));
+  EXPECT_EQ(w.Told("恢复写入"), 1) << w.Messages().join("\n").toStdString();
+  EXPECT_EQ(Stored().size(), 4u);
 }
 
-TEST_F(SqliteRecords, ACorruptFileIsToldOnceAndProgrammingGoesOn) {
+// The file fills while the chips are at work: their rows wait in a spool on disk, the next
+// command is refused, and once there is room (here: the next run) every row is in the
+// record, the spool emptied.
+TEST_F(SqliteRecords, RowsOfChipsThatEndOnAFullFileWaitInASpoolUntilThereIsRoom) {
+  size_t written = 0;
+  {
+    WriterRig w(Local(96 * 1024));
+    nx::app::SpdBtnAutoPClick(w.rig.s);
+    nx::seams::ProductionRow row;
+    row.Message = std::string(400, 'x');
+    for (; written < 2000; ++written) w.writer->Write(row);
+    w.rig.Run();
+    ExpectProgrammingWentOn(w);
+    EXPECT_TRUE(w.WaitTold("暂存于 " + QString::fromStdString(path) + "-spool", 10000))
+        << w.Messages().join("\n").toStdString();
+    // Every row the record lacks is on disk, none only in memory.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (static_cast<int64_t>(Stored().size()) + Count(path + "-spool") != 2002 &&
+           std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(static_cast<int64_t>(Stored().size()) + Count(path + "-spool"), 2002);
+    EXPECT_TRUE(w.WaitWaiting(Count(path + "-spool"), 5000));
+    EXPECT_GT(w.writer->Waiting(), 0);
+    EXPECT_EQ(w.Told("无法写入"), 1) << w.Messages().join("\n").toStdString();
+    EXPECT_EQ(w.Told("full"), 1);
+    w.Auto(false);
+    EXPECT_EQ(w.rig.ui.error_boxes.size(), 1u);
+  }
+  WriterRig w(Local());
+  ASSERT_TRUE(w.writer->WaitIdle(10000)) << w.Messages().join("\n").toStdString();
+  EXPECT_EQ(Stored().size(), written + 2);
+  EXPECT_EQ(Count(path + "-spool"), 0);
+}
+
+// The record's own folder takes no spool: the user's state folder keeps the rows.
+TEST_F(SqliteRecords, ASpoolThatCannotLieBesideTheRecordLiesInTheStateFolder) {
+  TempDir state;
+  setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+  ASSERT_EQ(::mkdir((path + "-spool").c_str(), 0755), 0);  // its name taken by a folder
+  {
+    WriterRig w(Local(96 * 1024));
+    nx::app::SpdBtnAutoPClick(w.rig.s);
+    nx::seams::ProductionRow row;
+    row.Message = std::string(400, 'x');
+    for (int i = 0; i < 2000; ++i) w.writer->Write(row);
+    w.rig.Run();
+    EXPECT_TRUE(w.WaitTold("暂存于 " + QString::fromStdString(state.path()) + "/VarnixNX/", 10000))
+        << w.Messages().join("\n").toStdString();
+  }
+  WriterRig w(Local());
+  ASSERT_TRUE(w.writer->WaitIdle(10000)) << w.Messages().join("\n").toStdString();
+  EXPECT_EQ(Stored().size(), 2002u);
+  unsetenv("XDG_STATE_HOME");
+}
+
+TEST_F(SqliteRecords, ACorruptFileKeepsChipsFromStarting) {
   {
     std::ofstream garbage(path, std::ios::binary);
     for (int i = 0; i < 8192; ++i) garbage.put(static_cast<char>(i * 37 + 11));
@@ -174,11 +241,8 @@ TEST_F(SqliteRecords, ACorruptFileIsToldOnceAndProgrammingGoesOn) {
   WriterRig w(Local());
   w.Auto(false);
   w.Auto(true);
-  ExpectProgrammingWentOn(w);
-  EXPECT_TRUE(w.WaitTold("无法写入", 10000));
-  EXPECT_FALSE(w.writer->WaitIdle(500));  // tried again meanwhile, told no more
-  EXPECT_EQ(w.writer->Waiting(), 4);
-  EXPECT_EQ(w.Told("无法写入"), 1) << w.Messages().join("\n").toStdString();
+  ExpectNothingStarted(w, 2);
+  EXPECT_EQ(w.writer->Waiting(), 0);
   EXPECT_EQ(w.Messages().size(), 1) << w.Messages().join("\n").toStdString();
 }
 

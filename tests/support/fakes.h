@@ -121,7 +121,12 @@ class FakeSerialPort : public seams::SerialPort {
 class FakeRecordSink : public seams::RecordSink {
  public:
   void Write(const seams::ProductionRow& row) override { rows.push_back(row); }
+  bool Keeps(std::string& why) override {
+    why = refusal;
+    return refusal.empty();
+  }
   std::vector<seams::ProductionRow> rows;
+  std::string refusal;  // set: the record takes no rows, for this reason
 };
 
 // A fresh session with fakes on every seam.
