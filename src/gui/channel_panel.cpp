@@ -10,6 +10,7 @@
 #include "gui/gui_texts.h"
 #include "gui/widget_helpers.h"
 #include "session/panels.h"
+#include "session/production_record.h"
 
 namespace nx::gui {
 
@@ -118,9 +119,17 @@ void ChannelPanel::Refresh() {
     case Result::Ng:
       Show(result_, Q(text::kChannelNg).arg(Q(ch.Last.Failure)));
       break;
+    case Result::NotBlank:
+      Show(result_, Q(session::kNotBlankResult));
+      break;
     case Result::None:
       Show(result_, QString());
       break;
+  }
+  const bool not_blank = ch.Last.Result == Result::NotBlank;
+  if (result_->property("nxNotBlank").toBool() != not_blank) {
+    result_->setProperty("nxNotBlank", not_blank);
+    result_->setStyleSheet(not_blank ? QStringLiteral("color: orange;") : QString());
   }
   Show(serial_, ch.Last.Serial ? Q(base::SerialNumberText(*ch.Last.Serial)) : QString());
   Show(counts_, Q(text::kChannelCountsValue).arg(s.ChannelOk[n_]).arg(s.ChannelNg[n_]));

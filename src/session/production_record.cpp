@@ -81,10 +81,22 @@ void SettleClaim(Session& s, int n, seams::Operation op, bool failed) {
   }
 }
 
-void NoteOutcome(Session& s, int n, bool failed, std::string_view failure) {
+void NoteOutcome(Session& s, int n, ChannelOutcome::Kind kind, std::string_view failure) {
   auto& last = s.Ch[n].Last;
-  last.Result = failed ? ChannelOutcome::Kind::Ng : ChannelOutcome::Kind::Ok;
-  last.Failure = failed ? std::string(failure) : std::string();
+  last.Result = kind;
+  last.Failure = kind == ChannelOutcome::Kind::Ng ? std::string(failure) : std::string();
+}
+
+// The sums of the data channel n's chip was sent: its own serial number's where it took
+// one in place of the buffer's.
+DownloadedData ChipData(const Session& s, int n) {
+  DownloadedData data = CurrentData(s);
+  if (HoldsOwnSerial(s, n)) {
+    const auto& sn = s.Ch[n].Serial;
+    data.Sum = sn.Acc32 & 0xFFFF;
+    data.Check = sn.Crc16;
+  }
+  return data;
 }
 
 }  // namespace
@@ -126,32 +138,35 @@ void CarryStepBytes(Session& s, int n) {
   if (rec.Open) rec.Bytes += StepBytes(s, n);
 }
 
-void EndRecord(Session& s, int n, bool failed, std::string_view message) {
+ChannelOutcome::Kind EndRecord(Session& s, int n, bool failed, std::string_view message) {
+  using Kind = ChannelOutcome::Kind;
   auto& rec = s.Rec.Ch[n];
-  if (!rec.Open) return;
+  if (!rec.Open) return Kind::None;
   // The end of a firmware upgrade: the operation recorded before it never ended.
   if (s.Ch[n].CurCmd == session::kCmdFirmwareBlock && rec.Message != kRecordUnfinished) {
     NoteResult(s, n, std::nullopt, kRecordUnfinished);
     failed = true;
   }
   rec.Open = false;
-  // Every Auto that did not succeed is NG, however it ended (an error code, a time-out, a
-  // search or the end of the program), as the OK panel counts every one that did.
-  if (failed && rec.Op == seams::Operation::Auto) CountChip(s, n, false);
-  NoteOutcome(s, n, failed, rec.Message.empty() ? message : std::string_view(rec.Message));
+  // However it ended (an error code, a time-out, a search or the end of the program).
+  if (seams::CountsChip(rec.Op)) CountChip(s, n, !failed);
+  const bool not_blank =
+      !failed && rec.Op == seams::Operation::BlankCheck && rec.Code == seams::kNotBlankCode;
+  const Kind kind = failed ? Kind::Ng : not_blank ? Kind::NotBlank : Kind::Ok;
+  NoteOutcome(s, n, kind, rec.Message.empty() ? message : std::string_view(rec.Message));
   const auto& sn = s.Ch[n].Serial;
   if (!failed && NumbersChip(rec.Op) && sn.On) s.Ch[n].Last.Serial = sn.Number;
   if (!failed && rec.Op == seams::Operation::Download) rec.Downloaded = CurrentData(s);
   if (!failed && rec.Op == seams::Operation::Read) s.Rec.DataSource = kSourceChipRead;
   SettleClaim(s, n, rec.Op, failed);
-  if (!s.Rec.Sink) return;
+  if (!s.Rec.Sink) return kind;
 
   const int64_t now = s.platform.UtcMs();
   seams::ProductionRow row = Head(s, n, now);
   row.Chip = s.Chip.ChipName;
   row.Family = s.Chip.ChipFamily;
   row.Op = rec.Op;
-  row.Ok = !failed;
+  row.Ok = kind == Kind::Ok;
   if (rec.Code) {
     if (*rec.Code >= 0) row.ResultCode = *rec.Code;
   } else if (!failed) {
@@ -159,7 +174,7 @@ void EndRecord(Session& s, int n, bool failed, std::string_view message) {
   }
   row.Message = rec.Message.empty() ? std::string(message) : rec.Message;
   if (CarriesData(rec.Op)) {
-    const DownloadedData data = CurrentData(s);
+    const DownloadedData data = rec.Op == seams::Operation::Download ? CurrentData(s) : ChipData(s, n);
     row.DataSource = data.Source;
     row.DataSum = data.Sum;
     row.DataCheck = data.Check;
@@ -169,6 +184,7 @@ void EndRecord(Session& s, int n, bool failed, std::string_view message) {
   row.Bytes = rec.Bytes + StepBytes(s, n);
   row.DurationMs = std::max<int64_t>(0, now - rec.StartMs);
   s.Rec.Sink->Write(row);
+  return kind;
 }
 
 void EndRawReadRecord(Session& s, bool failed, std::string_view message) {
@@ -195,7 +211,8 @@ void RecordOfflineResult(Session& s, int n, uint8_t result, std::string_view mes
   auto& rec = s.Rec.Ch[n];
   const int64_t start = rec.OfflineStartMs;
   rec.OfflineStartMs = -1;
-  NoteOutcome(s, n, result != kOfflinePass, message);
+  NoteOutcome(s, n, result != kOfflinePass ? ChannelOutcome::Kind::Ng : ChannelOutcome::Kind::Ok,
+              message);
   if (!s.Rec.Sink) return;
   const int64_t now = s.platform.UtcMs();
   seams::ProductionRow row = Head(s, n, now);

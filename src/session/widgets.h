@@ -83,6 +83,7 @@ struct GaugeContents {
   int Max = 100;
   int Position = 0;
   bool Red = false;
+  bool Orange = false;  // the operation worked and found the chip not as asked
   std::string Text{};  // written across the bar; none when empty
 };
 struct Gauge : Widget<GaugeContents> {

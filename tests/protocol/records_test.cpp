@@ -7,6 +7,7 @@
 
 #include "app/commands.h"
 #include "app/commands_production.h"
+#include "data/range_sums.h"
 #include "link/discovery.h"
 #include "rig.h"
 #include "session/production_record.h"
@@ -126,7 +127,29 @@ TEST_F(Records, EachChipCarriesTheSerialNumberItWasGiven) {
   EXPECT_EQ(sink.rows[4].Op, seams::Operation::Verify);
   EXPECT_EQ(sink.rows[4].SerialNumber, 1006u);
   EXPECT_FALSE(sink.rows[5].SerialNumber);
-  for (const auto& row : sink.rows) EXPECT_TRUE(row.Ok) << row.Message;
+  for (size_t i = 0; i < 5; ++i) EXPECT_TRUE(sink.rows[i].Ok) << sink.rows[i].Message;
+  EXPECT_EQ(sink.rows[5].ResultCode, 0x15);  // the numbered chip is not blank
+}
+
+TEST_F(Records, EachNumberedChipCarriesTheSumsOfTheDataItReceived) {
+  auto& c = s.Ctl;
+  c.CheckBoxSN.Checked = true;
+  app::CheckBoxSNClick(s);
+  c.ChkBoxPCSN.Checked = true;
+  c.SNEdit.Text = "0x100";
+  c.AddrEdit.Text = "0x7FF0";
+  Run(app::SpdBtnAutoPClick);
+  rig.LeaveUnidentified(0);
+  Run(app::SpdBtnVerifyClick);
+
+  ASSERT_EQ(sink.rows.size(), 3u);
+  for (const auto& row : sink.rows) {
+    const auto held = data::SumRange(
+        std::span<const uint8_t>(rig.unit(row.Channel - 1).Memory().data(), kChipBytes));
+    EXPECT_EQ(row.DataSum, held.Acc32 & 0xFFFF) << "channel " << row.Channel;
+    EXPECT_EQ(row.DataCheck, held.Crc16) << "channel " << row.Channel;
+  }
+  EXPECT_NE(RowOf(1).DataCheck, RowOf(2).DataCheck);
 }
 
 struct OperationCase {
@@ -173,14 +196,21 @@ INSTANTIATE_TEST_SUITE_P(
                                     seams::Operation::AddressWrite, 5, false, "操作成功！"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST_F(Records, ANotBlankChipIsAPassCarryingItsCode) {
+TEST_F(Records, ANotBlankChipIsNoPassAndSaysWhatWasFound) {
   rig.LeaveUnidentified(1);
   Run(app::SpdBtnProgClick);
   Run(app::BlankCheck1Click);
   ASSERT_EQ(sink.rows.size(), 2u);
-  EXPECT_TRUE(sink.rows[1].Ok);
+  EXPECT_FALSE(sink.rows[1].Ok);
   EXPECT_EQ(sink.rows[1].ResultCode, 0x15);
   EXPECT_EQ(sink.rows[1].Message, "芯片不为空！");
+  EXPECT_EQ(s.Ch[0].Last.Result, session::ChannelOutcome::Kind::NotBlank);
+  EXPECT_TRUE(s.Ctl.GaugeBar1.Orange);
+  EXPECT_FALSE(s.Ctl.GaugeBar1.Red);
+  // The check itself worked, as the log says; it counts no chip either way.
+  EXPECT_EQ(s.Log.Lines().back(), "> 14:05:09 C1: 操作成功！");
+  EXPECT_EQ(s.OkTotal, 1);
+  EXPECT_EQ(s.NgTotal, 0);
 }
 
 TEST_F(Records, AReadMakesTheChipTheDataSourceOfWhatFollows) {
