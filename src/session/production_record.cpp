@@ -63,7 +63,13 @@ seams::ProductionRow Head(Session& s, int n, int64_t now) {
 }
 
 DownloadedData CurrentData(const Session& s) {
-  return {s.Chip.ChipName, s.Chip.ChipFamily, s.Rec.DataSource, s.Data.ChipAcc16, s.Data.ChipCrc16};
+  DownloadedData data;
+  data.Chip = s.Chip.ChipName;
+  data.Family = s.Chip.ChipFamily;
+  data.Source = s.Rec.DataSource;
+  data.Sum = s.Data.ChipAcc16;
+  data.Check = s.Data.ChipCrc16;
+  return data;
 }
 
 // A claimed number stays taken whatever the chip did; its claim tells which. A failed
@@ -97,6 +103,14 @@ DownloadedData ChipData(const Session& s, int n) {
     data.Check = sn.Crc16;
   }
   return data;
+}
+
+// The number the unit's next chip takes: its place in the range the download gave it.
+// None without numbers, and past the end of a limited range.
+std::optional<uint32_t> OfflineSerial(const DownloadedData& data) {
+  const auto& range = data.Numbering;
+  if (!range.On || (range.Count > 0 && data.Cycles >= range.Count)) return std::nullopt;
+  return range.First + data.Cycles * range.Step;
 }
 
 }  // namespace
@@ -156,7 +170,10 @@ ChannelOutcome::Kind EndRecord(Session& s, int n, bool failed, std::string_view 
   NoteOutcome(s, n, kind, rec.Message.empty() ? message : std::string_view(rec.Message));
   const auto& sn = s.Ch[n].Serial;
   if (!failed && NumbersChip(rec.Op) && sn.On) s.Ch[n].Last.Serial = sn.Number;
-  if (!failed && rec.Op == seams::Operation::Download) rec.Downloaded = CurrentData(s);
+  if (!failed && rec.Op == seams::Operation::Download) {
+    rec.Downloaded = CurrentData(s);
+    rec.Downloaded.Numbering = rec.Sending;
+  }
   if (!failed && rec.Op == seams::Operation::Read) s.Rec.DataSource = kSourceChipRead;
   SettleClaim(s, n, rec.Op, failed);
   if (!s.Rec.Sink) return kind;
@@ -209,6 +226,8 @@ void RecordOfflineStart(Session& s, int n) {
 
 void RecordOfflineResult(Session& s, int n, uint8_t result, std::string_view message) {
   auto& rec = s.Rec.Ch[n];
+  const std::optional<uint32_t> serial = OfflineSerial(rec.Downloaded);
+  rec.Downloaded.Cycles += 1;
   const int64_t start = rec.OfflineStartMs;
   rec.OfflineStartMs = -1;
   NoteOutcome(s, n, result != kOfflinePass ? ChannelOutcome::Kind::Ng : ChannelOutcome::Kind::Ok,
@@ -228,6 +247,7 @@ void RecordOfflineResult(Session& s, int n, uint8_t result, std::string_view mes
   row.DataCheck = data.Check;
   row.DurationMs = start >= 0 ? std::max<int64_t>(0, now - start) : 0;
   row.Offline = true;
+  row.SerialNumber = serial;
   s.Rec.Sink->Write(row);
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/commands_production.h"
@@ -255,6 +257,48 @@ TEST_F(Records, ChipsOfAUnitOnItsOwnAreMarkedOffLineWithTheDownloadedData) {
   EXPECT_EQ(sink.rows[2].ResultCode, 0x34);
   EXPECT_EQ(sink.rows[2].Message, "Channel 2 : Progrmming Completed : Failed : Error=0x34!");
 }
+
+struct OfflineNumberCase {
+  const char* name;
+  bool numbers_on;
+  int count_limit;  // 0: none
+  std::vector<std::optional<uint32_t>> serials;
+};
+
+class OfflineNumbers : public Records, public ::testing::WithParamInterface<OfflineNumberCase> {};
+
+// Channel 2's unit starts one step after the counter and steps once per chip, good or bad.
+TEST_P(OfflineNumbers, EachChipOfAUnitOnItsOwnCarriesItsPlaceInTheRange) {
+  const auto& p = GetParam();
+  auto& c = s.Ctl;
+  c.CheckBoxSN.Checked = p.numbers_on;
+  app::CheckBoxSNClick(s);
+  c.SNEdit.Text = "0x500";
+  c.GainEdit.Text = "2";
+  c.AddrEdit.Text = "0x20";
+  c.ChkBoxNumb.Checked = p.count_limit > 0;
+  c.SpinEditNumb.Value = p.count_limit;
+  rig.LeaveUnidentified(0);
+  rig.unit2.options.cycles = 3;
+  rig.unit2.options.cycle_fail_at = 1;
+  rig.unit2.options.cycle_fail_code = 0x34;
+  Run(app::SpdBtnDownLoadClick);
+  while (rig.unit2.RunCycle()) {
+    rig.platform.utc_ms += 700;
+    rig.Deliver();
+  }
+  ASSERT_EQ(sink.rows.size(), 4u);
+  EXPECT_FALSE(sink.rows[0].SerialNumber);  // the download made no chip
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(sink.rows[i + 1].SerialNumber, p.serials[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, OfflineNumbers,
+    ::testing::Values(
+        OfflineNumberCase{"NumbersOff", false, 0, {std::nullopt, std::nullopt, std::nullopt}},
+        OfflineNumberCase{"OpenRange", true, 0, {0x502u, 0x504u, 0x506u}},
+        OfflineNumberCase{"TwoNumbers", true, 2, {0x502u, 0x504u, std::nullopt}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Records, AnOperationThatNeverEndsIsRecordedUnfinished) {
   rig.LeaveUnidentified(1);
