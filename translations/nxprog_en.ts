@@ -866,6 +866,10 @@
         <source>%1    芯片 %2    缓冲区 %3</source>
         <translation>%1    chip %2    buffer %3</translation>
     </message>
+    <message>
+        <source>良率与OK/NG总数统计的操作：%1</source>
+        <translation>Yields and OK/NG totals count these operations: %1</translation>
+    </message>
 </context>
 <context>
     <name>link</name>

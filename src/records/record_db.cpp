@@ -371,10 +371,10 @@ bool RecordDb::EnsureSchema(std::string& error) {
 bool RecordDb::UncountedOperations(QStringList& names, std::string& error) {
   names.clear();
   QSqlQuery q(Database());
-  const QString find = kind_ == Kind::Line
-                           ? "SELECT prosrc FROM pg_catalog.pg_proc WHERE proname = 'nx_count_yield'"
-                           : "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = "
-                             "'production_rows_yield'";
+  const QString find =
+      kind_ == Kind::Line ? "SELECT prosrc FROM pg_catalog.pg_proc WHERE proname = 'nx_count_yield'"
+                          : "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = "
+                            "'production_rows_yield'";
   if (!q.exec(find)) return Fail(q.lastError(), error);
   if (!q.next()) return true;  // before the schema is made
   const QString counted = q.value(0).toString();

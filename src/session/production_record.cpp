@@ -191,7 +191,8 @@ ChannelOutcome::Kind EndRecord(Session& s, int n, bool failed, std::string_view 
   }
   row.Message = rec.Message.empty() ? std::string(message) : rec.Message;
   if (CarriesData(rec.Op)) {
-    const DownloadedData data = rec.Op == seams::Operation::Download ? CurrentData(s) : ChipData(s, n);
+    const DownloadedData data =
+        rec.Op == seams::Operation::Download ? CurrentData(s) : ChipData(s, n);
     row.DataSource = data.Source;
     row.DataSum = data.Sum;
     row.DataCheck = data.Check;

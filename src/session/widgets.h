@@ -84,7 +84,7 @@ struct GaugeContents {
   int Position = 0;
   bool Red = false;
   bool Orange = false;  // the operation worked and found the chip not as asked
-  std::string Text{};  // written across the bar; none when empty
+  std::string Text{};   // written across the bar; none when empty
 };
 struct Gauge : Widget<GaugeContents> {
   using Widget::Widget;
