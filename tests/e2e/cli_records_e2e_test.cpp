@@ -122,6 +122,31 @@ TEST_F(CliRecords, ABlankCheckThatFindsDataEndsWithStatusOne) {
   EXPECT_TRUE(Holds(read.out, "\n6 rows\nyield W25x05xx: 2 OK, 0 NG, 100.0%\n")) << read.out;
 }
 
+// Chips the units make on their own from a download that claimed 0x500 on are found by
+// their numbers: each takes the next of its unit's range.
+TEST_F(CliRecords, OffLineChipsAreFoundByTheNumbersTheirDownloadGaveThem) {
+  auto sim = TwoUnits({"--cycles", "2", "--cycle-ms", "20"});
+  ASSERT_EQ(sim->Ports().size(), 2u);
+  WriteFile("image.bin", Random(256, 25));
+  const Result run =
+      Run(PortArgs(sim->Ports()) +
+          QStringList{"chip", "24xx02", "load",         "image.bin", "set",      "CheckBoxSN",
+                      "1",    "set",    "SNEdit",       "0x500",     "set",      "AddrEdit",
+                      "0x10", "set",    "ProductEdit",  "board-9",   "set",      "ChkBoxNumb",
+                      "1",    "set",    "SpinEditNumb", "8",         "download", "offline-monitor",
+                      "2"});
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+
+  const Result read = Run({"records", "--serial", "0x500-0x50f"});
+  EXPECT_EQ(read.status, 0) << read.err;
+  for (const char* number : {"0x00000500", "0x00000502", "0x00000501", "0x00000503"}) {
+    EXPECT_TRUE(Holds(read.out, std::string("\toff-line result\tOK\t0x06\t") + number + "\t"))
+        << number << "\n"
+        << read.out;
+  }
+  EXPECT_TRUE(read.out.ends_with("\n4 rows\nyield 24xx02: 4 OK, 0 NG, 100.0%\n")) << read.out;
+}
+
 TEST_F(CliRecords, RunsThatReachNoChipLeaveNoDatabaseBehind) {
   WriteFile("image.bin", Random(4096, 22));
   const Result r = Run({"load", "image.bin", "save", "copy.bin", "list-chips"});
