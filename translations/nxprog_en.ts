@@ -1299,5 +1299,9 @@
         <source>：</source>
         <translation>: </translation>
     </message>
+    <message>
+        <source>不为空</source>
+        <translation>NOT BLANK</translation>
+    </message>
 </context>
 </TS>
