@@ -162,7 +162,8 @@ ChannelOutcome::Kind EndRecord(Session& s, int n, bool failed, std::string_view 
     failed = true;
   }
   rec.Open = false;
-  // However it ended (an error code, a time-out, a search or the end of the program).
+  // A chip the operation judges counts once, however the operation ended (an error code, a
+  // time-out, a search or the end of the program).
   if (seams::CountsChip(rec.Op)) CountChip(s, n, !failed);
   const bool not_blank =
       !failed && rec.Op == seams::Operation::BlankCheck && rec.Code == seams::kNotBlankCode;
