@@ -917,6 +917,10 @@
         <source>未开始：生产记录无法写入（%1）</source>
         <translation>Not started: the production record cannot be written (%1)</translation>
     </message>
+    <message>
+        <source>良率与OK/NG总数统计的操作：%1</source>
+        <translation>Yields and OK/NG totals count these operations: %1</translation>
+    </message>
 </context>
 <context>
     <name>link</name>
@@ -1361,6 +1365,10 @@
     <message>
         <source>芯片%d ：序列号 0x%.8x 的结果暂未写入领用记录（%s），将随生产记录补写。</source>
         <translation>Chip%d : the result of serial number 0x%.8x is not yet written onto its claim (%s); it follows with the production record.</translation>
+    </message>
+    <message>
+        <source>不为空</source>
+        <translation>NOT BLANK</translation>
     </message>
 </context>
 </TS>

@@ -42,7 +42,7 @@ constexpr std::array kSyntax{
                "Auto programming on every programmer: erase (with EnEraseChk), program, verify.",
                "nxcli chip W25x40xx load image.bin auto"},
     StepSyntax{"blank", K::Blank, "",
-               "Blank check on every programmer (a used chip fails only with ChkBoxNotBLK).",
+               "Blank check on every programmer; a chip that holds data ends with status 1.",
                "nxcli chip W25x40xx blank"},
     StepSyntax{"erase", K::Erase, "", "Erase the chip on every programmer.",
                "nxcli chip W25x40xx erase"},

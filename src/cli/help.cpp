@@ -48,9 +48,9 @@ programmer, in the table of list-ports.
 
 Exit status:
   0  every operation started on every programmer succeeded
-  1  a step failed: an operation failed or timed out, a programmer hung up, no programmer
-     was found for a step that needs one or for list-ports, or a file could not be read or
-     written; the steps after it do not run
+  1  a step failed: an operation failed or timed out, a blank check found data, a
+     programmer hung up, no programmer was found for a step that needs one or for
+     list-ports, or a file could not be read or written; the steps after it do not run
   2  the command line is wrong (nothing has been sent); or a set step met a control the
      window hides or disables at that point
 
@@ -70,8 +70,9 @@ A whole production run on two programmers, with a serial number in each chip:
         set AddrEdit 0x7FFF0 set ChkBoxPCSN 1 auto
 
 Every operation on a chip, by this program or the window, is a row of the production record.
-records: those rows, printed with the yield per chip, or exported with --csv FILE; --since
-DATE (YYYY-MM-DD) and --chip NAME choose rows. With a line's database set, its rows are read.
+records: those rows, printed with the yield per chip of the rows printed, or exported with
+--csv FILE; --since DATE (YYYY-MM-DD), --chip NAME and --serial 0x500-0x50f choose rows. With
+a line's database set, its rows are read.
 )";
 
 std::string ControlValues(const ControlSpec& c) {

@@ -105,10 +105,11 @@ int PrintRows(const QSqlDatabase& db, const records::RecordFilter& f, bool newes
         // The heading comes once the query ran: one that fails prints nothing.
         if (rows++ == 0) chunk += heading;
         for (int c : shown) {
-          // Times as stored (UTC); serial numbers as the window shows them.
-          const auto use =
-              c == records::kColSerial ? records::CellUse::Display : records::CellUse::Csv;
-          records::AppendCell(chunk, c, row[static_cast<size_t>(c)], use);
+          // Times as stored (UTC); serial numbers and results as the window shows them.
+          const auto use = c == records::kColSerial || c == records::kColResult
+                               ? records::CellUse::Display
+                               : records::CellUse::Csv;
+          records::AppendRowCell(chunk, row, c, use);
           chunk += end_of(c);
         }
         if (chunk.size() > (1 << 16)) write();

@@ -416,7 +416,13 @@ void StepRunner::EndOperation() {
   bool told = false;
   for (int n = 0; n < session::kChannels; ++n) {
     if (!started_[n]) continue;
-    const bool red = link::GaugeOf(s_, n).Red;
+    const auto& gauge = link::GaugeOf(s_, n);
+    if (gauge.Orange) {
+      Fail(step.Word + ": channel " + std::to_string(n + 1) + ": the chip is not blank");
+      told = true;
+      continue;
+    }
+    const bool red = gauge.Red;
     const bool short_read = n == 0 && raw_read_ && s_.RawCount < s_.ReadLen;
     if (!red && !short_read) continue;
     Fail(step.Word + ": channel " + std::to_string(n + 1) + " failed: " + ChannelReason(n));

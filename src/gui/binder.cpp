@@ -132,7 +132,7 @@ void Binder::Bind(QProgressBar* w, session::Gauge& c) {
     ShowState(w, c);
     bool now = w->maximum() != c.Max;
     if (now) w->setMaximum(c.Max);
-    const char* colour = c.Red ? "red" : "blue";
+    const char* colour = c.Red ? "red" : c.Orange ? "orange" : "blue";
     if (w->property("nxColour").toString() != colour) {
       w->setProperty("nxColour", colour);
       w->setStyleSheet(QString("QProgressBar::chunk { background-color: %1; }").arg(colour));

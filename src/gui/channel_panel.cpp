@@ -10,6 +10,7 @@
 #include "gui/gui_texts.h"
 #include "gui/widget_helpers.h"
 #include "session/panels.h"
+#include "session/production_record.h"
 
 namespace nx::gui {
 
@@ -112,10 +113,6 @@ void ChannelPanel::Refresh() {
   }
   using Result = session::ChannelOutcome::Kind;
   const bool refused = !s.Rec.Refusal.empty();
-  if (result_->property("nxRefused").toBool() != refused) {
-    result_->setProperty("nxRefused", refused);
-    result_->setStyleSheet(refused ? QStringLiteral("color: red;") : QString());
-  }
   if (refused) {
     Show(result_, Q(text::kChannelNoRecord).arg(Q(s.Rec.Refusal)));
   } else {
@@ -126,10 +123,21 @@ void ChannelPanel::Refresh() {
       case Result::Ng:
         Show(result_, Q(text::kChannelNg).arg(Q(ch.Last.Failure)));
         break;
+      case Result::NotBlank:
+        Show(result_, Q(session::kNotBlankResult));
+        break;
       case Result::None:
         Show(result_, QString());
         break;
     }
+  }
+  // A refusal is red, a chip that is not blank orange.
+  const int tone = refused ? 1 : ch.Last.Result == Result::NotBlank ? 2 : 0;
+  if (result_->property("nxTone").toInt() != tone) {
+    result_->setProperty("nxTone", tone);
+    result_->setStyleSheet(tone == 1   ? QStringLiteral("color: red;")
+                           : tone == 2 ? QStringLiteral("color: orange;")
+                                       : QString());
   }
   Show(serial_, ch.Last.Serial ? Q(base::SerialNumberText(*ch.Last.Serial)) : QString());
   Show(counts_, Q(text::kChannelCountsValue).arg(s.ChannelOk[n_]).arg(s.ChannelNg[n_]));

@@ -34,6 +34,8 @@ inline constexpr base::Text kRecordAllChannels = NX_TR("gui", "全部通道");
 inline constexpr base::Text kRecordExported = NX_TR("gui", "%1 条记录已导出到 %2");
 inline constexpr base::Text kRecordExportFailed = NX_TR("gui", "导出失败：%1");
 inline constexpr base::Text kYieldByDay = NX_TR("gui", "每日良率");
+// Which rows the yields, the status bar's totals and the channels' counts take.
+inline constexpr base::Text kYieldCounts = NX_TR("gui", "良率与OK/NG总数统计的操作：%1");
 inline constexpr base::Text kYieldByDayRecent = NX_TR("gui", "每日良率（最近%1天）");
 
 // The language menu's answer, in both languages: the one chosen may be the one not read.

@@ -20,6 +20,7 @@
 #include "gui/gui_texts.h"
 #include "gui/serial_texts.h"
 #include "gui/widget_helpers.h"
+#include "records/record_db.h"
 #include "records/record_query.h"
 #include "seams/record_sink.h"
 #include "session/log_lines.h"
@@ -136,6 +137,12 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   auto* side = new QWidget;
   auto* side_col = new QVBoxLayout(side);
   side_col->setContentsMargins(0, 0, 0, 0);
+  auto* counted =
+      Named(new QLabel(
+                Q(text::kYieldCounts).arg(records::CountedOperations().join(QStringLiteral(", ")))),
+            "YieldCounts");
+  counted->setWordWrap(true);
+  side_col->addWidget(counted);
   side_col->addWidget(new QLabel(Q(NX_TR("gui", "芯片良率"))));
   by_chip_ = YieldTable("YieldByChip", NX_TR("gui", "芯片"));
   side_col->addWidget(by_chip_, 1);

@@ -68,6 +68,7 @@ void StartChannelOp(session::Session& s, int n, int32_t timeout, int32_t size_kb
   }
   gauge.Position = gauge.Max / 100 + 1;
   gauge.Red = false;
+  gauge.Orange = false;
   s.ui.Changed();
 }
 
@@ -92,13 +93,15 @@ void EndChannelOp(session::Session& s, int n, bool failed) {
   // Whatever ends a comparison's read early leaves it without a result.
   if (failed) EndComparison(s, n, true);
   // The row is taken while CurCmd still names the step that ended.
-  session::EndRecord(s, n, failed, failed ? text::kOpFailed : text::kOpSucceeded);
+  const auto outcome =
+      session::EndRecord(s, n, failed, failed ? text::kOpFailed : text::kOpSucceeded);
   auto& ch = s.Ch[n];
   ch.Busy = 0;
   ch.GaugeTick = 0;
   ch.CurCmd = session::kCmdIdle;
   auto& gauge = GaugeOf(s, n);
   gauge.Red = failed;
+  gauge.Orange = outcome == session::ChannelOutcome::Kind::NotBlank;
   gauge.Position = gauge.Max;
 }
 

@@ -11,7 +11,7 @@ namespace nx::link {
 // Device result codes the handlers act on; 0x00 and 0x06 both mean success.
 inline constexpr uint8_t kResultOk = 0x00;
 inline constexpr uint8_t kResultOkToo = 0x06;
-inline constexpr uint8_t kResultNotBlank = 0x15;
+inline constexpr uint8_t kResultNotBlank = seams::kNotBlankCode;
 inline constexpr uint8_t kResultPacketError = 0x20;
 inline constexpr uint8_t kResultDataCheck = 0x31;
 

@@ -127,6 +127,7 @@ void BitBtnFindCOMClick(session::Session& s) {
     ch.Gauge->Enabled = false;
     ch.Gauge->Position = 0;
     ch.Gauge->Red = false;
+    ch.Gauge->Orange = false;
     if (s.Ports[n]->IsOpen()) s.Ports[n]->Close();
   }
   ListSerialPorts(s);

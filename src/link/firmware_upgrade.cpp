@@ -72,6 +72,7 @@ void StartFirmwareUpgrade(session::Session& s, int n) {
   gauge.Position = 2;
   gauge.Max = static_cast<int>(ch.EndAdr);
   gauge.Red = false;
+  gauge.Orange = false;
   session::AddInfoLine(s, text::kFirmwareUpgradeStart[n]);
   SendFirmwareBlock(s, n, static_cast<uint16_t>(ch.CurAdr));
   s.ui.Changed();

@@ -28,6 +28,7 @@ void FinalResult(session::Session& s, int n, uint8_t result) {
     line += text::kReportPassed[n];
   } else {
     gauge.Red = true;
+    gauge.Orange = false;
     line += base::Format(text::kReportFailedFormat, result);
   }
   session::AddChannelLine(s, n, line,
@@ -63,6 +64,7 @@ void HandleOfflineReport(session::Session& s, int n) {
       session::AddChannelLine(s, n, text::kReportInitial[n]);
       SetBar(gauge, 5, 100);
       gauge.Red = false;
+      gauge.Orange = false;
       break;
     case 0x20:
       session::AddChannelLine(s, n, text::kReportBlankCheck[n]);
@@ -76,11 +78,13 @@ void HandleOfflineReport(session::Session& s, int n) {
       if (p == 0) session::AddChannelLine(s, n, text::kReportProgram[n]);
       SetBar(gauge, p + 2, t);
       gauge.Red = false;
+      gauge.Orange = false;
       break;
     case 0x48:
       if (state.ReportPos == 0) session::AddChannelLine(s, n, text::kReportProgram[n]);
       SetBar(gauge, 50, 100);
       gauge.Red = false;
+      gauge.Orange = false;
       break;
     case 0x50:
       if (p == 0) session::AddChannelLine(s, n, text::kReportEepProgram[n]);

@@ -236,10 +236,7 @@ void EndRawPush(session::Session& s, int n) {
 void VerifyDone(session::Session& s, int n) {
   FillGauge(s, n);
   AdvanceSerialNumber(s, n);
-  if (s.Ch[n].AutoSeq) {
-    session::CountChip(s, n, true);
-    SendResetPacket(s, n, kPktVerifiedReset);
-  }
+  if (s.Ch[n].AutoSeq) SendResetPacket(s, n, kPktVerifiedReset);
   ReportChannelResult(s, n, false);
 }
 

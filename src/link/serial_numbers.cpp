@@ -57,11 +57,6 @@ std::array<uint8_t, 4> BytesOf(uint32_t v, bool big_endian) {
   return b;
 }
 
-bool HoldsOwnSerial(const session::Session& s, int n) {
-  const auto& sn = s.Ch[n].Serial;
-  return sn.On && sn.BufCrc16 == s.Data.ChipCrc16 && sn.BufAcc32 == s.Data.ChipAcc32;
-}
-
 bool PlaceSerialNumber(session::Session& s, std::array<bool, session::kChannels>& starting,
                        const AdmitNumber& admit) {
   if (s.SnOn != 0 && !InChipRange(s)) return false;

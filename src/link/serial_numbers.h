@@ -25,9 +25,7 @@ using AdmitNumber = std::function<bool(int n, uint32_t number)>;
                                      std::array<bool, session::kChannels>& starting,
                                      const AdmitNumber& admit = {});
 
-// The channel's chip holds a serial number of its own, handed out for the data the buffer
-// still holds.
-bool HoldsOwnSerial(const session::Session& s, int n);
+using session::HoldsOwnSerial;
 
 // After channel n verified, with serial numbers on and counted by the PC, the next number
 // is one step past the one its chip took.

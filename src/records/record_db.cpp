@@ -18,7 +18,30 @@ namespace {
 // How long a statement waits for another connection's write lock on the local file.
 constexpr int kBusyMs = 5000;
 
-// Operations that make a chip: these count towards the yield.
+// Adds the chips of `rows` (a VALUES or SELECT giving day, station, chip, ok, ng) to the
+// daily yields.
+QString AddToYield(const QString& rows) {
+  return "INSERT INTO yield_daily (day, station, chip, ok, ng) " + rows +
+         " ON CONFLICT (day, station, chip) DO UPDATE SET ok = yield_daily.ok + excluded.ok, "
+         "ng = yield_daily.ng + excluded.ng";
+}
+
+const char* const kNewRowYield =
+    "VALUES (substr(NEW.time_utc, 1, 10), NEW.station, NEW.chip, CASE WHEN NEW.result = 'OK' "
+    "THEN 1 ELSE 0 END, CASE WHEN NEW.result = 'OK' THEN 0 ELSE 1 END)";
+
+QString CountYieldFunction() {
+  return "CREATE OR REPLACE FUNCTION nx_count_yield() RETURNS trigger AS $$ BEGIN IF "
+         "NEW.operation IN " +
+         YieldOperations() + " THEN " + AddToYield(kNewRowYield) +
+         "; END IF; RETURN NULL; END $$ LANGUAGE plpgsql";
+}
+
+QString CountYieldTrigger() {
+  return "CREATE TRIGGER production_rows_yield AFTER INSERT ON production_rows WHEN "
+         "NEW.operation IN " +
+         YieldOperations() + " BEGIN " + AddToYield(kNewRowYield) + "; END";
+}
 
 QStringList SchemaStep1(bool postgres) {
   const QString id = postgres ? "id BIGSERIAL PRIMARY KEY" : "id INTEGER PRIMARY KEY AUTOINCREMENT";
@@ -45,22 +68,12 @@ QStringList SchemaStep1(bool postgres) {
       "CREATE INDEX yield_daily_chip ON yield_daily (chip, day, ok, ng)",
       "CREATE INDEX yield_daily_station ON yield_daily (station, day)",
   };
-  const QString upsert =
-      "INSERT INTO yield_daily (day, station, chip, ok, ng) VALUES (substr(NEW.time_utc, 1, "
-      "10), NEW.station, NEW.chip, CASE WHEN NEW.result = 'OK' THEN 1 ELSE 0 END, CASE WHEN "
-      "NEW.result = 'OK' THEN 0 ELSE 1 END) ON CONFLICT (day, station, chip) DO UPDATE SET "
-      "ok = yield_daily.ok + excluded.ok, ng = yield_daily.ng + excluded.ng";
   if (postgres) {
-    sql << "CREATE OR REPLACE FUNCTION nx_count_yield() RETURNS trigger AS $$ BEGIN IF "
-           "NEW.operation IN " +
-               QString(kYieldOperations) + " THEN " + upsert +
-               "; END IF; RETURN NULL; END $$ LANGUAGE plpgsql"
+    sql << CountYieldFunction()
         << "CREATE TRIGGER production_rows_yield AFTER INSERT ON production_rows FOR EACH ROW "
            "EXECUTE FUNCTION nx_count_yield()";
   } else {
-    sql << "CREATE TRIGGER production_rows_yield AFTER INSERT ON production_rows WHEN "
-           "NEW.operation IN " +
-               QString(kYieldOperations) + " BEGIN " + upsert + "; END"
+    sql << CountYieldTrigger()
         << "CREATE TABLE nx_forward (target TEXT PRIMARY KEY, last_id INTEGER NOT NULL)";
   }
   return sql;
@@ -98,6 +111,21 @@ bool QuoteOption(const std::string& value, QString& out) {
 }
 
 }  // namespace
+
+QStringList CountedOperations() {
+  QStringList names;
+  for (int i = 0; i < seams::kOperationCount; ++i) {
+    const auto op = static_cast<seams::Operation>(i);
+    if (!seams::CountsChip(op)) continue;
+    const std::string_view name = seams::OperationName(op);
+    names << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+  }
+  return names;
+}
+
+QString YieldOperations() {
+  return "('" + CountedOperations().join("', '") + "')";
+}
 
 StoredRow ToStored(const seams::ProductionRow& row, const QString& uid) {
   return {
@@ -319,9 +347,13 @@ bool RecordDb::EnsureSchema(std::string& error) {
   bool have_row = false;
   // Most opens find the schema current and only read, which never waits for a writer.
   if (!ReadVersion(version, have_row, error)) return false;
+  QStringList uncounted;
   if (version == kSchemaVersion) {
-    EnsureClaimColumn();
-    return true;
+    if (!UncountedOperations(uncounted, error)) return false;
+    if (uncounted.isEmpty()) {
+      EnsureClaimColumn();
+      return true;
+    }
   }
   const bool postgres = kind_ == Kind::Line;
   if (!Begin(error)) return false;
@@ -352,6 +384,9 @@ bool RecordDb::EnsureSchema(std::string& error) {
       if (!Exec(sql, error)) return rollback(false);
     }
   }
+  // A file made when fewer operations counted: its yields take the rows they left out.
+  if (!UncountedOperations(uncounted, error)) return rollback(false);
+  if (!uncounted.isEmpty() && !CountOperations(uncounted, error)) return rollback(false);
   if (version < kSchemaVersion) {
     const QString set = have_row ? "UPDATE nx_schema SET version = %1"
                                  : "INSERT INTO nx_schema (version) VALUES (%1)";
@@ -401,6 +436,36 @@ bool RecordDb::AddClaimColumn(std::string& error) {
     return false;
   }
   return true;
+}
+
+bool RecordDb::UncountedOperations(QStringList& names, std::string& error) {
+  names.clear();
+  QSqlQuery q(Database());
+  const QString find =
+      kind_ == Kind::Line ? "SELECT prosrc FROM pg_catalog.pg_proc WHERE proname = 'nx_count_yield'"
+                          : "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = "
+                            "'production_rows_yield'";
+  if (!q.exec(find)) return Fail(q.lastError(), error);
+  if (!q.next()) return true;  // before the schema is made
+  const QString counted = q.value(0).toString();
+  for (const QString& name : CountedOperations()) {
+    if (!counted.contains("'" + name + "'")) names << "'" + name + "'";
+  }
+  return true;
+}
+
+bool RecordDb::CountOperations(const QStringList& names, std::string& error) {
+  if (kind_ == Kind::Line) {
+    if (!Exec(CountYieldFunction(), error)) return false;
+  } else if (!Exec("DROP TRIGGER production_rows_yield", error) ||
+             !Exec(CountYieldTrigger(), error)) {
+    return false;
+  }
+  return Exec(AddToYield("SELECT substr(time_utc, 1, 10), station, chip, SUM(CASE WHEN result = "
+                         "'OK' THEN 1 ELSE 0 END), SUM(CASE WHEN result = 'OK' THEN 0 ELSE 1 "
+                         "END) FROM production_rows WHERE operation IN (" +
+                         names.join(", ") + ") GROUP BY substr(time_utc, 1, 10), station, chip"),
+              error);
 }
 
 // SQLite takes the write lock at BEGIN IMMEDIATE, where the busy time-out waits for another

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <optional>
@@ -26,8 +27,10 @@ inline constexpr const char* kRowColumns =
     "duration_ms, offline, claim_product";
 inline constexpr int kRowColumnCount = 20;
 
-// The operations whose rows are chips made, which the yields count.
-inline constexpr const char* kYieldOperations = "('auto', 'program', 'off-line result')";
+// The names of the operations that count a chip (seams::CountsChip), and the same as an
+// SQL list: ('auto', 'program', ...).
+QStringList CountedOperations();
+QString YieldOperations();
 
 // A row as stored: its values in kRowColumns order (NULL where the row has none).
 using StoredRow = std::vector<QVariant>;
@@ -76,6 +79,8 @@ class RecordDb {
   // The row columns as this database has them: without claim_product where it lacks it
   // (selected as NULL).
   QString Columns(bool select) const;
+  bool UncountedOperations(QStringList& names, std::string& error);
+  bool CountOperations(const QStringList& names, std::string& error);
   bool Begin(std::string& error);
   bool Commit(std::string& error);
   void Rollback();

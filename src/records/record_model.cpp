@@ -68,7 +68,7 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   const CellRow* row = RowAt(index.row());
   if (!row) return {};
-  return FormatCell(index.column(), (*row)[index.column()], CellUse::Display);
+  return FormatRowCell(*row, index.column(), CellUse::Display);
 }
 
 QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

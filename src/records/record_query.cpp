@@ -18,6 +18,7 @@
 
 #include "base/number_text.h"
 #include "records/record_db.h"
+#include "session/production_record.h"
 
 namespace nx::records {
 
@@ -160,6 +161,35 @@ void AppendCell(std::string& out, int column, const StoredCell& cell, CellUse us
     return;
   }
   out += FormatCell(column, cell.ToVariant(), use).toStdString();
+}
+
+namespace {
+
+// The word a result shows for a blank check that found data.
+bool FoundNotBlank(std::string_view operation, bool has_code, int64_t code) {
+  return operation == seams::OperationName(seams::Operation::BlankCheck) && has_code &&
+         code == seams::kNotBlankCode;
+}
+
+}  // namespace
+
+QString FormatRowCell(const CellRow& row, int column, CellUse use) {
+  if (column == kColResult && use == CellUse::Display &&
+      FoundNotBlank(row[kColOperation].toString().toStdString(), !row[kColCode].isNull(),
+                    row[kColCode].toLongLong())) {
+    return QString::fromUtf8(static_cast<const char*>(session::kNotBlankResult));
+  }
+  return FormatCell(column, row[column], use);
+}
+
+void AppendRowCell(std::string& out, const StoredCells& row, int column, CellUse use) {
+  const StoredCell& code = row[kColCode];
+  if (column == kColResult && use == CellUse::Display &&
+      FoundNotBlank(row[kColOperation].text, code.kind == StoredCell::Integer, code.integer)) {
+    out += static_cast<const char*>(session::kNotBlankResult);
+    return;
+  }
+  AppendCell(out, column, row[static_cast<size_t>(column)], use);
 }
 
 bool ValidSince(const QString& text) {
@@ -387,10 +417,11 @@ bool EachRow(const QSqlDatabase& db, const RecordFilter& f, bool newest_first,
 
 namespace {
 
-// The daily table holds UTC days of every operation and channel: it answers the yield per
-// chip at once while no filter needs the rows themselves.
+// The daily table holds UTC days of every operation, channel and serial number: it answers
+// the yield per chip at once while no filter needs the rows themselves.
 bool DailyTableServes(const RecordFilter& f) {
-  return f.from_day.isEmpty() && f.to_day.isEmpty() && f.operation.isEmpty() && f.channel == 0;
+  return f.from_day.isEmpty() && f.to_day.isEmpty() && f.operation.isEmpty() && f.channel == 0 &&
+         !f.serial_from && !f.serial_to;
 }
 
 bool YieldsFromDailyTable(const QSqlDatabase& db, const RecordFilter& f, QVector<YieldLine>& out,
@@ -453,7 +484,7 @@ bool YieldsFromRows(const QSqlDatabase& db, const RecordFilter& f, YieldBy by,
       QStringLiteral(
           "SELECT %1, SUM(CASE WHEN result = 'OK' THEN 1 ELSE 0 END), SUM(CASE WHEN result = "
           "'OK' THEN 0 ELSE 1 END) FROM production_rows%2 %3 operation IN %4 GROUP BY %1")
-          .arg(key, w.sql, w.sql.isEmpty() ? "WHERE" : "AND", kYieldOperations);
+          .arg(key, w.sql, w.sql.isEmpty() ? "WHERE" : "AND", YieldOperations());
   QSqlQuery q(db);
   q.setForwardOnly(true);
   if (!q.prepare(sql)) return Failed(q, error);

@@ -91,6 +91,11 @@ using StoredCells = std::array<StoredCell, kColumnCount>;
 // Appends what FormatCell gives for the cell, as UTF-8.
 void AppendCell(std::string& out, int column, const StoredCell& cell, CellUse use);
 
+// A cell as a person reads it where the rest of the row tells more: a blank check that
+// found data shows that, not its stored NG. Csv cells are FormatCell's.
+QString FormatRowCell(const CellRow& row, int column, CellUse use);
+void AppendRowCell(std::string& out, const StoredCells& row, int column, CellUse use);
+
 bool CountRows(const QSqlDatabase& db, const RecordFilter& f, int64_t& count, QString& error);
 // A page in the given order (newest first by default), ties broken by id.
 bool FetchRows(const QSqlDatabase& db, const RecordFilter& f, int sort_column, bool descending,
@@ -114,7 +119,8 @@ struct YieldLine {
 enum class YieldBy { Chip, Day };
 // Days counted when the filter names no first day.
 inline constexpr int kYieldDaysShown = 31;
-// Chips made by auto, program and off-line runs; the result filter does not apply. Days
+// The rows of the operations that count a chip (seams::CountsChip); the result filter does
+// not apply. Days
 // are the station's local days, newest first: the kYieldDaysShown days up to the newest
 // row's, unless the filter gives a first day.
 bool Yields(const QSqlDatabase& db, const RecordFilter& f, YieldBy by, QVector<YieldLine>& out,

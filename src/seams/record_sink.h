@@ -49,6 +49,17 @@ constexpr std::string_view OperationName(Operation op) {
   return "";
 }
 
+// The device's answer to a blank check that found data: the check worked, the chip is not
+// blank.
+inline constexpr int kNotBlankCode = 0x15;
+
+// The operations whose outcome makes a chip good or bad. Each such row is one OK or NG in
+// the status bar, the channels' panels and the yields alike.
+constexpr bool CountsChip(Operation op) {
+  return op == Operation::Auto || op == Operation::Program || op == Operation::Verify ||
+         op == Operation::OfflineResult;
+}
+
 struct ProductionRow {
   std::string TimeUtc;  // when the operation ended: 2026-12-15T14:05:09.123Z
   std::string Station;  // host name

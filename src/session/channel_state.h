@@ -52,7 +52,7 @@ struct ChannelSerial {
 
 // How the channel's last operation ended, as its panel shows it.
 struct ChannelOutcome {
-  enum class Kind { None, Ok, Ng };
+  enum class Kind { None, Ok, Ng, NotBlank };
   Kind Result = Kind::None;
   std::string Failure;  // what went wrong, for NG
   // The number the channel's last good numbered chip took.

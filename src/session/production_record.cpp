@@ -63,7 +63,13 @@ seams::ProductionRow Head(Session& s, int n, int64_t now) {
 }
 
 DownloadedData CurrentData(const Session& s) {
-  return {s.Chip.ChipName, s.Chip.ChipFamily, s.Rec.DataSource, s.Data.ChipAcc16, s.Data.ChipCrc16};
+  DownloadedData data;
+  data.Chip = s.Chip.ChipName;
+  data.Family = s.Chip.ChipFamily;
+  data.Source = s.Rec.DataSource;
+  data.Sum = s.Data.ChipAcc16;
+  data.Check = s.Data.ChipCrc16;
+  return data;
 }
 
 // A claimed number stays taken whatever the chip did; its claim tells which. A failed
@@ -86,10 +92,30 @@ void SettleClaim(Session& s, int n, seams::Operation op, bool failed) {
   }
 }
 
-void NoteOutcome(Session& s, int n, bool failed, std::string_view failure) {
+void NoteOutcome(Session& s, int n, ChannelOutcome::Kind kind, std::string_view failure) {
   auto& last = s.Ch[n].Last;
-  last.Result = failed ? ChannelOutcome::Kind::Ng : ChannelOutcome::Kind::Ok;
-  last.Failure = failed ? std::string(failure) : std::string();
+  last.Result = kind;
+  last.Failure = kind == ChannelOutcome::Kind::Ng ? std::string(failure) : std::string();
+}
+
+// The sums of the data channel n's chip was sent: its own serial number's where it took
+// one in place of the buffer's.
+DownloadedData ChipData(const Session& s, int n) {
+  DownloadedData data = CurrentData(s);
+  if (HoldsOwnSerial(s, n)) {
+    const auto& sn = s.Ch[n].Serial;
+    data.Sum = sn.Acc32 & 0xFFFF;
+    data.Check = sn.Crc16;
+  }
+  return data;
+}
+
+// The number the unit's next chip takes: its place in the range the download gave it.
+// None without numbers, and past the end of a limited range.
+std::optional<uint32_t> OfflineSerial(const DownloadedData& data) {
+  const auto& range = data.Numbering;
+  if (!range.On || (range.Count > 0 && data.Cycles >= range.Count)) return std::nullopt;
+  return range.First + data.Cycles * range.Step;
 }
 
 }  // namespace
@@ -131,32 +157,39 @@ void CarryStepBytes(Session& s, int n) {
   if (rec.Open) rec.Bytes += StepBytes(s, n);
 }
 
-void EndRecord(Session& s, int n, bool failed, std::string_view message) {
+ChannelOutcome::Kind EndRecord(Session& s, int n, bool failed, std::string_view message) {
+  using Kind = ChannelOutcome::Kind;
   auto& rec = s.Rec.Ch[n];
-  if (!rec.Open) return;
+  if (!rec.Open) return Kind::None;
   // The end of a firmware upgrade: the operation recorded before it never ended.
   if (s.Ch[n].CurCmd == session::kCmdFirmwareBlock && rec.Message != kRecordUnfinished) {
     NoteResult(s, n, std::nullopt, kRecordUnfinished);
     failed = true;
   }
   rec.Open = false;
-  // Every Auto that did not succeed is NG, however it ended (an error code, a time-out, a
-  // search or the end of the program), as the OK panel counts every one that did.
-  if (failed && rec.Op == seams::Operation::Auto) CountChip(s, n, false);
-  NoteOutcome(s, n, failed, rec.Message.empty() ? message : std::string_view(rec.Message));
+  // A chip the operation judges counts once, however the operation ended (an error code, a
+  // time-out, a search or the end of the program).
+  if (seams::CountsChip(rec.Op)) CountChip(s, n, !failed);
+  const bool not_blank =
+      !failed && rec.Op == seams::Operation::BlankCheck && rec.Code == seams::kNotBlankCode;
+  const Kind kind = failed ? Kind::Ng : not_blank ? Kind::NotBlank : Kind::Ok;
+  NoteOutcome(s, n, kind, rec.Message.empty() ? message : std::string_view(rec.Message));
   const auto& sn = s.Ch[n].Serial;
   if (!failed && NumbersChip(rec.Op) && sn.On) s.Ch[n].Last.Serial = sn.Number;
-  if (!failed && rec.Op == seams::Operation::Download) rec.Downloaded = CurrentData(s);
+  if (!failed && rec.Op == seams::Operation::Download) {
+    rec.Downloaded = CurrentData(s);
+    rec.Downloaded.Numbering = rec.Sending;
+  }
   if (!failed && rec.Op == seams::Operation::Read) s.Rec.DataSource = kSourceChipRead;
   SettleClaim(s, n, rec.Op, failed);
-  if (!s.Rec.Sink) return;
+  if (!s.Rec.Sink) return kind;
 
   const int64_t now = s.platform.UtcMs();
   seams::ProductionRow row = Head(s, n, now);
   row.Chip = s.Chip.ChipName;
   row.Family = s.Chip.ChipFamily;
   row.Op = rec.Op;
-  row.Ok = !failed;
+  row.Ok = kind == Kind::Ok;
   if (rec.Code) {
     if (*rec.Code >= 0) row.ResultCode = *rec.Code;
   } else if (!failed) {
@@ -164,7 +197,8 @@ void EndRecord(Session& s, int n, bool failed, std::string_view message) {
   }
   row.Message = rec.Message.empty() ? std::string(message) : rec.Message;
   if (CarriesData(rec.Op)) {
-    const DownloadedData data = CurrentData(s);
+    const DownloadedData data =
+        rec.Op == seams::Operation::Download ? CurrentData(s) : ChipData(s, n);
     row.DataSource = data.Source;
     row.DataSum = data.Sum;
     row.DataCheck = data.Check;
@@ -175,6 +209,7 @@ void EndRecord(Session& s, int n, bool failed, std::string_view message) {
   row.Bytes = rec.Bytes + StepBytes(s, n);
   row.DurationMs = std::max<int64_t>(0, now - rec.StartMs);
   s.Rec.Sink->Write(row);
+  return kind;
 }
 
 void EndRawReadRecord(Session& s, bool failed, std::string_view message) {
@@ -199,9 +234,12 @@ void RecordOfflineStart(Session& s, int n) {
 
 void RecordOfflineResult(Session& s, int n, uint8_t result, std::string_view message) {
   auto& rec = s.Rec.Ch[n];
+  const std::optional<uint32_t> serial = OfflineSerial(rec.Downloaded);
+  rec.Downloaded.Cycles += 1;
   const int64_t start = rec.OfflineStartMs;
   rec.OfflineStartMs = -1;
-  NoteOutcome(s, n, result != kOfflinePass, message);
+  NoteOutcome(s, n, result != kOfflinePass ? ChannelOutcome::Kind::Ng : ChannelOutcome::Kind::Ok,
+              message);
   if (!s.Rec.Sink) return;
   const int64_t now = s.platform.UtcMs();
   seams::ProductionRow row = Head(s, n, now);
@@ -217,6 +255,7 @@ void RecordOfflineResult(Session& s, int n, uint8_t result, std::string_view mes
   row.DataCheck = data.Check;
   row.DurationMs = start >= 0 ? std::max<int64_t>(0, now - start) : 0;
   row.Offline = true;
+  row.SerialNumber = serial;
   s.Rec.Sink->Write(row);
 }
 

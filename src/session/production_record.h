@@ -18,6 +18,8 @@ inline constexpr base::Text kRecordUnfinished = NX_TR("session", "操作未完�
 // The chip's outcome could not be written onto its claimed number yet; its row carries it.
 inline constexpr base::Text kClaimNotSettled =
     NX_TR("session", "芯片%d ：序列号 0x%.8x 的结果暂未写入领用记录（%s），将随生产记录补写。");
+// The result a blank check that found data shows, on the panel and in the record.
+inline constexpr base::Text kNotBlankResult = NX_TR("session", "不为空");
 // The data source after the buffer was read back from a chip. Data sources are record
 // values that name products, so they keep their words in every language.
 inline constexpr const char* kSourceChipRead = "芯片读出数据";
@@ -34,7 +36,8 @@ void NoteResult(Session& s, int n, std::optional<int> code, std::string_view mes
 // The transfer step ends and another step of the same operation starts from 0.
 void CarryStepBytes(Session& s, int n);
 // The operation of channel n ended; `message` is the line logged when nothing was noted.
-void EndRecord(Session& s, int n, bool failed, std::string_view message);
+// Returns how the chip came out, as the panel tells it (None when nothing was recorded).
+ChannelOutcome::Kind EndRecord(Session& s, int n, bool failed, std::string_view message);
 // Channel 1's raw read ended after RawCount bytes.
 void EndRawReadRecord(Session& s, bool failed, std::string_view message);
 // Every operation still open ends as unfinished.

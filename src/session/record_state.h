@@ -12,6 +12,15 @@
 
 namespace nx::session {
 
+// The serial numbers a download block gave a unit for its own chips: each programming
+// cycle takes the next one.
+struct OfflineNumbering {
+  bool On = false;
+  uint32_t First = 0;
+  uint32_t Step = 0;
+  uint32_t Count = 0;  // numbers in the range; 0: no limit
+};
+
 // The data a unit took with its last download: what its off-line chips are made from.
 struct DownloadedData {
   std::string Chip;
@@ -19,6 +28,8 @@ struct DownloadedData {
   std::string Source;
   std::optional<uint32_t> Sum;
   std::optional<uint32_t> Check;
+  OfflineNumbering Numbering;
+  uint32_t Cycles = 0;  // chips reported since the download
 };
 
 struct ChannelRecord {
@@ -34,6 +45,8 @@ struct ChannelRecord {
   std::string PortSerial;
   std::string Programmer;
   int64_t OfflineStartMs = -1;
+  // As the download block now being sent numbers the unit's chips.
+  OfflineNumbering Sending;
   DownloadedData Downloaded;
 };
 

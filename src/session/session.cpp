@@ -66,4 +66,9 @@ void DropLoadedData(Session& s) {
   s.Ctl.StatusPanels[1] = kCrcPanelEmpty;
 }
 
+bool HoldsOwnSerial(const Session& s, int n) {
+  const auto& sn = s.Ch[n].Serial;
+  return sn.On && sn.BufCrc16 == s.Data.ChipCrc16 && sn.BufAcc32 == s.Data.ChipAcc32;
+}
+
 }  // namespace nx::session

@@ -118,4 +118,8 @@ void ResetSession(Session& s);
 // loaded: the path box and the sum panels are cleared.
 void DropLoadedData(Session& s);
 
+// The channel's chip holds a serial number of its own, handed out for the data the buffer
+// still holds.
+bool HoldsOwnSerial(const Session& s, int n);
+
 }  // namespace nx::session

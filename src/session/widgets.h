@@ -83,7 +83,8 @@ struct GaugeContents {
   int Max = 100;
   int Position = 0;
   bool Red = false;
-  std::string Text{};  // written across the bar; none when empty
+  bool Orange = false;  // the operation worked and found the chip not as asked
+  std::string Text{};   // written across the bar; none when empty
 };
 struct Gauge : Widget<GaugeContents> {
   using Widget::Widget;

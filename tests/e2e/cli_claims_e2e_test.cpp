@@ -79,15 +79,16 @@ TEST_F(CliClaims, RecordsPrintsTheRowsOfChosenNumbers) {
   struct Case {
     const char* serial;
     int status;
-    const char* said;  // on standard output, or standard error when it fails
+    const char* said;       // on standard output, or standard error when it fails
+    const char* ends = "";  // how standard output ends: the yield is of the rows found
   };
   const Case cases[] = {
-      {"0x101", 0, "\n1 rows\n"},
+      {"0x101", 0, "\n1 rows\n", "\n1 rows\nyield 24xx02: 1 OK, 0 NG, 100.0%\n"},
       // As the serial-number box writes it, and printed so.
       {"0x00000102", 0, "\t0x00000102\t"},
       {"0x101-0x103", 0, "\n3 rows\n"},
       {"256-257", 0, "\n2 rows\n"},
-      {"0x200", 0, "\n0 rows\n"},
+      {"0x200", 0, "\n0 rows\n", "\n0 rows\n"},
       {"0x103-0x101", 2, "records: --serial the range 0x103-0x101 ends below its start"},
       {"board", 2, "records: --serial 'board' is not a serial number"},
   };
@@ -95,6 +96,7 @@ TEST_F(CliClaims, RecordsPrintsTheRowsOfChosenNumbers) {
     const Result r = Run({"records", "--serial", c.serial});
     EXPECT_EQ(r.status, c.status) << c.serial << "\n" << r.err;
     EXPECT_TRUE(Holds(c.status == 0 ? r.out : r.err, c.said)) << c.serial << "\n" << r.out << r.err;
+    EXPECT_TRUE(r.out.ends_with(c.ends)) << c.serial << "\n" << r.out;
   }
 }
 

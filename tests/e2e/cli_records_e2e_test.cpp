@@ -7,10 +7,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "cli_process.h"
+#include "data/range_sums.h"
 #include "pg_cluster.h"
 #include "records/record_db.h"
 
@@ -64,6 +66,85 @@ TEST_F(CliRecords, TheRowsOfARunArePrintedWithTheYieldAndExported) {
   const Result other = Run({"records", "--chip", "W25x10xx"});
   EXPECT_EQ(other.status, 0) << other.err;
   EXPECT_TRUE(Holds(other.out, "\n0 rows\n")) << other.out;
+}
+
+// With serial numbers from the PC, each chip holds data of its own, and its row carries the
+// sums of that data.
+TEST_F(CliRecords, EachNumberedChipsRowCarriesTheSumsOfItsOwnData) {
+  auto sim = TwoUnits();
+  ASSERT_EQ(sim->Ports().size(), 2u);
+  WriteFile("image.bin", Random(64 * 1024, 23));
+  const Result run = Run(PortArgs(sim->Ports()) +
+                         QStringList{"chip", "W25x05xx", "load", "image.bin", "set", "CheckBoxSN",
+                                     "1", "set", "SNEdit", "0x100", "set", "AddrEdit", "0x7FF0",
+                                     "set", "ChkBoxPCSN", "1", "auto"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  sim->Terminate();
+
+  nx::records::RecordDb db("cli-e2e-sums");
+  std::string error;
+  ASSERT_TRUE(db.OpenLocal(QString::fromStdString(Path(kLocal)), error)) << error;
+  QSqlQuery q(db.Database());
+  ASSERT_TRUE(q.exec("SELECT channel, data_sum, data_check FROM production_rows ORDER BY channel"));
+  int rows = 0;
+  while (q.next()) {
+    ++rows;
+    const int unit = q.value(0).toInt();
+    const auto chip = File("unit" + std::to_string(unit) + ".bin");
+    ASSERT_GE(chip.size(), 64u * 1024) << unit;
+    const auto held = nx::data::SumRange(std::span<const uint8_t>(chip.data(), 64 * 1024));
+    EXPECT_EQ(q.value(1).toUInt(), held.Acc32 & 0xFFFF) << "channel " << unit;
+    EXPECT_EQ(q.value(2).toUInt(), held.Crc16) << "channel " << unit;
+  }
+  EXPECT_EQ(rows, 2);
+}
+
+// A blank check that finds data worked, and says what it found: not blank, status 1.
+TEST_F(CliRecords, ABlankCheckThatFindsDataEndsWithStatusOne) {
+  auto sim = TwoUnits();
+  ASSERT_EQ(sim->Ports().size(), 2u);
+  WriteFile("image.bin", Random(64 * 1024, 24));
+  const Result blank = Run(PortArgs(sim->Ports()) + QStringList{"chip", "W25x05xx", "blank"});
+  EXPECT_EQ(blank.status, 0) << blank.err;
+
+  const Result used = Run(PortArgs(sim->Ports()) +
+                          QStringList{"chip", "W25x05xx", "load", "image.bin", "program", "blank"});
+  EXPECT_EQ(used.status, 1) << used.err;
+  EXPECT_TRUE(Holds(used.out, "C1: 芯片不为空！")) << used.out;
+  EXPECT_TRUE(Holds(used.err, "nxcli: blank: channel 1: the chip is not blank\n")) << used.err;
+  EXPECT_TRUE(Holds(used.err, "nxcli: blank: channel 2: the chip is not blank\n")) << used.err;
+
+  const Result read = Run({"records"});
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_TRUE(Holds(read.out, "\tblank check\tOK\t0x00\t\t\t芯片为空！\n")) << read.out;
+  EXPECT_TRUE(Holds(read.out, "\tblank check\t不为空\t0x15\t\t\t芯片不为空！\n")) << read.out;
+  // The programmed chips alone count.
+  EXPECT_TRUE(Holds(read.out, "\n6 rows\nyield W25x05xx: 2 OK, 0 NG, 100.0%\n")) << read.out;
+}
+
+// Chips the units make on their own from a download that claimed 0x500 on are found by
+// their numbers: each takes the next of its unit's range.
+TEST_F(CliRecords, OffLineChipsAreFoundByTheNumbersTheirDownloadGaveThem) {
+  auto sim = TwoUnits({"--cycles", "2", "--cycle-ms", "20"});
+  ASSERT_EQ(sim->Ports().size(), 2u);
+  WriteFile("image.bin", Random(256, 25));
+  const Result run =
+      Run(PortArgs(sim->Ports()) +
+          QStringList{"chip", "24xx02", "load",         "image.bin", "set",      "CheckBoxSN",
+                      "1",    "set",    "SNEdit",       "0x500",     "set",      "AddrEdit",
+                      "0x10", "set",    "ProductEdit",  "board-9",   "set",      "ChkBoxNumb",
+                      "1",    "set",    "SpinEditNumb", "8",         "download", "offline-monitor",
+                      "2"});
+  ASSERT_EQ(run.status, 0) << run.err << run.out;
+
+  const Result read = Run({"records", "--serial", "0x500-0x50f"});
+  EXPECT_EQ(read.status, 0) << read.err;
+  for (const char* number : {"0x00000500", "0x00000502", "0x00000501", "0x00000503"}) {
+    EXPECT_TRUE(Holds(read.out, std::string("\toff-line result\tOK\t0x06\t") + number + "\t"))
+        << number << "\n"
+        << read.out;
+  }
+  EXPECT_TRUE(read.out.ends_with("\n4 rows\nyield 24xx02: 4 OK, 0 NG, 100.0%\n")) << read.out;
 }
 
 TEST_F(CliRecords, RunsThatReachNoChipLeaveNoDatabaseBehind) {

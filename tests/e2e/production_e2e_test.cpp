@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -177,6 +179,16 @@ TEST_F(Production, BlankCheckAndVerifyTellWhatTheChipsHold) {
   Click("SpdBtnBlkChk");
   ASSERT_TRUE(BothSucceeded(3, 10000));
   EXPECT_EQ(Lines("芯片不为空！"), 2);
+  // The check worked, and found data: the panels and bars say so, neither OK nor failed.
+  for (const char* n : {"1", "2"}) {
+    auto* result = W().findChild<QLabel*>(QString("ChannelResult") + n);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(Until([&] { return result->text() == "不为空"; }, 2000))
+        << result->text().toStdString();
+    auto* bar = W().findChild<QProgressBar*>(QString("GaugeBar") + n);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->styleSheet().contains("orange")) << bar->styleSheet().toStdString();
+  }
   Click("SpdBtnVerify");
   ASSERT_TRUE(BothSucceeded(4, 10000));
   EXPECT_EQ(Lines("操作失败！"), 0);

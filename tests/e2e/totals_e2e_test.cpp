@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <string>
 
+#include "data/checksums.h"
 #include "production_fixture.h"
 #include "support/chains.h"
 
@@ -34,6 +35,22 @@ TEST_F(Totals, AnAutoThatFailsOnLineCountsNg) {
       Until([&] { return Lines("C1: 操作成功！") == 1 && Lines("C2: 操作失败！") == 1; }, 10000));
   EXPECT_TRUE(S().Ctl.GaugeBar2.Red);
   EXPECT_TRUE(PanelsSay("烧写OK总数: 1", "烧写NG总数: 1")) << Panel(2) << " / " << Panel(3);
+}
+
+// Program and Verify judge a chip as Auto does: a verify that finds other data is NG.
+TEST_F(Totals, ProgramAndVerifyCountEveryChipTheyJudge) {
+  Start(2);
+  nxtest::ChooseChip(S(), "W25x05xx");
+  nxtest::LoadPattern(S(), 64 * 1024, 23);
+  ASSERT_TRUE(Operable());
+  Click("SpdBtnProg");
+  ASSERT_TRUE(BothSucceeded(1, 15000));
+  EXPECT_TRUE(PanelsSay("烧写OK总数: 2", "烧写NG总数: 0")) << Panel(2) << " / " << Panel(3);
+  S().Data.DataBuf.Set(100, static_cast<uint8_t>(S().Data.DataBuf.At(100) ^ 0xFF));
+  nx::data::UpdateChecksums(S());
+  Click("SpdBtnVerify");
+  ASSERT_TRUE(Until([&] { return Lines("操作失败！") == 2; }, 10000));
+  EXPECT_TRUE(PanelsSay("烧写OK总数: 2", "烧写NG总数: 2")) << Panel(2) << " / " << Panel(3);
 }
 
 // Chips a unit programs on its own count into the same panels, shown as on-line.

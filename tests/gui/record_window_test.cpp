@@ -334,13 +334,15 @@ TEST(RecordWindow, FiltersBySerialNumberAndShowsItAsTheSerialBoxDoes) {
     int rows;
     bool valid;
     const char* shown;  // the serial cell of the one row found
+    int chips = -1;     // lines of the yield per chip: the chips of the rows found
   };
   const Case cases[] = {
-      {"0x101", 1, true, "0x00000101"},  {"0x00000102", 1, true, "0x00000102"},
-      {"0x101-0x103", 3, true, nullptr}, {"0x00000100-0x00000101", 2, true, nullptr},
-      {"256 - 257", 2, true, nullptr},   {"259", 1, true, "0x00000103"},
-      {"0x200", 0, true, nullptr},       {"0x103-0x101", 0, false, nullptr},
-      {"abc", 0, false, nullptr},        {"", 4, true, nullptr}};
+      {"0x101", 1, true, "0x00000101", 1},  {"0x00000102", 1, true, "0x00000102", 1},
+      {"0x101-0x103", 3, true, nullptr, 2}, {"0x00000100-0x00000101", 2, true, nullptr, 1},
+      {"256 - 257", 2, true, nullptr, 1},   {"259", 1, true, "0x00000103", 1},
+      {"0x200", 0, true, nullptr, 0},       {"0x103-0x101", 0, false, nullptr},
+      {"abc", 0, false, nullptr},           {"", 4, true, nullptr, 2}};
+  auto* by_chip = sh.In<QTableWidget>(form, "YieldByChip");
   for (const auto& c : cases) {
     serial->setFocus();
     serial->selectAll();
@@ -349,6 +351,40 @@ TEST(RecordWindow, FiltersBySerialNumberAndShowsItAsTheSerialBoxDoes) {
     QTest::keyClick(serial, Qt::Key_Return);
     EXPECT_EQ(table->model()->rowCount(), c.rows) << c.typed;
     EXPECT_EQ(serial->toolTip().isEmpty(), c.valid) << c.typed;
-    if (c.shown) EXPECT_EQ(sh.Cell(table, 0, nx::records::kColSerial), c.shown) << c.typed;
+    if (c.shown) {
+      EXPECT_EQ(sh.Cell(table, 0, nx::records::kColSerial), c.shown) << c.typed;
+    }
+    if (c.chips >= 0) {
+      EXPECT_EQ(by_chip->rowCount(), c.chips) << c.typed;
+    }
   }
+}
+
+// Verify judges a chip as Auto and Program do, and the window says which operations count;
+// a blank check that found data shows that, counting nothing.
+TEST(RecordWindow, CountsTheOperationsThatJudgeAChipAndShowsANotBlankChip) {
+  StationZone utc("UTC0");
+  RecordShell sh;
+  auto verify = Row(2, "2026-12-15T10:00:01.000Z", "W25Q64", false);
+  verify.Op = nx::seams::Operation::Verify;
+  verify.ResultCode = 0x31;
+  auto program = Row(1, "2026-12-15T10:00:02.000Z", "W25Q64", true);
+  program.Op = nx::seams::Operation::Program;
+  auto blank = Row(1, "2026-12-15T10:00:03.000Z", "W25Q64", false);
+  blank.Op = nx::seams::Operation::BlankCheck;
+  blank.ResultCode = 0x15;
+  blank.Message = "芯片不为空！";
+  sh.Store({Row(1, "2026-12-15T10:00:00.000Z", "W25Q64", true), verify, program, blank});
+  auto* form = sh.Open();
+  EXPECT_EQ(sh.In<QLabel>(form, "YieldCounts")->text(),
+            "良率与OK/NG总数统计的操作：auto, program, verify, off-line result");
+  auto* by_chip = sh.In<QTableWidget>(form, "YieldByChip");
+  ASSERT_EQ(by_chip->rowCount(), 1);
+  EXPECT_EQ(by_chip->item(0, 1)->text(), "2");
+  EXPECT_EQ(by_chip->item(0, 2)->text(), "1");
+  auto* table = sh.In<QTableView>(form, "RecordTable");
+  ASSERT_EQ(table->model()->rowCount(), 4);
+  EXPECT_EQ(sh.Cell(table, 0, nx::records::kColResult), "不为空");
+  EXPECT_EQ(sh.Cell(table, 0, nx::records::kColCode), "0x15");
+  EXPECT_EQ(sh.Cell(table, 2, nx::records::kColResult), "NG");
 }

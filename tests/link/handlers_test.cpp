@@ -4,6 +4,7 @@
 #include "link/channel_ops.h"
 #include "link/packets.h"
 #include "link/receive_path.h"
+#include "session/production_record.h"
 #include "support/chains.h"
 #include "support/connected_fixture.h"
 #include "support/fakes.h"
@@ -162,16 +163,18 @@ TEST_F(Handlers, AcceptedBulkProgrammingHandsOverToTheTimer) {
   EXPECT_TRUE(h.ui.error_boxes.empty());
 }
 
-TEST_F(Handlers, APassedVerifyCountsOnlyInAuto) {
+TEST_F(Handlers, APassedVerifyCountsTheChipAndResetsTheUnitOnlyInAuto) {
+  session::BeginRecord(s, 0, seams::Operation::Verify);
   Await(0, session::kCmdVerify, 0);
   Reply(0);
-  EXPECT_EQ(s.OkTotal, 0);
+  EXPECT_EQ(s.OkTotal, 1);
   EXPECT_TRUE(h.port1.written.empty());
   s.Ch[1].AutoSeq = 1;
+  session::BeginRecord(s, 1, seams::Operation::Auto);
   Await(1, session::kCmdVerify, 0);
   Reply(1);
-  EXPECT_EQ(s.OkTotal, 1);
-  EXPECT_EQ(s.Ctl.StatusPanels[2], "烧写OK总数: 1");
+  EXPECT_EQ(s.OkTotal, 2);
+  EXPECT_EQ(s.Ctl.StatusPanels[2], "烧写OK总数: 2");
   EXPECT_EQ(LastCode(1), 0x86);
   EXPECT_EQ(s.Log.Lines().back(), "> 14:05:09 C2: 操作成功！");
 }

@@ -211,7 +211,7 @@ TEST_F(Chains, VerifyPassesWhenTheChipHoldsTheBuffer) {
   ASSERT_GE(rig.Run(), 0);
   ExpectSucceeded(0);
   ExpectSucceeded(1);
-  EXPECT_EQ(s.OkTotal, 0);  // only Auto counts
+  EXPECT_EQ(s.OkTotal, 2);  // a verify judges the chip as an Auto does
 }
 
 TEST_F(Chains, AutoErasesProgramsVerifiesAndCountsBothChips) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/commands_production.h"
+#include "data/range_sums.h"
 #include "link/discovery.h"
 #include "rig.h"
 #include "session/production_record.h"
@@ -126,7 +129,29 @@ TEST_F(Records, EachChipCarriesTheSerialNumberItWasGiven) {
   EXPECT_EQ(sink.rows[4].Op, seams::Operation::Verify);
   EXPECT_EQ(sink.rows[4].SerialNumber, 1006u);
   EXPECT_FALSE(sink.rows[5].SerialNumber);
-  for (const auto& row : sink.rows) EXPECT_TRUE(row.Ok) << row.Message;
+  for (size_t i = 0; i < 5; ++i) EXPECT_TRUE(sink.rows[i].Ok) << sink.rows[i].Message;
+  EXPECT_EQ(sink.rows[5].ResultCode, 0x15);  // the numbered chip is not blank
+}
+
+TEST_F(Records, EachNumberedChipCarriesTheSumsOfTheDataItReceived) {
+  auto& c = s.Ctl;
+  c.CheckBoxSN.Checked = true;
+  app::CheckBoxSNClick(s);
+  c.ChkBoxPCSN.Checked = true;
+  c.SNEdit.Text = "0x100";
+  c.AddrEdit.Text = "0x7FF0";
+  Run(app::SpdBtnAutoPClick);
+  rig.LeaveUnidentified(0);
+  Run(app::SpdBtnVerifyClick);
+
+  ASSERT_EQ(sink.rows.size(), 3u);
+  for (const auto& row : sink.rows) {
+    const auto held = data::SumRange(
+        std::span<const uint8_t>(rig.unit(row.Channel - 1).Memory().data(), kChipBytes));
+    EXPECT_EQ(row.DataSum, held.Acc32 & 0xFFFF) << "channel " << row.Channel;
+    EXPECT_EQ(row.DataCheck, held.Crc16) << "channel " << row.Channel;
+  }
+  EXPECT_NE(RowOf(1).DataCheck, RowOf(2).DataCheck);
 }
 
 struct OperationCase {
@@ -173,14 +198,21 @@ INSTANTIATE_TEST_SUITE_P(
                                     seams::Operation::AddressWrite, 5, false, "操作成功！"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST_F(Records, ANotBlankChipIsAPassCarryingItsCode) {
+TEST_F(Records, ANotBlankChipIsNoPassAndSaysWhatWasFound) {
   rig.LeaveUnidentified(1);
   Run(app::SpdBtnProgClick);
   Run(app::BlankCheck1Click);
   ASSERT_EQ(sink.rows.size(), 2u);
-  EXPECT_TRUE(sink.rows[1].Ok);
+  EXPECT_FALSE(sink.rows[1].Ok);
   EXPECT_EQ(sink.rows[1].ResultCode, 0x15);
   EXPECT_EQ(sink.rows[1].Message, "芯片不为空！");
+  EXPECT_EQ(s.Ch[0].Last.Result, session::ChannelOutcome::Kind::NotBlank);
+  EXPECT_TRUE(s.Ctl.GaugeBar1.Orange);
+  EXPECT_FALSE(s.Ctl.GaugeBar1.Red);
+  // The check itself worked, as the log says; it counts no chip either way.
+  EXPECT_EQ(s.Log.Lines().back(), "> 14:05:09 C1: 操作成功！");
+  EXPECT_EQ(s.OkTotal, 1);
+  EXPECT_EQ(s.NgTotal, 0);
 }
 
 TEST_F(Records, AReadMakesTheChipTheDataSourceOfWhatFollows) {
@@ -225,6 +257,48 @@ TEST_F(Records, ChipsOfAUnitOnItsOwnAreMarkedOffLineWithTheDownloadedData) {
   EXPECT_EQ(sink.rows[2].ResultCode, 0x34);
   EXPECT_EQ(sink.rows[2].Message, "Channel 2 : Progrmming Completed : Failed : Error=0x34!");
 }
+
+struct OfflineNumberCase {
+  const char* name;
+  bool numbers_on;
+  int count_limit;  // 0: none
+  std::vector<std::optional<uint32_t>> serials;
+};
+
+class OfflineNumbers : public Records, public ::testing::WithParamInterface<OfflineNumberCase> {};
+
+// Channel 2's unit starts one step after the counter and steps once per chip, good or bad.
+TEST_P(OfflineNumbers, EachChipOfAUnitOnItsOwnCarriesItsPlaceInTheRange) {
+  const auto& p = GetParam();
+  auto& c = s.Ctl;
+  c.CheckBoxSN.Checked = p.numbers_on;
+  app::CheckBoxSNClick(s);
+  c.SNEdit.Text = "0x500";
+  c.GainEdit.Text = "2";
+  c.AddrEdit.Text = "0x20";
+  c.ChkBoxNumb.Checked = p.count_limit > 0;
+  c.SpinEditNumb.Value = p.count_limit;
+  rig.LeaveUnidentified(0);
+  rig.unit2.options.cycles = 3;
+  rig.unit2.options.cycle_fail_at = 1;
+  rig.unit2.options.cycle_fail_code = 0x34;
+  Run(app::SpdBtnDownLoadClick);
+  while (rig.unit2.RunCycle()) {
+    rig.platform.utc_ms += 700;
+    rig.Deliver();
+  }
+  ASSERT_EQ(sink.rows.size(), 4u);
+  EXPECT_FALSE(sink.rows[0].SerialNumber);  // the download made no chip
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(sink.rows[i + 1].SerialNumber, p.serials[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, OfflineNumbers,
+    ::testing::Values(
+        OfflineNumberCase{"NumbersOff", false, 0, {std::nullopt, std::nullopt, std::nullopt}},
+        OfflineNumberCase{"OpenRange", true, 0, {0x502u, 0x504u, 0x506u}},
+        OfflineNumberCase{"TwoNumbers", true, 2, {0x502u, 0x504u, std::nullopt}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Records, AnOperationThatNeverEndsIsRecordedUnfinished) {
   rig.LeaveUnidentified(1);

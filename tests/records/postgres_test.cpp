@@ -101,6 +101,50 @@ TEST_F(PostgresRecords, TheLineAndTheLocalFileExportTheSameText) {
   EXPECT_EQ(from_line, exported(false));
 }
 
+// A line's database kept when verify did not count: the first station of this program to
+// open it counts its verify rows, once, and rows from every station count from then on.
+TEST_F(PostgresRecords, ALineKeptBeforeVerifyCountedTakesItsVerifyRowsIntoTheYieldsOnce) {
+  auto row = [](const char* uid, nx::seams::Operation op, bool ok) {
+    nx::seams::ProductionRow r;
+    r.TimeUtc = "2026-12-15T08:00:00.000Z";
+    r.Station = "st-1";
+    r.Chip = "W25Q64";
+    r.Op = op;
+    r.Ok = ok;
+    return nx::records::ToStored(r, uid);
+  };
+  std::string error;
+  {
+    RecordDb db("pg-test-old-yield");
+    ASSERT_TRUE(db.OpenLine(pg.Connection(), error)) << error;
+    QSqlQuery q(db.Database());
+    ASSERT_TRUE(
+        q.exec("CREATE OR REPLACE FUNCTION nx_count_yield() RETURNS trigger AS $$ BEGIN IF "
+               "NEW.operation IN ('auto', 'program', 'off-line result') THEN INSERT INTO "
+               "yield_daily (day, station, chip, ok, ng) VALUES (substr(NEW.time_utc, 1, 10), "
+               "NEW.station, NEW.chip, CASE WHEN NEW.result = 'OK' THEN 1 ELSE 0 END, CASE "
+               "WHEN NEW.result = 'OK' THEN 0 ELSE 1 END) ON CONFLICT (day, station, chip) DO "
+               "UPDATE SET ok = yield_daily.ok + excluded.ok, ng = yield_daily.ng + "
+               "excluded.ng; END IF; RETURN NULL; END $$ LANGUAGE plpgsql"));
+    ASSERT_TRUE(db.Insert(
+        {row("a", nx::seams::Operation::Auto, true), row("v", nx::seams::Operation::Verify, false)},
+        error))
+        << error;
+  }
+  auto yields = [&] {
+    RecordDb db("pg-test-new-yield");
+    EXPECT_TRUE(db.OpenLine(pg.Connection(), error)) << error;
+    QVector<nx::records::YieldLine> lines;
+    QString qerror;
+    EXPECT_TRUE(nx::records::Yields(db.Database(), {}, nx::records::YieldBy::Chip, lines, qerror))
+        << qerror.toStdString();
+    return lines.size() == 1 ? QString("%1/%2").arg(lines[0].ok).arg(lines[0].ng).toStdString()
+                             : std::string("lines: ") + std::to_string(lines.size());
+  };
+  EXPECT_EQ(yields(), "1/1");
+  EXPECT_EQ(yields(), "1/1");
+}
+
 TEST_F(PostgresRecords, AServerStoppedMidRunGetsEveryRowOnceAndInOrder) {
   WriterRig w(Line());
   w.Auto(false);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <fstream>
 
@@ -149,6 +150,61 @@ class Unprivileged {
  private:
   bool active_ = false;
 };
+
+// A file whose yields were kept when verify did not count: opened, its verify rows count
+// once, and rows stored later count as they come.
+TEST_F(SqliteRecords, AFileKeptBeforeVerifyCountedTakesItsVerifyRowsIntoTheYieldsOnce) {
+  auto row = [](const char* uid, nx::seams::Operation op, bool ok) {
+    nx::seams::ProductionRow r;
+    r.TimeUtc = "2026-12-15T08:00:00.000Z";
+    r.Station = "st-1";
+    r.Chip = "W25Q64";
+    r.Op = op;
+    r.Ok = ok;
+    return nx::records::ToStored(r, uid);
+  };
+  std::string error;
+  {
+    RecordDb db("sqlite-test-old-yield");
+    ASSERT_TRUE(db.OpenLocal(QString::fromStdString(path), error)) << error;
+    QSqlQuery q(db.Database());
+    ASSERT_TRUE(q.exec("DROP TRIGGER production_rows_yield"));
+    ASSERT_TRUE(
+        q.exec("CREATE TRIGGER production_rows_yield AFTER INSERT ON production_rows WHEN "
+               "NEW.operation IN ('auto', 'program', 'off-line result') BEGIN INSERT INTO "
+               "yield_daily (day, station, chip, ok, ng) VALUES (substr(NEW.time_utc, 1, 10), "
+               "NEW.station, NEW.chip, CASE WHEN NEW.result = 'OK' THEN 1 ELSE 0 END, CASE "
+               "WHEN NEW.result = 'OK' THEN 0 ELSE 1 END) ON CONFLICT (day, station, chip) DO "
+               "UPDATE SET ok = yield_daily.ok + excluded.ok, ng = yield_daily.ng + "
+               "excluded.ng; END"))
+        << q.lastError().text().toStdString();
+    ASSERT_TRUE(db.Insert(
+        {row("a", nx::seams::Operation::Auto, true), row("v", nx::seams::Operation::Verify, false)},
+        error))
+        << error;
+  }
+  auto yields = [&] {
+    RecordDb db("sqlite-test-new-yield");
+    EXPECT_TRUE(db.OpenLocal(QString::fromStdString(path), error)) << error;
+    QVector<nx::records::YieldLine> lines;
+    QString qerror;
+    EXPECT_TRUE(nx::records::Yields(db.Database(), {}, nx::records::YieldBy::Chip, lines, qerror));
+    EXPECT_EQ(lines.size(), 1);
+    return lines.isEmpty() ? std::string()
+                           : QString("%1/%2").arg(lines[0].ok).arg(lines[0].ng).toStdString();
+  };
+  EXPECT_EQ(yields(), "1/1");
+  EXPECT_EQ(yields(), "1/1");  // opened again: counted once
+  {
+    RecordDb db("sqlite-test-more-yield");
+    ASSERT_TRUE(db.OpenLocal(QString::fromStdString(path), error)) << error;
+    ASSERT_TRUE(db.Insert({row("v2", nx::seams::Operation::Verify, true),
+                           row("b", nx::seams::Operation::BlankCheck, false)},
+                          error))
+        << error;
+  }
+  EXPECT_EQ(yields(), "2/1");
+}
 
 // A record that takes no rows keeps every chip from starting, with the reason in a box,
 // and lets them start again once it takes rows.
