@@ -159,16 +159,29 @@ void StepRunner::EndSearch() {
   const auto& ports = s_.Ctl.ComboBoxCOM.Items;
   const auto& unopened = s_.UnopenedPorts;
   for (const auto& p : unopened) out_.Reason("cannot open " + p.Path + ": " + Refusal(*p.Refusal));
-  bool any = false;
+  int found = 0;
+  std::vector<std::string> missing;
   for (int n = 0; n < session::kChannels; ++n) {
     if (s_.Ch[n].Connected) {
-      any = true;
-    } else if (s_.Ports[n]->IsOpen() && n < static_cast<int>(ports.size())) {
-      out_.Reason("channel " + std::to_string(n + 1) + " (" + ports[n] +
-                  "): no programmer answered the search");
+      ++found;
+    } else if (n < static_cast<int>(ports.size())) {
+      missing.push_back(ports[n]);
+      if (s_.Ports[n]->IsOpen()) {
+        out_.Reason("channel " + std::to_string(n + 1) + " (" + ports[n] +
+                    "): no programmer answered the search");
+      }
     }
   }
-  if (any) return;
+  for (const auto& p : unopened) missing.push_back(p.Path);
+  if (found > 0 && found < expected_units_) {
+    // A short line programs part of the chips and would still end well: refused before any.
+    std::string reason = "expected " + std::to_string(expected_units_) + " programmers, found " +
+                         std::to_string(found);
+    reason += missing.empty() ? "; no other port to search" : "; none on " + Listed(missing);
+    Fail(reason);
+    return;
+  }
+  if (found > 0) return;
   std::string reason = "no programmer found";
   if (ports.empty() && unopened.empty()) {
     reason += "; no serial port to search (USB serial ports, --port PATH, --demo)";
