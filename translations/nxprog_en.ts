@@ -1057,6 +1057,10 @@
         <source>开始升级编程器2固件......</source>
         <translation>Upgrading the firmware of programmer 2......</translation>
     </message>
+    <message>
+        <source>%s 没有应答：编程器是否仍在执行上次的操作？请拔下编程器后重新查找设备！</source>
+        <translation>No answer from %s: a programmer still busy from an earlier run? Unplug it and search again!</translation>
+    </message>
 </context>
 <context>
     <name>records</name>

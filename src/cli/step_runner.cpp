@@ -18,6 +18,7 @@
 #include "data/project_file.h"
 #include "data/save_file.h"
 #include "link/channel_ops.h"
+#include "link/discovery.h"
 #include "link/firmware_upgrade.h"
 #include "link/link_texts.h"
 #include "seams/port_refusal.h"
@@ -98,9 +99,8 @@ StepRunner::StepRunner(session::Session& s, ConsoleUi& ui, Printer& out, std::ve
 void StepRunner::Start() {
   app::FormShow(s_);
   out_.Log(s_.Log);
+  // The core's search gives each port its result, an answer or none, in bounded time.
   wait_ = Wait::Search;
-  // The hello frames leave once the event loop runs; the wait starts then too.
-  deadline_ms_ = now_ms_() + kSearchWaitMs;
 }
 
 bool StepRunner::Poll() {
@@ -116,9 +116,7 @@ bool StepRunner::WaitOver() const {
       return false;
     case Wait::Search:
       for (int n = 0; n < session::kChannels; ++n) {
-        if (ChannelOccupied(s_, n)) return false;
-        const bool unanswered = s_.Ports[n]->IsOpen() && !s_.Ch[n].Connected;
-        if (unanswered && now_ms < deadline_ms_) return false;
+        if (ChannelOccupied(s_, n) || link::Searching(s_, n)) return false;
       }
       return true;
     case Wait::Operation:

@@ -24,9 +24,6 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-// How long the search waits for an opened port's programmer to answer.
-inline constexpr int64_t kSearchWaitMs = 1000;
-
 class StepRunner {
  public:
   // `now_ms` reads a steady clock.

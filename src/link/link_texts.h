@@ -44,6 +44,9 @@ inline constexpr base::Text kPortGone = NX_TR("link", "设备已不存在！");
 // A search's answer on a channel's line; nxcli reads the unit's name back from it.
 inline constexpr base::Text kUnitFound = NX_TR("link", "找到设备 ：");
 inline constexpr base::Text kUnitNotFound = NX_TR("link", "未找到设备!");
+// The search's hello went unanswered: the port, and what usually keeps a unit from answering.
+inline constexpr base::Text kUnitNoAnswer =
+    NX_TR("link", "%s 没有应答：编程器是否仍在执行上次的操作？请拔下编程器后重新查找设备！");
 
 // A unit that hung up (pulled out, powered off), and one found again by a search.
 inline constexpr base::Text kUnitLost = NX_TR("link", "编程器%d已断开（%s）！");
