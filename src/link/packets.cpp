@@ -168,10 +168,10 @@ void SendDownloadConfig(session::Session& s, int n, uint8_t code, uint16_t index
   q[53] = s.SnLength;
   // The whole step on both channels: cut to its low byte, a step of 0x100 would stamp one
   // number on every chip of channel 1.
-  const uint32_t step = static_cast<uint32_t>(s.ConnectedCount) * s.SnIncrement;
-  Put16(q + 54, step & 0xFFFF);
+  const UnitNumbers numbers = DownloadNumbers(s, n);
+  Put16(q + 54, numbers.Step & 0xFFFF);
   Put32(q + 56, static_cast<uint32_t>(s.SnAddress));
-  Put32(q + 60, n == 0 ? s.SnValue : s.SnValue + s.SnIncrement);
+  Put32(q + 60, numbers.First);
   q[68] = SwitchByte(s.CountLimitOn);
   q[69] = s.PowerOnTime;
   Put32(q + 70, static_cast<uint32_t>(s.CountLimit));
