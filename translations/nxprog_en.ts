@@ -195,6 +195,14 @@
         <source>生产记录无法写入（%s），操作未开始！请排除故障后重试。</source>
         <translation>The production record cannot be written (%s); the operation did not start! Mend the fault and try again.</translation>
     </message>
+    <message>
+        <source>产品 %s 已领用到序列号 0x%.8x，其后已无不超过 0xFFFFFFFF 的序列号，序列号初值 0x%.8x 未改动。请使用新的产品名称！</source>
+        <translation>Product %s has claimed serial numbers up to 0x%.8x; no number above it is left below 0xFFFFFFFF, so the start value 0x%.8x stays. Use a new product name!</translation>
+    </message>
+    <message>
+        <source>芯片%d ：序列号 0x%.8x 已被产品 %s 领用（%s 芯片%d，%s UTC），本通道不启动。该产品已领用到 0x%.8x，其后已无不超过 0xFFFFFFFF 的序列号，请使用新的产品名称！</source>
+        <translation>Chip %d: serial number 0x%.8x is already claimed for product %s (%s chip %d, %s UTC); this channel does not start. The product has claimed numbers up to 0x%.8x and no number above it is left below 0xFFFFFFFF. Use a new product name!</translation>
+    </message>
 </context>
 <context>
     <name>base</name>
@@ -1123,6 +1131,22 @@
     <message>
         <source>开始升级编程器2固件......</source>
         <translation>Upgrading the firmware of programmer 2......</translation>
+    </message>
+    <message>
+        <source>序列号会超过 0xFFFFFFFF，操作未开始：从 0x%.8x 起本次需要 %u 个序列号（增量 0x%x），连同之后的下一个序列号需到 0x%llx。请把序列号初值改为 0x%.8x 或更小！</source>
+        <translation>Serial numbers would pass 0xFFFFFFFF; nothing started: from 0x%.8x this run needs %u serial numbers (step 0x%x), and with the next number after them it reaches 0x%llx. Set the start value to 0x%.8x or lower!</translation>
+    </message>
+    <message>
+        <source>序列号会超过 0xFFFFFFFF，操作未开始：本次需要 %u 个序列号（增量 0x%x），任何序列号初值都会超过 0xFFFFFFFF。请减少烧写数量或序列号增量！</source>
+        <translation>Serial numbers would pass 0xFFFFFFFF; nothing started: this run needs %u serial numbers (step 0x%x), more than any start value leaves room for. Lower the chip count or the step!</translation>
+    </message>
+    <message>
+        <source>序列号步长 0x%x（增量 0x%x × %d 台编程器）超过 0xFFFF，编程器无法按此步长递增，下载未开始。请把序列号增量改为 0x%x 或更小！</source>
+        <translation>The serial-number step 0x%x (step 0x%x × %d programmers) is wider than 0xFFFF, which the programmers cannot count by; the download did not start. Set the step to 0x%x or lower!</translation>
+    </message>
+    <message>
+        <source>%s 没有应答：编程器是否仍在执行上次的操作？请拔下编程器后重新查找设备！</source>
+        <translation>No answer from %s: a programmer still busy from an earlier run? Unplug it and search again!</translation>
     </message>
 </context>
 <context>

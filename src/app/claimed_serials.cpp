@@ -25,14 +25,21 @@ uint32_t Step(const session::Session& s) {
   return v ? static_cast<uint32_t>(*v & 0xFFFF) : 1;
 }
 
-// The first number a counter may take after `highest`; a step of 0 still moves past it.
-uint32_t After(const session::Session& s, uint32_t highest) {
-  return highest + std::max<uint32_t>(Step(s), 1);
+// The first number a counter may take after `highest` (a step of 0 still moves past it),
+// when a chip numbered with it still leaves the next number within 32 bits.
+std::optional<uint32_t> After(const session::Session& s, uint32_t highest) {
+  const auto next = link::NumberAfter(highest, std::max<uint32_t>(Step(s), 1));
+  if (!next || !link::NumberAfter(*next, Step(s))) return std::nullopt;
+  return next;
 }
 
 // Only forward: a counter already past (another channel's higher number) stays.
 void MoveCounterTo(session::Session& s, uint32_t next) {
-  if (static_cast<int32_t>(next - s.SnValue) > 0) link::SetSerialCounter(s, next);
+  if (next > s.SnValue) link::SetSerialCounter(s, next);
+}
+
+std::string NoneLeft(const std::string& product, uint32_t highest, uint32_t counter) {
+  return base::Format(text::kClaimNoneLeft, product.c_str(), highest, counter);
 }
 
 std::string Now(const session::Session& s) {
@@ -99,22 +106,37 @@ bool ClaimsOn(const session::Session& s) {
   return s.Rec.Claims != nullptr && s.Ctl.CheckBoxSN.Checked;
 }
 
-void FollowClaimedCounter(session::Session& s) {
-  if (!ClaimsOn(s)) return;
+bool FollowClaimedCounter(session::Session& s, bool starting) {
+  if (!ClaimsOn(s)) return true;
   const std::string product = ProductName(s);
-  if (product.empty() || product == s.Rec.CounterProduct) return;
+  if (product.empty()) return true;
+  const bool followed = product == s.Rec.CounterProduct;
   bool ok = false;
+  // Known already, unless the numbers have run out: then every start is refused.
+  if (followed && !s.Rec.CounterAtTop) return true;
   const auto highest = ReadHighest(s, product, ok);
-  if (!ok) return;  // asked again before the next chip
+  if (!ok) return true;  // asked again before the next chip
   s.Rec.CounterProduct = product;
-  if (!highest) return;
-  session::AddInfoLine(s, HighestLine(product, *highest));
+  s.Rec.CounterAtTop = false;
+  if (!highest) return true;
+  if (!followed) session::AddInfoLine(s, HighestLine(product, *highest));
   const auto counter = Counter(s);
-  if (!counter || *counter > highest->Number) return;
-  const uint32_t next = After(s, highest->Number);
-  session::AddInfoLine(s, base::Format(text::kClaimCounterRaised, *counter, next),
+  if (!counter || *counter > highest->Number) return true;
+  const auto next = After(s, highest->Number);
+  if (!next) {
+    s.Rec.CounterAtTop = true;
+    const std::string why = NoneLeft(product, highest->Number, *counter);
+    if (starting) {
+      Refuse(s, why);
+    } else if (!followed) {
+      session::AddInfoLine(s, why, session::LineKind::Warning);
+    }
+    return false;
+  }
+  session::AddInfoLine(s, base::Format(text::kClaimCounterRaised, *counter, *next),
                        session::LineKind::Warning);
-  link::SetSerialCounter(s, next);
+  link::SetSerialCounter(s, *next);
+  return true;
 }
 
 std::optional<seams::ClaimHolder> CounterAtOrBelowClaimed(session::Session& s) {
@@ -150,7 +172,8 @@ bool ClaimChipNumber(session::Session& s, int n, uint32_t number, TakenClaims& t
 }
 
 void CounterPast(session::Session& s, uint32_t last) {
-  MoveCounterTo(s, last + s.SnIncrement);
+  // A run whose next number would pass 0xFFFFFFFF was refused before it started.
+  if (const auto next = link::NumberAfter(last, s.SnIncrement)) MoveCounterTo(s, *next);
 }
 
 void TellTaken(session::Session& s, const TakenClaims& taken) {
@@ -159,9 +182,15 @@ void TellTaken(session::Session& s, const TakenClaims& taken) {
     bool ok = false;
     const auto highest = ReadHighest(s, t.Product, ok);
     uint32_t top = t.Holder.Number;
-    if (highest && static_cast<int32_t>(highest->Number - top) > 0) top = highest->Number;
-    MoveCounterTo(s, After(s, top));
+    if (highest && highest->Number > top) top = highest->Number;
     const auto& h = t.Holder;
+    const auto next = After(s, top);
+    if (!next) {
+      Refuse(s, base::Format(text::kClaimTakenNoneLeft, t.Channel + 1, h.Number, t.Product.c_str(),
+                             h.Station.c_str(), h.Channel, h.TimeUtc.c_str(), top));
+      continue;
+    }
+    MoveCounterTo(s, *next);
     Refuse(s, base::Format(text::kClaimTaken, t.Channel + 1, h.Number, t.Product.c_str(),
                            h.Station.c_str(), h.Channel, h.TimeUtc.c_str(), s.SnValue));
   }
@@ -170,11 +199,13 @@ void TellTaken(session::Session& s, const TakenClaims& taken) {
 DownloadClaims ClaimDownload(session::Session& s, std::array<bool, session::kChannels>& starting) {
   DownloadClaims claims;
   if (!ClaimsOn(s)) return claims;
-  FollowClaimedCounter(s);
+  if (!FollowClaimedCounter(s, true)) {
+    starting.fill(false);
+    return claims;
+  }
   const std::string product = ProductName(s);
-  const uint32_t step = static_cast<uint32_t>(s.ConnectedCount) * s.SnIncrement;
-  const uint32_t count =
-      s.CountLimitOn && s.CountLimit > 0 ? static_cast<uint32_t>(s.CountLimit) : 1;
+  const uint32_t step = link::DownloadNumbers(s, 0).Step;
+  const uint32_t count = link::DownloadNumbers(s, 0).Count;
   if (count > 1 && step == 0) {
     Refuse(s, std::string(text::kClaimZeroStep));
     starting.fill(false);
@@ -190,8 +221,8 @@ DownloadClaims ClaimDownload(session::Session& s, std::array<bool, session::kCha
       starting[n] = false;
       continue;
     }
-    // As the download block hands them out: unit 2 starts one step after unit 1.
-    r.First = n == 0 ? s.SnValue : s.SnValue + s.SnIncrement;
+    // As the download block hands them out.
+    r.First = link::DownloadNumbers(s, n).First;
     r.Step = step;
     r.Count = count;
     r.Station = s.Rec.Station;
@@ -209,8 +240,8 @@ DownloadClaims ClaimDownload(session::Session& s, std::array<bool, session::kCha
       session::AddInfoLine(s, base::Format(text::kClaimOfflineOpen, n + 1, r.First),
                            session::LineKind::Warning);
     }
-    const uint32_t top = r.First + (count - 1) * step;
-    if (!last || static_cast<int32_t>(top - *last) > 0) last = top;
+    const uint32_t top = r.First + (count - 1) * step;  // checked to fit before the claims
+    if (!last || top > *last) last = top;
   }
   return claims;
 }
@@ -230,11 +261,16 @@ void SNEditExit(session::Session& s) {
   if (!ok) return;
   s.Rec.CounterProduct = product;
   if (!highest || *counter > highest->Number) return;
-  const uint32_t next = After(s, highest->Number);
-  link::SetSerialCounter(s, next);
+  const auto next = After(s, highest->Number);
+  if (!next) {
+    s.Rec.CounterAtTop = true;
+    Refuse(s, NoneLeft(product, highest->Number, *counter));
+    return;
+  }
+  link::SetSerialCounter(s, *next);
   Refuse(s,
          base::Format(text::kClaimCounterRefused, *counter, product.c_str(), highest->Number,
-                      highest->Station.c_str(), highest->Channel, highest->TimeUtc.c_str(), next));
+                      highest->Station.c_str(), highest->Channel, highest->TimeUtc.c_str(), *next));
 }
 
 void LoadProjectKeepingClaims(session::Session& s) {

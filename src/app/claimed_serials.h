@@ -22,8 +22,9 @@ std::string DefaultProduct(const session::Session& s);
 bool ClaimsOn(const session::Session& s);
 
 // Once for each product: the highest number claimed for it is logged, and a counter at or
-// below it goes one step past it (with a line saying so).
-void FollowClaimedCounter(session::Session& s);
+// below it goes one step past it (with a line saying so). False when no number past it is
+// left below 0xFFFFFFFF: the counter stays, and with `starting` a box refuses the run too.
+bool FollowClaimedCounter(session::Session& s, bool starting = false);
 
 // The highest claim for the product when the counter is at or below it (nothing moved).
 // Marks the product as checked, so that no later check moves the counter silently.

@@ -164,7 +164,7 @@ std::optional<Channels> NumberChips(session::Session& s) {
   for (int n = 0; n < session::kChannels; ++n) starting[n] = Eligible(s, n);
   if (s.Ctl.ChkBoxPCSN.Checked) {
     const bool claims = ClaimsOn(s) && s.SnOn;
-    if (claims) FollowClaimedCounter(s);
+    if (claims && !FollowClaimedCounter(s, true)) return std::nullopt;
     const Channels eligible = starting;
     TakenClaims taken;
     link::AdmitNumber admit;
@@ -287,6 +287,7 @@ void SpdBtnDownLoadClick(session::Session& s) {
   Channels starting{};
   for (int n = 0; n < session::kChannels; ++n) starting[n] = Eligible(s, n);
   const Channels eligible = starting;
+  if (!link::DownloadNumbersFit(s, starting)) return;
   const auto claims = ClaimDownload(s, starting);
   if (eligible != Channels{} && starting == Channels{}) return AfterDownloadClaims(s, claims);
   ForEachEligible(

@@ -59,6 +59,16 @@ inline constexpr base::Text kClaimCounterRefused =
     NX_TR("app",
           "序列号初值 0x%.8x 不大于产品 %s 已领用的最大序列号 0x%.8x（%s 芯片%d，%s UTC），已改为 "
           "0x%.8x。");
+// No number above the highest claimed is left within 32 bits: the product needs a new name.
+inline constexpr base::Text kClaimNoneLeft =
+    NX_TR("app",
+          "产品 %s 已领用到序列号 0x%.8x，其后已无不超过 0xFFFFFFFF 的序列号，序列号初值 0x%.8x "
+          "未改动。请使用新的产品名称！");
+inline constexpr base::Text kClaimTakenNoneLeft =
+    NX_TR("app",
+          "芯片%d ：序列号 0x%.8x 已被产品 %s 领用（%s 芯片%d，%s "
+          "UTC），本通道不启动。该产品已领用到 0x%.8x，其后已无不超过 0xFFFFFFFF "
+          "的序列号，请使用新的产品名称！");
 inline constexpr base::Text kClaimZeroStep =
     NX_TR("app", "序列号增量为 0，多个芯片会得到同一序列号，下载未启动。");
 inline constexpr base::Text kClaimOfflineRange =

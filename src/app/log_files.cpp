@@ -19,7 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kLogDirName = "Log";
-constexpr size_t kUnchangedPrefix = 6;  // "\log\N" of the name as first built
+// Runs ending in the same second each get a file: the name, then name_2, name_3 ...
+constexpr int kMaxSameNameRuns = 1000;
 
 bool IsLogDirName(const std::string& name) {
   if (name.size() != 3) return false;
@@ -66,6 +67,19 @@ bool ReadWhole(const std::string& path, std::string& out, std::string& error) {
   if (!ok) error = path + ": " + std::strerror(errno);
   if (f) std::fclose(f);
   return ok;
+}
+
+// Never over another run's log: a name that is taken gets the next free suffix.
+bool WriteNewLogFile(const fs::path& dir, const std::string& name, const std::string& text,
+                     std::string& error) {
+  for (int run = 1; run <= kMaxSameNameRuns; ++run) {
+    const std::string file = run == 1 ? name + ".log" : name + "_" + std::to_string(run) + ".log";
+    bool existed = false;
+    if (base::WriteNewFile((dir / file).string(), text, existed, error)) return true;
+    if (!existed) return false;
+  }
+  error = (dir / (name + ".log")).string() + ": " + std::strerror(EEXIST);
+  return false;
 }
 
 void ReportFailure(session::Session& s, const std::string& reason, bool with_box) {
@@ -119,16 +133,12 @@ bool LogCfgOKClick(session::Session& s) {
   return true;
 }
 
-std::string AutoLogName(std::string_view date, std::string_view time) {
-  const std::string dir_part = "\\log\\";
-  std::string name = dir_part + "NX_";
-  name += date;
-  name += '_';
-  name += time;
-  for (size_t i = kUnchangedPrefix; i < name.size(); ++i) {
-    if (name[i] == '-' || name[i] == '/' || name[i] == ':') name[i] = '_';
+std::string AutoLogName(std::string_view iso_date, std::string_view time) {
+  std::string stamp = std::string(iso_date) + "_" + std::string(time);
+  for (char& c : stamp) {
+    if (c == ':' || c == '/' || c == ' ') c = '-';
   }
-  return name.substr(dir_part.size());
+  return "NX_" + stamp;
 }
 
 void WriteLogFile(session::Session& s) {
@@ -140,11 +150,9 @@ void WriteLogFile(session::Session& s) {
     if (s.Log.Lines().size() <= kAutoLogMinLines) return;
     fs::path dir;
     bool ok = LogDirectory(s.WorkDir, dir, error);
-    if (ok) {
-      const fs::path path =
-          dir / (AutoLogName(s.platform.ShortDate(), s.platform.LongTime()) + ".log");
-      ok = base::WriteFileAtomically(path.string(), base::ToGbk(s.Log.Text()), error);
-    }
+    if (ok)
+      ok = WriteNewLogFile(dir, AutoLogName(s.platform.IsoDate(), s.platform.LongTime()),
+                           base::ToGbk(s.Log.Text()), error);
     if (!ok) ReportFailure(s, error, true);
     return;
   }

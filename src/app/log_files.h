@@ -26,8 +26,9 @@ void SpeedButtonOPClick(session::Session& s);
 // False when the dialog must stay open (an operator-given name left empty).
 bool LogCfgOKClick(session::Session& s);
 
-// "NX_" + date + "_" + time with every "-", "/" and ":" made "_"; without the extension.
-std::string AutoLogName(std::string_view date, std::string_view time);
+// "NX_" + date + "_" + time, e.g. NX_2027-01-05_03-24-21, with every ":", "/" or blank made
+// "-", so that the name is a file name in any locale; without the extension.
+std::string AutoLogName(std::string_view iso_date, std::string_view time);
 
 // Runs once as the main window closes, after the ports are closed. A failure goes to a
 // message box, or to standard error when the session's ExitSignal is set.

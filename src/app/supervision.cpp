@@ -6,6 +6,7 @@
 #include "data/checksums.h"
 #include "link/channel_ops.h"
 #include "link/compare_read.h"
+#include "link/discovery.h"
 #include "link/packets.h"
 #include "link/receive_path.h"
 #include "link/reply_handlers.h"
@@ -82,7 +83,10 @@ void Timer1Timer(session::Session& s) {
   if (s.EventDepth > 0) return;
   link::EventScope scope(s);
   WatchRawRead(s);
-  for (int n = 0; n < session::kChannels; ++n) WatchChannel(s, n);
+  for (int n = 0; n < session::kChannels; ++n) {
+    WatchChannel(s, n);
+    link::SearchTick(s, n);
+  }
   // A comparison whose read was dropped without an end (a new device search, a receive
   // error) has no result and must not stay running.
   const int c = s.Cmp.Channel;

@@ -226,4 +226,43 @@ bool WriteFileAtomically(const std::string& path, std::string_view text, std::st
       path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
 }
 
+bool WriteNewFile(const std::string& path, std::string_view text, bool& existed,
+                  std::string& error) {
+  existed = false;
+  const fs::path target(path);
+  std::string tmp;
+  int fd = CreateTemporary(target, 0666, tmp);
+  if (fd < 0) {
+    error = Reason(path, errno);
+    return false;
+  }
+  int err = WriteAll(fd, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  // link() never replaces: the name is claimed whole or not at all.
+  if (err == 0 && link(tmp.c_str(), target.c_str()) != 0) err = errno;
+  unlink(tmp.c_str());
+  if (err == EPERM || err == EOPNOTSUPP || err == ENOTSUP) {
+    // A file system without hard links (FAT on a stick): the name is still claimed
+    // exclusively, and a write that fails takes its file away again.
+    fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    err = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+      err = WriteAll(fd, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+      if (err == 0 && fsync(fd) != 0) err = errno;
+      if (close(fd) != 0 && err == 0) err = errno;
+      if (err != 0) unlink(target.c_str());
+    }
+  }
+  if (err == EEXIST) {
+    existed = true;
+    return false;
+  }
+  if (err != 0) {
+    error = Reason(path, err);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace nx::base

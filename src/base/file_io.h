@@ -22,6 +22,13 @@ bool WriteFileAtomically(const std::string& path, std::string_view text, std::st
 using FilePieces = std::function<bool(std::span<const uint8_t>& piece)>;
 bool WriteFileAtomically(const std::string& path, const FilePieces& next, std::string& error);
 
+// Writes a file that must not replace another: complete under a temporary name, then
+// linked in as `path` only when no file of that name exists (checked by the kernel, so a
+// second process writing at the same moment cannot slip in between). `existed` is set when
+// the name was taken; then nothing was written and `error` stays empty.
+bool WriteNewFile(const std::string& path, std::string_view text, bool& existed,
+                  std::string& error);
+
 // Files held open under POSIX record locks (the production record and its -wal, -shm and
 // -journal siblings). The kernel drops every such lock the process holds on a file as soon
 // as any descriptor of it is closed, so a load, save or check that opened one of them would

@@ -1,5 +1,6 @@
 #include "cli/args.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -8,6 +9,7 @@
 #include "base/text_codec.h"
 #include "cli/closest.h"
 #include "link/packets.h"
+#include "session/session.h"
 
 namespace nx::cli {
 
@@ -346,6 +348,12 @@ bool NeedsProgrammer(StepKind kind) {
   }
 }
 
+int ExpectedUnits(const CommandLine& cl) {
+  if (cl.Units) return *cl.Units;
+  const size_t named = cl.Ports.size() + (cl.Demo ? 2 : 0);
+  return static_cast<int>(std::min<size_t>(named, session::kChannels));
+}
+
 CommandLine ParseCommandLine(std::span<const std::string> args) {
   CommandLine cl;
   Words w(args);
@@ -359,13 +367,20 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
       cl.Demo = true;
     } else if (const auto path = OptionValue(w, word, "--port", "PATH", cl.Error)) {
       cl.Ports.push_back(*path);
+    } else if (const auto units = OptionValue(w, word, "--units", "N", cl.Error)) {
+      if (*units != "1" && *units != "2") {
+        cl.Error =
+            "--units " + Quoted(*units) + ": nxcli drives one or two programmers, so N is 1 or 2";
+        return cl;
+      }
+      cl.Units = std::stoi(*units);
     } else if (const auto where = OptionValue(w, word, "--records", "DB", cl.Error)) {
       cl.RecordsOption = *where;
     } else if (!cl.Error.empty()) {
       return cl;
     } else if (word.starts_with("-")) {
       cl.Error = "unknown option " + Quoted(word) +
-                 "; the options are --port PATH, --records DB, --demo, "
+                 "; the options are --port PATH, --units N, --records DB, --demo, "
                  "--help and --version";
       return cl;
     } else if (word == "records") {

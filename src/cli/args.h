@@ -58,6 +58,7 @@ struct RecordsQuery {
 
 struct CommandLine {
   std::vector<std::string> Ports;  // --port, in order
+  std::optional<int> Units;        // --units: the programmers the search must find
   bool Demo = false;
   bool Help = false;
   bool Version = false;
@@ -83,5 +84,10 @@ CommandLine ParseCommandLine(std::span<const std::string> args);
 
 // A step that talks to a programmer.
 bool NeedsProgrammer(StepKind kind);
+
+// The programmers a run needs before any chip is touched: --units N, else one for each port
+// the command line names (the demo's two included), at most one per channel; 0 when the
+// search may find any number.
+int ExpectedUnits(const CommandLine& cl);
 
 }  // namespace nx::cli

@@ -14,7 +14,7 @@ namespace nx::cli {
 namespace {
 
 constexpr std::string_view kHead =
-    R"(Usage: nxcli [--port PATH]... [--demo] [--records DB] STEP...
+    R"(Usage: nxcli [--port PATH]... [--units N] [--demo] [--records DB] STEP...
        nxcli [--records DB] records [--since DATE] [--chip NAME] [--serial N[-M]] [--csv FILE]
                                     [--newest-first]
 Runs the VarnixNX-Plus programmer from the command line, through the same routines as the
@@ -28,6 +28,10 @@ goes into its Log folder (set CheckBoxLog 0 to leave it).
 Options:
   --port PATH     search PATH for a programmer (repeatable); without --port or --demo,
                   the USB serial ports are searched, as the window lists them
+  --units N       the number of programmers (1 or 2) the search must find; fewer is a
+                  failure (status 1) before any chip is touched. Without it, one for each
+                  port named by --port or --demo (at most two); with neither, any number
+                  found will do
   --demo          start two programmer units in software (nxsim) and use them
   --records DB    where the production record goes, kept for later runs (as nxprog keeps
                   it): 'local' (ProductionRecords.db in the working directory), a
@@ -49,8 +53,9 @@ programmer, in the table of list-ports.
 Exit status:
   0  every operation started on every programmer succeeded
   1  a step failed: an operation failed or timed out, a blank check found data, a
-     programmer hung up, no programmer was found for a step that needs one or for
-     list-ports, or a file could not be read or written; the steps after it do not run
+     programmer hung up, no programmer (or fewer than expected, see --units) was found
+     for a step that needs one or for list-ports, or a file could not be read or
+     written; the steps after it do not run
   2  the command line is wrong (nothing has been sent); or a set step met a control the
      window hides or disables at that point
 

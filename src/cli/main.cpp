@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   cli::StepRunner runner(s, ui, out, cl.Steps, [&clock] { return clock.elapsed(); });
+  runner.ExpectUnits(cli::ExpectedUnits(cl));
   bool advance_posted = false;
   // After every event: a wait that is over ends outside the event that ended it.
   std::function<void()> poll = [&] {

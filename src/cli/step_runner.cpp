@@ -19,6 +19,7 @@
 #include "data/project_file.h"
 #include "data/save_file.h"
 #include "link/channel_ops.h"
+#include "link/discovery.h"
 #include "link/firmware_upgrade.h"
 #include "link/link_texts.h"
 #include "seams/port_refusal.h"
@@ -100,9 +101,8 @@ StepRunner::StepRunner(session::Session& s, ConsoleUi& ui, Printer& out, std::ve
 void StepRunner::Start() {
   app::FormShow(s_);
   out_.Log(s_.Log);
+  // The core's search gives each port its result, an answer or none, in bounded time.
   wait_ = Wait::Search;
-  // The hello frames leave once the event loop runs; the wait starts then too.
-  deadline_ms_ = now_ms_() + kSearchWaitMs;
 }
 
 bool StepRunner::Poll() {
@@ -118,9 +118,7 @@ bool StepRunner::WaitOver() const {
       return false;
     case Wait::Search:
       for (int n = 0; n < session::kChannels; ++n) {
-        if (ChannelOccupied(s_, n)) return false;
-        const bool unanswered = s_.Ports[n]->IsOpen() && !s_.Ch[n].Connected;
-        if (unanswered && now_ms < deadline_ms_) return false;
+        if (ChannelOccupied(s_, n) || link::Searching(s_, n)) return false;
       }
       return true;
     case Wait::Operation:
@@ -161,16 +159,29 @@ void StepRunner::EndSearch() {
   const auto& ports = s_.Ctl.ComboBoxCOM.Items;
   const auto& unopened = s_.UnopenedPorts;
   for (const auto& p : unopened) out_.Reason("cannot open " + p.Path + ": " + Refusal(*p.Refusal));
-  bool any = false;
+  int found = 0;
+  std::vector<std::string> missing;
   for (int n = 0; n < session::kChannels; ++n) {
     if (s_.Ch[n].Connected) {
-      any = true;
-    } else if (s_.Ports[n]->IsOpen() && n < static_cast<int>(ports.size())) {
-      out_.Reason("channel " + std::to_string(n + 1) + " (" + ports[n] +
-                  "): no programmer answered the search");
+      ++found;
+    } else if (n < static_cast<int>(ports.size())) {
+      missing.push_back(ports[n]);
+      if (s_.Ports[n]->IsOpen()) {
+        out_.Reason("channel " + std::to_string(n + 1) + " (" + ports[n] +
+                    "): no programmer answered the search");
+      }
     }
   }
-  if (any) return;
+  for (const auto& p : unopened) missing.push_back(p.Path);
+  if (found > 0 && found < expected_units_) {
+    // A short line programs part of the chips and would still end well: refused before any.
+    std::string reason = "expected " + std::to_string(expected_units_) + " programmers, found " +
+                         std::to_string(found);
+    reason += missing.empty() ? "; no other port to search" : "; none on " + Listed(missing);
+    Fail(reason);
+    return;
+  }
+  if (found > 0) return;
   std::string reason = "no programmer found";
   if (ports.empty() && unopened.empty()) {
     reason += "; no serial port to search (USB serial ports, --port PATH, --demo)";

@@ -24,15 +24,14 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-// How long the search waits for an opened port's programmer to answer.
-inline constexpr int64_t kSearchWaitMs = 1000;
-
 class StepRunner {
  public:
   // `now_ms` reads a steady clock.
   StepRunner(session::Session& s, ConsoleUi& ui, Printer& out, std::vector<Step> steps,
              std::function<int64_t()> now_ms);
 
+  // How many programmers the search must find before any step that needs one runs (0: any).
+  void ExpectUnits(int n) { expected_units_ = n; }
   // Start-up and the device search; the first steps run once the search has been answered.
   void Start();
   // After every event: prints what is new; true when the awaited end has come and the
@@ -86,6 +85,7 @@ class StepRunner {
   // numbered until `set SNEdit` gives the next number.
   std::optional<seams::ClaimHolder> counter_back_;
   int step_error_boxes_ = 0;
+  int expected_units_ = 0;
   int32_t ng_before_ = 0;
 
   bool finished_ = false;

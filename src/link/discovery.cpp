@@ -20,6 +20,8 @@ namespace nx::link {
 
 namespace {
 
+constexpr const char* kSearchingCaption = "Searching Devices............";
+
 constexpr std::array<uint8_t, 10> kHelloFrame = {0xC0, 0xA3, 0xA5, 0x35, 0xC0,
                                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
@@ -107,6 +109,7 @@ void BitBtnFreshClick(session::Session& s) {
     s.Ch[n].Connected = 0;
     s.Ch[n].Busy = 0;
     s.Ch[n].Silent = false;
+    s.Ch[n].SearchTicks = 0;
   }
   ListSerialPorts(s);
 }
@@ -124,6 +127,7 @@ void BitBtnFindCOMClick(session::Session& s) {
     // Every port closes: no channel has a unit until one answers this search.
     ch.Connected = 0;
     ch.Silent = false;
+    ch.SearchTicks = 0;
     ch.Gauge->Enabled = false;
     ch.Gauge->Position = 0;
     ch.Gauge->Red = false;
@@ -142,7 +146,7 @@ void BitBtnFindCOMClick(session::Session& s) {
   for (int n = 0; n < session::kChannels && n < static_cast<int>(ports.size()); ++n) {
     s.Ch[n].TimeOut = 500;
     s.Ch[n].Connected = 0;
-    s.Ctl.InfoPanel.Caption = "Searching Devices............";
+    s.Ctl.InfoPanel.Caption = kSearchingCaption;
     const std::string name = ports[n];
     s.Rec.Ch[n].Port = name;
     s.Rec.Ch[n].PortSerial = s.PortSerials[static_cast<size_t>(n)];
@@ -156,8 +160,38 @@ void BitBtnFindCOMClick(session::Session& s) {
       return;
     }
     s.platform.Sleep50ms();
-    if (s.Ports[n]->IsOpen()) SendHelloFrame(s, n);
+    if (s.Ports[n]->IsOpen()) {
+      s.Ch[n].SearchTicks = kSearchTicks;
+      SendHelloFrame(s, n);
+    }
   }
+}
+
+namespace {
+
+void EndSearchOn(session::Session& s, int n) {
+  s.Ch[n].SearchTicks = 0;
+  // The banner never says the search goes on once every port has its result.
+  auto& banner = s.Ctl.InfoPanel.Caption;
+  if (!Searching(s, 0) && !Searching(s, 1) && banner == kSearchingCaption) {
+    banner = session::kNoDevice;
+  }
+}
+
+}  // namespace
+
+bool Searching(const session::Session& s, int n) {
+  return s.Ch[n].SearchTicks > 0;
+}
+
+void SearchTick(session::Session& s, int n) {
+  auto& ch = s.Ch[n];
+  if (ch.SearchTicks <= 0 || --ch.SearchTicks > 0) return;
+  // The port stays open: a unit that answers late is still found.
+  session::AddChannelLine(s, n, base::Format(text::kUnitNoAnswer, s.Rec.Ch[n].Port.c_str()),
+                          session::LineKind::Warning);
+  EndSearchOn(s, n);
+  s.ui.Changed();
 }
 
 void MarkConnected(session::Session& s, int n) {
@@ -177,6 +211,8 @@ void HandleIdentFrame(session::Session& s, int n, uint16_t frame_len) {
   if (SlipDecode(ch.FrameBuf, count, ch.PktBuf, len) != kDecodeOk) return;
   const std::span<const uint8_t> packet(ch.PktBuf.data(), len);
 
+  // Whatever it said, the unit answered: the search has its result for this port.
+  EndSearchOn(s, n);
   std::string text = kModelText;
   if (CheckIdentification(packet, text) == 0) {
     if (data::VersionIsOlder(s, text) != 0) {
@@ -235,6 +271,7 @@ void RequestHangup(session::Session& s, int n) {
   if (ch.Busy) ReportChannelResult(s, n, true);
   if (s.Ports[n]->IsOpen()) s.Ports[n]->Close();
   ch.Connected = 0;
+  ch.SearchTicks = 0;
   ch.Gauge->Enabled = false;
   // The list loses its first entry whichever channel hung up.
   auto& combo = s.Ctl.ComboBoxCOM;

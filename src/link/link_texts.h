@@ -15,6 +15,20 @@ inline constexpr base::Text kSnRefusedOutside =
           "请把序列号地址改到芯片范围内，或载入包含该地址的数据！");
 inline constexpr base::Text kSnRefusedMinusOne =
     NX_TR("link", "序列号无法写入，操作未开始：序列号地址为 -1，请设置芯片范围内的序列号地址！");
+// Serial numbers never wrap past 0xFFFFFFFF: the run's numbers, then the next number after them.
+inline constexpr base::Text kSnWraps =
+    NX_TR("link",
+          "序列号会超过 0xFFFFFFFF，操作未开始：从 0x%.8x 起本次需要 %u 个序列号（增量 "
+          "0x%x），连同之后的下一个序列号需到 0x%llx。请把序列号初值改为 0x%.8x 或更小！");
+inline constexpr base::Text kSnWrapsAlways =
+    NX_TR("link",
+          "序列号会超过 0xFFFFFFFF，操作未开始：本次需要 %u 个序列号（增量 0x%x），"
+          "任何序列号初值都会超过 0xFFFFFFFF。请减少烧写数量或序列号增量！");
+// The units step their numbers by a 16-bit value.
+inline constexpr base::Text kSnStepTooWide =
+    NX_TR("link",
+          "序列号步长 0x%x（增量 0x%x × %d 台编程器）超过 0xFFFF，编程器无法按此步长递增，"
+          "下载未开始。请把序列号增量改为 0x%x 或更小！");
 
 // Channel 1's raw read received the chip's last byte.
 inline constexpr base::Text kRawReadComplete = NX_TR("link", "目标芯片数据已读出。");
@@ -44,6 +58,9 @@ inline constexpr base::Text kPortGone = NX_TR("link", "设备已不存在！");
 // A search's answer on a channel's line; nxcli reads the unit's name back from it.
 inline constexpr base::Text kUnitFound = NX_TR("link", "找到设备 ：");
 inline constexpr base::Text kUnitNotFound = NX_TR("link", "未找到设备!");
+// The search's hello went unanswered: the port, and what usually keeps a unit from answering.
+inline constexpr base::Text kUnitNoAnswer =
+    NX_TR("link", "%s 没有应答：编程器是否仍在执行上次的操作？请拔下编程器后重新查找设备！");
 
 // A unit that hung up (pulled out, powered off), and one found again by a search.
 inline constexpr base::Text kUnitLost = NX_TR("link", "编程器%d已断开（%s）！");

@@ -168,11 +168,11 @@ void SendDownloadConfig(session::Session& s, int n, uint8_t code, uint16_t index
   q[53] = s.SnLength;
   // The whole step on both channels: cut to its low byte, a step of 0x100 would stamp one
   // number on every chip of channel 1.
-  const uint32_t step = static_cast<uint32_t>(s.ConnectedCount) * s.SnIncrement;
+  const UnitNumbers numbers = DownloadNumbers(s, n);
   auto& numbering = s.Rec.Ch[n].Sending;
   numbering.On = s.SnOn;
-  numbering.First = n == 0 ? s.SnValue : s.SnValue + s.SnIncrement;
-  numbering.Step = step & 0xFFFF;
+  numbering.First = numbers.First;
+  numbering.Step = numbers.Step & 0xFFFF;
   numbering.Count = s.CountLimitOn && s.CountLimit > 0 ? static_cast<uint32_t>(s.CountLimit) : 0;
   Put16(q + 54, numbering.Step);
   Put32(q + 56, static_cast<uint32_t>(s.SnAddress));

@@ -1,5 +1,6 @@
 #include "link/serial_numbers.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -57,9 +58,78 @@ std::array<uint8_t, 4> BytesOf(uint32_t v, bool big_endian) {
   return b;
 }
 
+bool SerialRunFits(session::Session& s, uint64_t first, uint64_t last, uint32_t count) {
+  constexpr uint64_t kTop = 0xFFFFFFFF;
+  const uint64_t needed = last + s.SnIncrement;
+  if (needed <= kTop) return true;
+  const uint64_t span = needed - first;
+  const std::string why =
+      span <= kTop ? base::Format(text::kSnWraps, static_cast<uint32_t>(first), count,
+                                  unsigned{s.SnIncrement}, static_cast<unsigned long long>(needed),
+                                  static_cast<uint32_t>(kTop - span))
+                   : base::Format(text::kSnWrapsAlways, count, unsigned{s.SnIncrement});
+  session::AddInfoLine(s, why, session::LineKind::Failure);
+  s.ui.ErrorBox(why);
+  return false;
+}
+
+std::optional<uint32_t> NumberAfter(uint32_t number, uint32_t step) {
+  const uint64_t next = uint64_t{number} + step;
+  if (next > 0xFFFFFFFF) return std::nullopt;
+  return static_cast<uint32_t>(next);
+}
+
+UnitNumbers DownloadNumbers(const session::Session& s, int n) {
+  UnitNumbers u;
+  u.First = n == 0 ? s.SnValue : s.SnValue + s.SnIncrement;
+  u.Step = static_cast<uint32_t>(s.ConnectedCount) * s.SnIncrement;
+  u.Count = s.CountLimitOn && s.CountLimit > 0 ? static_cast<uint32_t>(s.CountLimit) : 1;
+  return u;
+}
+
+bool DownloadNumbersFit(session::Session& s, const std::array<bool, session::kChannels>& starting) {
+  if (s.SnOn == 0) return true;
+  const UnitNumbers one = DownloadNumbers(s, 0);
+  if (one.Step > 0xFFFF) {
+    const int units = s.ConnectedCount;
+    const std::string why = base::Format(text::kSnStepTooWide, one.Step, unsigned{s.SnIncrement},
+                                         units, 0xFFFFu / static_cast<unsigned>(units));
+    session::AddInfoLine(s, why, session::LineKind::Failure);
+    s.ui.ErrorBox(why);
+    return false;
+  }
+  uint64_t last = 0;
+  uint32_t count = 0;
+  for (int n = 0; n < session::kChannels; ++n) {
+    if (!starting[n]) continue;
+    const uint64_t first = uint64_t{s.SnValue} + (n == 0 ? 0 : s.SnIncrement);
+    last = std::max(last, first + uint64_t{one.Count - 1} * one.Step);
+    count += one.Count;
+  }
+  return count == 0 || SerialRunFits(s, s.SnValue, last, count);
+}
+
 bool PlaceSerialNumber(session::Session& s, std::array<bool, session::kChannels>& starting,
                        const AdmitNumber& admit) {
   if (s.SnOn != 0 && !InChipRange(s)) return false;
+  // Every number the run hands out, in channel order, before any is claimed or written.
+  std::array<uint64_t, session::kChannels> numbers{};
+  uint32_t count = 0;
+  if (s.SnOn != 0) {
+    uint64_t next = s.SnValue;
+    for (int n = 0; n < session::kChannels; ++n) {
+      if (!starting[n]) continue;
+      for (int tries = 0; tries < session::kChannels && next <= 0xFFFFFFFF &&
+                          TakenElsewhere(s, n, static_cast<uint32_t>(next));
+           ++tries) {
+        next += s.SnIncrement;
+      }
+      numbers[n] = next;
+      next += s.SnIncrement;
+      ++count;
+    }
+    if (count > 0 && !SerialRunFits(s, s.SnValue, next - s.SnIncrement, count)) return false;
+  }
   for (int n = 0; n < session::kChannels; ++n) {
     if (starting[n]) s.Ch[n].Serial = {};
   }
@@ -75,15 +145,10 @@ bool PlaceSerialNumber(session::Session& s, std::array<bool, session::kChannels>
   for (int m = 0; m < session::kChannels; ++m) still_held[m] = !starting[m] && HoldsOwnSerial(s, m);
 
   // Numbers in channel order; the buffer shows the first one handed out.
-  uint32_t next = s.SnValue;
   int first = -1;
   for (int n = 0; n < session::kChannels; ++n) {
     if (!starting[n]) continue;
-    for (int tries = 0; tries < session::kChannels && TakenElsewhere(s, n, next); ++tries) {
-      next += s.SnIncrement;
-    }
-    const uint32_t number = next;
-    next += s.SnIncrement;
+    const auto number = static_cast<uint32_t>(numbers[n]);
     if (admit && !admit(n, number)) {
       starting[n] = false;
       continue;

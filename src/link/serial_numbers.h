@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "session/session.h"
 
@@ -24,6 +25,31 @@ using AdmitNumber = std::function<bool(int n, uint32_t number)>;
 [[nodiscard]] bool PlaceSerialNumber(session::Session& s,
                                      std::array<bool, session::kChannels>& starting,
                                      const AdmitNumber& admit = {});
+
+// Serial numbers never wrap: the numbers of a run, `first` to `last` (`count` of them), and
+// the next number one increment past `last` must all lie within 32 bits. Otherwise the log
+// and a box say so, with the highest start that fits, and the caller starts nothing.
+[[nodiscard]] bool SerialRunFits(session::Session& s, uint64_t first, uint64_t last,
+                                 uint32_t count);
+
+// The number one `step` past `number`; none when it would pass 0xFFFFFFFF.
+std::optional<uint32_t> NumberAfter(uint32_t number, uint32_t step);
+
+// What a download hands unit n for its stand-alone chips: unit 2 starts one increment after
+// unit 1, each steps by ConnectedCount increments; Count is the count limit, else 1 (the
+// unit then goes on by itself).
+struct UnitNumbers {
+  uint32_t First = 0;
+  uint32_t Step = 0;
+  uint32_t Count = 1;
+};
+UnitNumbers DownloadNumbers(const session::Session& s, int n);
+
+// With serial numbers on, the numbers the units in `starting` will hand out after a download
+// fit as SerialRunFits says, and their step fits the 16 bits the units keep it in; otherwise
+// the log and a box say why, and the caller starts nothing.
+[[nodiscard]] bool DownloadNumbersFit(session::Session& s,
+                                      const std::array<bool, session::kChannels>& starting);
 
 using session::HoldsOwnSerial;
 

@@ -58,6 +58,10 @@ std::string QtPlatform::LongTime() {
   return QTime::currentTime().toString("HH:mm:ss").toStdString();
 }
 
+std::string QtPlatform::IsoDate() {
+  return QDate::currentDate().toString(Qt::ISODate).toStdString();
+}
+
 void QtPlatform::RandomBytes(std::span<uint8_t> out) {
   auto* gen = QRandomGenerator::global();
   for (auto& b : out) b = static_cast<uint8_t>(gen->bounded(256));

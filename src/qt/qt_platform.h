@@ -24,6 +24,7 @@ class QtPlatform : public seams::Platform {
   std::string CurrentDir() override;
   std::string ShortDate() override;
   std::string LongTime() override;
+  std::string IsoDate() override;
   void RandomBytes(std::span<uint8_t> out) override;
   void Sleep50ms() override;
 

@@ -20,6 +20,8 @@ class Platform {
   virtual std::string CurrentDir() = 0;
   virtual std::string ShortDate() = 0;  // today, e.g. 2026-12-15
   virtual std::string LongTime() = 0;   // time of day, e.g. 14:05:09
+  // Today as 2026-12-15 whatever the locale, for names that must read the same everywhere.
+  virtual std::string IsoDate() = 0;
   virtual void RandomBytes(std::span<uint8_t> out) = 0;
   virtual void Sleep50ms() = 0;  // the pause of the device search
   // Milliseconds since 1970-01-01 UTC, for the production record's times and durations.

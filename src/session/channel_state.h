@@ -97,6 +97,8 @@ struct ChannelState {
   std::string LostPort;
   // An operation lapsed without the unit's answer; until the channel is searched or used again.
   bool Silent = false;
+  // Timer1 ticks left for the unit on this port to answer the search's hello; 0: not waiting.
+  int32_t SearchTicks = 0;
   ChannelOutcome Last;
 };
 

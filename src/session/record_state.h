@@ -56,6 +56,8 @@ struct RecordState {
   seams::SerialClaims* Claims = nullptr;
   // The product whose highest claimed number the counter has been checked against.
   std::string CounterProduct;
+  // Its numbers reach so near 0xFFFFFFFF that none is left past them: checked at every start.
+  bool CounterAtTop = false;
   std::string Station;
   // The file or project the data buffer came from.
   std::string DataSource;

@@ -51,6 +51,7 @@ void ResetSession(Session& s) {
     ch.CurAdr = 0;
     ch.BulkStart = 0;
     ch.Silent = false;
+    ch.SearchTicks = 0;
     ch.Last = {};
     s.ChannelNg[n] = 0;
     s.ChannelOk[n] = 0;

@@ -55,16 +55,16 @@ class LogFileTest : public ::testing::Test {
   nxtest::TempDir dir;
 };
 
-TEST(AutoLogName, ReplacesDashSlashAndColonButKeepsBlanks) {
+TEST(AutoLogName, IsTheDateAndTimeWithDashes) {
   struct Case {
     const char* date;
     const char* time;
     const char* name;
   };
   const Case cases[] = {
-      {"2026-12-14", "13:35:34", "NX_2026_12_14_13_35_34"},
-      {"12/14/26", "1:35:34 PM", "NX_12_14_26_1_35_34 PM"},
-      {"14.12.2026", "13:35", "NX_14.12.2026_13_35"},
+      {"2026-12-14", "13:35:34", "NX_2026-12-14_13-35-34"},
+      {"2027-01-05", "03:24:21", "NX_2027-01-05_03-24-21"},
+      {"2027/01/05", "1:35:34 PM", "NX_2027-01-05_1-35-34-PM"},
       {"", "", "NX__"},
   };
   for (const auto& c : cases) {
@@ -82,8 +82,38 @@ TEST_F(LogFileTest, AutomaticNameWritesOnlyMoreThanSixLines) {
   app::WriteLogFile(s);
   const auto files = LogDirFiles();
   ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(files[0].filename(), "NX_2026_12_15_14_05_09.log");
+  EXPECT_EQ(files[0].filename(), "NX_2026-12-15_14-05-09.log");
   EXPECT_EQ(ReadText(files[0]), base::ToGbk(s.Log.Text()));
+  EXPECT_TRUE(h.ui.error_boxes.empty());
+}
+
+// The locale's own date form never reaches the name.
+TEST_F(LogFileTest, AutomaticNameIgnoresTheLocalesDateForm) {
+  h.platform.date = "5 Jan 2027";
+  h.platform.iso_date = "2027-01-05";
+  h.platform.time = "03:24:21";
+  AddLines(7);
+  app::WriteLogFile(s);
+  const auto files = LogDirFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].filename(), "NX_2027-01-05_03-24-21.log");
+}
+
+// Runs that end in the same second keep every log, each under a name of its own, and a
+// file already there is never replaced.
+TEST_F(LogFileTest, RunsInTheSameSecondEachKeepTheirLog) {
+  std::ofstream(fs::path(dir.path()) / "Log" / "NX_2026-12-15_14-05-09_2.log") << "older";
+  for (int run = 0; run < 3; ++run) {
+    s.Log.Clear();
+    AddLines(7, ("run " + std::to_string(run)).c_str());
+    app::WriteLogFile(s);
+  }
+  const fs::path log_dir = fs::path(dir.path()) / "Log";
+  EXPECT_NE(ReadText(log_dir / "NX_2026-12-15_14-05-09.log").find("run 0"), std::string::npos);
+  EXPECT_EQ(ReadText(log_dir / "NX_2026-12-15_14-05-09_2.log"), "older");
+  EXPECT_NE(ReadText(log_dir / "NX_2026-12-15_14-05-09_3.log").find("run 1"), std::string::npos);
+  EXPECT_NE(ReadText(log_dir / "NX_2026-12-15_14-05-09_4.log").find("run 2"), std::string::npos);
+  EXPECT_EQ(LogDirFiles().size(), 4u);
   EXPECT_TRUE(h.ui.error_boxes.empty());
 }
 

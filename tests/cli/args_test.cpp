@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"", "no step given"}, BadCase{"--port", "--port needs a PATH"},
         BadCase{"--port= auto", "--port: the PATH is empty"},
         BadCase{"--records", "--records needs a DB"},
+        BadCase{"--units 3 auto", "--units '3': nxcli drives one or two programmers"},
+        BadCase{"--units=0 auto", "--units '0'"}, BadCase{"--units", "--units needs a N"},
         BadCase{"--records= auto", "--records: the DB is empty"},
         BadCase{"--verbose auto", "unknown option '--verbose'"},
         BadCase{"autoo", "unknown step 'autoo'; did you mean auto?"},

@@ -60,6 +60,7 @@ class CliRig {
     const cli::CommandLine cl = cli::ParseCommandLine(args);
     if (!cl.Error.empty()) return cli::kExitUsage;
     runner = std::make_unique<cli::StepRunner>(s, ui, out, cl.Steps, [this] { return now_ms; });
+    runner->ExpectUnits(cli::ExpectedUnits(cl));
     runner->Start();
     for (int t = 0; t < max_ticks && !runner->Finished(); ++t) {
       Deliver();

@@ -194,6 +194,12 @@ TEST_P(Ending, GivesItsStatusAndReason) {
 
 const std::vector<std::string> kAuto = {"chip", "W25x05xx", "load", "IMG", "auto"};
 
+std::vector<std::string> With(std::vector<std::string> options,
+                              const std::vector<std::string>& steps) {
+  options.insert(options.end(), steps.begin(), steps.end());
+  return options;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Ending,
     ::testing::Values(
@@ -235,6 +241,19 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"NoUnitAnswers", kAuto,
                 [](CliRig& r) { r.unit1.faults.silent_from = r.unit2.faults.silent_from = 0; }, 1,
                 "nxcli: no programmer found; searched u1, u2\n"},
+        EndCase{"OneOfTwoNamedPortsSilent", With({"--port", "u1", "--port", "u2"}, kAuto),
+                [](CliRig& r) { r.unit2.faults.silent_from = 0; }, 1,
+                "nxcli: channel 2 (u2): no programmer answered the search\n"
+                "nxcli: expected 2 programmers, found 1; none on u2\n"},
+        EndCase{"FewerUnitsThanExpectedFound", With({"--units", "2"}, kAuto),
+                [](CliRig& r) { r.platform.ports = {"u1"}; }, 1,
+                "nxcli: expected 2 programmers, found 1; no other port to search\n"},
+        EndCase{"ExpectedUnitOnARefusedPort", With({"--units", "2"}, kAuto),
+                [](CliRig& r) {
+                  r.platform.ports = {"u1"};
+                  r.platform.refused = {NotInDialout("/dev/ttyACM0")};
+                },
+                1, "nxcli: expected 2 programmers, found 1; none on /dev/ttyACM0\n"},
         EndCase{"NoDataLoaded",
                 {"chip", "W25x05xx", "auto"},
                 nullptr,
@@ -342,6 +361,34 @@ TEST(Steps, NothingRunsAfterAFailedStep) {
             cli::kExitFailed);
   EXPECT_FALSE(Holds(rig.Out(), "芯片擦除"));
   EXPECT_FALSE(std::ifstream(rig.Path("out.bin")).good());
+}
+
+// A line short of a programmer is refused before any chip is touched, on the unit that did
+// answer too; as many as expected run as usual.
+TEST(Steps, TheExpectedProgrammersMustAllAnswerBeforeAnyChip) {
+  struct Case {
+    std::vector<std::string> options;
+    bool second_silent;
+    int status;
+  };
+  const Case cases[] = {
+      {{"--port", "u1", "--port", "u2"}, true, cli::kExitFailed},
+      {{"--units", "2"}, true, cli::kExitFailed},
+      {{"--port", "u1", "--port", "u2"}, false, cli::kExitOk},
+      {{"--units", "1"}, true, cli::kExitOk},
+      {{}, true, cli::kExitOk},
+  };
+  for (const auto& c : cases) {
+    CliRig rig;
+    SCOPED_TRACE(testing::PrintToString(c.options));
+    if (c.second_silent) rig.unit2.faults.silent_from = 0;
+    WriteFile(rig.Path("img.bin"), Random(k64K, 5));
+    EXPECT_EQ(rig.Run(With(c.options, {"chip", "W25x05xx", "load", rig.Path("img.bin"), "auto"})),
+              c.status)
+        << rig.Err();
+    EXPECT_EQ(Holds(rig.Out(), " C1: 操作成功！"), c.status == cli::kExitOk) << rig.Out();
+    EXPECT_EQ(Holds(rig.Out(), "启动自动编程"), c.status == cli::kExitOk) << rig.Out();
+  }
 }
 
 TEST(Steps, AUsageErrorFoundOnTheWaySendsNothingMore) {

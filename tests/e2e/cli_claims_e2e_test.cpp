@@ -74,6 +74,40 @@ TEST_F(CliClaims, TheProductAndTheCounterOutlastARun) {
   EXPECT_TRUE(Holds(r.out, "C2: 序列号 0x00000105\n")) << r.out;
 }
 
+// Near 0xFFFFFFFF a run that would need a number past it is refused with the start that
+// fits; once the product's numbers reach the top, no refusal proposes a number at all.
+TEST_F(CliClaims, NumbersNeverPassTheTopAndNoRefusalProposesOneThatWould) {
+  const QStringList setup = {"chip", "24xx02", "load",        "image.bin", "set", "CheckBoxSN",
+                             "1",    "set",    "AddrEdit",    "0x10",      "set", "ChkBoxPCSN",
+                             "1",    "set",    "ProductEdit", "top-1"};
+  const Result wraps = Steps(setup + QStringList{"set", "SNEdit", "0xFFFFFFFF", "auto"});
+  EXPECT_EQ(wraps.status, 1);
+  EXPECT_TRUE(Holds(wraps.err,
+                    "序列号会超过 0xFFFFFFFF，操作未开始：从 0xffffffff 起本次需要 2 "
+                    "个序列号"))
+      << wraps.err;
+  EXPECT_TRUE(Holds(wraps.err, "请把序列号初值改为 0xfffffffd 或更小！")) << wraps.err;
+  EXPECT_FALSE(Holds(wraps.out, "操作成功！")) << wraps.out;
+
+  const Result fits = Steps(setup + QStringList{"set", "SNEdit", "0xFFFFFFFD", "auto"});
+  ASSERT_EQ(fits.status, 0) << fits.err;
+  EXPECT_TRUE(Holds(fits.out, "C1: 序列号 0xfffffffd\n")) << fits.out;
+  EXPECT_TRUE(Holds(fits.out, "C2: 序列号 0xfffffffe\n")) << fits.out;
+
+  // A counter typed below the claimed numbers, and the next run's counter from 0.
+  const Result below = Steps(setup + QStringList{"set", "SNEdit", "0xFFFFFFFC", "auto"});
+  const Result again = Steps(setup + QStringList{"auto"});
+  for (const auto* r : {&below, &again}) {
+    EXPECT_EQ(r->status, 1);
+    EXPECT_TRUE(Holds(r->err,
+                      "产品 top-1 已领用到序列号 0xfffffffe，其后已无不超过 0xFFFFFFFF "
+                      "的序列号"))
+        << r->err;
+    EXPECT_FALSE(Holds(r->err, "或更大")) << r->err;
+    EXPECT_FALSE(Holds(r->out, "操作成功！")) << r->out;
+  }
+}
+
 TEST_F(CliClaims, RecordsPrintsTheRowsOfChosenNumbers) {
   NumberFourChips();
   struct Case {

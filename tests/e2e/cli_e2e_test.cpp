@@ -70,6 +70,19 @@ TEST_F(Cli, ASilentUnitGivesStatusOneAndTheTimeOut) {
   EXPECT_TRUE(Holds(r.out, " C1: 操作成功！")) << "the other channel's run is untouched";
 }
 
+// Two ports named, one unit silent from the start: nothing is programmed, not even on the
+// unit that answered, and the silent one is named.
+TEST_F(Cli, ANamedPortWithoutAProgrammerFailsBeforeAnyChip) {
+  auto sim = TwoUnits({"--fault-unit", "2", "--silent-from", "0"});
+  ASSERT_EQ(sim->Ports().size(), 2u);
+  WriteFile("image.bin", Random(64 * 1024, 13));
+  const Result r =
+      Run(PortArgs(sim->Ports()) + QStringList{"chip", "W25x05xx", "load", "image.bin", "auto"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(Holds(r.err, "expected 2 programmers, found 1; none on " + sim->Ports()[1])) << r.err;
+  EXPECT_FALSE(Holds(r.out, "启动自动编程")) << r.out;
+}
+
 TEST_F(Cli, AUnitKilledMidOperationGivesStatusOne) {
   nxtest::SimProcess one({});
   // 512 KB at the line's rate: the unit is killed seconds before its Auto could end.

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -58,6 +59,31 @@ TEST(EndToEnd, APortWhereNothingAnswersStaysUnidentifiedWithoutAMessage) {
   EXPECT_EQ(rs.s().ConnectedCount, 1);
   EXPECT_EQ(rs.CountLines("未找到设备!"), 0);
   EXPECT_EQ(rs.OpenBoxes().size(), 1u);  // only the missing firmware file's
+}
+
+// A unit that never answers (still busy from an earlier run) gets its line and the banner
+// stops searching; "查找设备" again waits and tells again, never hanging on the banner.
+TEST(EndToEnd, ASearchEndsWithALinePerPortAlsoForAUnitThatNeverAnswers) {
+  nxtest::FastTimers fast;
+  SimProcess quiet({"--silent-from", "0"});
+  SimProcess good({});
+  ASSERT_TRUE(quiet.ok() && good.ok());
+  RunningShell rs({quiet.Ports()[0], good.Ports()[0]});
+  const std::string no_answer =
+      "C1: " + quiet.Ports()[0] +
+      " 没有应答：编程器是否仍在执行上次的操作？请拔下编程器后重新查找设备！";
+  auto* banner = rs.shell->MainWindow().findChild<QLabel*>("InfoPanel");
+  ASSERT_TRUE(rs.WaitShown(no_answer));
+  EXPECT_TRUE(rs.WaitForLine("C2: 找到设备 ："));
+  EXPECT_TRUE(Until([&] { return banner->text() == "Device = ??????"; }, 5000))
+      << banner->text().toStdString();
+
+  QTest::mouseClick(rs.shell->MainWindow().findChild<QPushButton*>("BitBtnFindCOM"),
+                    Qt::LeftButton);
+  EXPECT_TRUE(Until([&] { return rs.CountLines(no_answer) == 2; }, 5000));
+  EXPECT_TRUE(Until([&] { return rs.CountLines("C2: 找到设备 ：") == 2; }, 5000));
+  EXPECT_TRUE(Until([&] { return banner->text() == "Device = ??????"; }, 5000))
+      << banner->text().toStdString();
 }
 
 // As a user meets them: each port that will not open is one line of the log with why, the

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/startup.h"
+#include "app/supervision.h"
 #include "link/codec.h"
 #include "link/receive_path.h"
 #include "session/session.h"
@@ -339,6 +340,95 @@ TEST_F(Identification, TwoSearchesCountOnlyTheSecondOnesAnswers) {
   Feed(1, IdentFrame("VarnixNX-Plus V3.05"));
   EXPECT_EQ(h.s.ConnectedCount, 1);
   EXPECT_EQ(h.s.Ch[0].Connected, 0);
+}
+
+// Every search ends on each port within its budget: an answer, a foreign answer, or none,
+// also from a unit that keeps streaming an earlier run's data and never answers.
+struct SearchEnd : Identification {
+  static constexpr const char* kNoAnswer =
+      "C1: /dev/ttyUSB0 没有应答：编程器是否仍在执行上次的操作？请拔下编程器后重新查找设备！";
+  void Search() {
+    h.platform.ports = {"/dev/ttyUSB0", "/dev/ttyUSB1"};
+    link::BitBtnFindCOMClick(h.s);
+    Feed(1, IdentFrame("VarnixNX-Plus V3.05"));
+  }
+  void Ticks(int n, const std::function<void(int)>& each = {}) {
+    for (int i = 0; i < n; ++i) {
+      if (each) each(i);
+      app::Timer1Timer(h.s);
+    }
+  }
+  int Count(const std::string& line) const {
+    int count = 0;
+    for (const auto& l : h.s.Log.Lines()) count += l.ends_with(line);
+    return count;
+  }
+};
+
+TEST_F(SearchEnd, EachPortHasItsResultWithinTheBudget) {
+  struct Case {
+    const char* what;
+    std::function<void(SearchEnd&, int tick)> unit;  // what channel 1's unit sends
+    const char* result;
+    const char* banner;
+  };
+  const std::vector<uint8_t> stream = [] {
+    std::vector<uint8_t> b(2048);
+    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 37 + (i >> 3));
+    return b;
+  }();
+  const Case cases[] = {
+      {"silent", nullptr, kNoAnswer, "Device = ??????"},
+      {"streaming", [&](SearchEnd& t, int) { t.Feed(0, stream); }, kNoAnswer, "Device = ??????"},
+      {"answers late in the budget",
+       [](SearchEnd& t, int tick) {
+         if (tick == link::kSearchTicks - 2) t.Feed(0, IdentFrame("VarnixNX-Plus V3.05"));
+       },
+       "C1: 找到设备 ：VarnixNX-Plus V3.05!", "VarnixNX-Plus V3.05"},
+      {"another device",
+       [](SearchEnd& t, int tick) {
+         if (tick == 0) t.Feed(0, IdentFrame("SomeOtherBox V1.00"));
+       },
+       "C1: 未找到设备!", "Device = ??????"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Search();
+    Ticks(link::kSearchTicks, [&](int tick) {
+      if (c.unit) c.unit(*this, tick);
+    });
+    EXPECT_FALSE(link::Searching(h.s, 0));
+    EXPECT_FALSE(link::Searching(h.s, 1));
+    EXPECT_EQ(Count(c.result), 1);
+    EXPECT_EQ(h.s.Ctl.InfoPanel.Caption, c.banner);
+    // Nothing more is told once the port has its result.
+    const size_t lines = h.s.Log.Lines().size();
+    Ticks(2 * link::kSearchTicks);
+    EXPECT_EQ(h.s.Log.Lines().size(), lines);
+    EXPECT_EQ(Count("C2: 找到设备 ：VarnixNX-Plus V3.05!"), 1) << "the other port's answer";
+    h.s.Log.Clear();
+  }
+}
+
+TEST_F(SearchEnd, AUnitAnsweringAfterItWasToldSilentIsStillFound) {
+  Search();
+  Ticks(link::kSearchTicks);
+  ASSERT_EQ(Count(kNoAnswer), 1);
+  Feed(0, IdentFrame("VarnixNX-Plus V3.05"));
+  EXPECT_EQ(h.s.Ch[0].Connected, 1);
+  EXPECT_EQ(h.s.Ctl.InfoPanel.Caption, "VarnixNX-Plus V3.05");
+}
+
+// A search again after a silent one waits and tells again.
+TEST_F(SearchEnd, ASecondSearchTellsItsOwnResult) {
+  Search();
+  Ticks(link::kSearchTicks);
+  Search();
+  EXPECT_EQ(h.s.Ctl.InfoPanel.Caption, "Searching Devices............");
+  EXPECT_TRUE(link::Searching(h.s, 0));
+  Ticks(link::kSearchTicks);
+  EXPECT_EQ(Count(kNoAnswer), 2);
+  EXPECT_EQ(h.s.Ctl.InfoPanel.Caption, "Device = ??????");
 }
 
 }  // namespace

@@ -119,14 +119,78 @@ TEST_P(OneChannel, TakesTheCurrentNumberAndStepsOncePerRun) {
 INSTANTIATE_TEST_SUITE_P(Channels, OneChannel, ::testing::Values(0, 1),
                          [](const auto& p) { return "Channel" + std::to_string(p.param + 1); });
 
-TEST_F(SerialNumbers, TheNumberWrapsAt32Bits) {
+// Numbers never pass 0xFFFFFFFF: a run that would need one beyond it (a chip's, or the next
+// number after the last chip) starts no chip and says which start still fits.
+struct WrapCase {
+  const char* name;
+  const char* start;
+  const char* step;
+  bool both_channels;
+  bool download;      // a download with the units counting 10 chips each
+  const char* box;    // empty: the run starts
+  const char* after;  // SNEdit afterwards
+};
+
+class NearTheTop : public SerialNumbers, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(NearTheTop, ARunPastTheTopStartsNothing) {
+  const auto& c = GetParam();
   Chip("24xx16");
-  NumbersOn("0xFFFFFFFF", "0x01", "0x10");
-  RunAuto();
-  EXPECT_EQ(ChipAt(0, 0x10), nx::link::BytesOf(0xFFFFFFFF, false));
-  EXPECT_EQ(ChipAt(1, 0x10), nx::link::BytesOf(0, false));
-  EXPECT_EQ(s.Ctl.SNEdit.Text, "0x00000001");
+  if (!c.both_channels) rig.LeaveUnidentified(1);
+  NumbersOn(c.start, c.step, "0x10");
+  if (c.download) {
+    s.Ctl.ChkBoxNumb.Checked = true;
+    s.Ctl.SpinEditNumb.Value = 10;
+    app::SpdBtnDownLoadClick(s);
+    ASSERT_GE(rig.Run(), 0);
+  } else {
+    RunAuto();
+  }
+  const bool refused = *c.box != 0;
+  if (refused) {
+    EXPECT_EQ(rig.ui.error_boxes, std::vector<std::string>{c.box});
+    EXPECT_EQ(rig.Lines().back(), c.box);
+  } else {
+    EXPECT_TRUE(rig.ui.error_boxes.empty()) << rig.ui.error_boxes.front();
+  }
+  for (int n = 0; n < (c.both_channels ? 2 : 1); ++n) {
+    EXPECT_EQ(rig.ChannelLines(n).empty(), refused) << "channel " << n + 1;
+  }
+  EXPECT_EQ(s.Ctl.SNEdit.Text, c.after);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NearTheTop,
+    ::testing::Values(
+        WrapCase{"SecondChipWouldTakeZero", "0xFFFFFFFF", "0x01", true, false,
+                 "序列号会超过 0xFFFFFFFF，操作未开始：从 0xffffffff 起本次需要 2 个序列号（增量 "
+                 "0x1），连同之后的下一个序列号需到 0x100000001。请把序列号初值改为 0xfffffffd "
+                 "或更小！",
+                 "0xFFFFFFFF"},
+        WrapCase{"NextNumberWouldBeZero", "0xFFFFFFFE", "0x01", true, false,
+                 "序列号会超过 0xFFFFFFFF，操作未开始：从 0xfffffffe 起本次需要 2 个序列号（增量 "
+                 "0x1），连同之后的下一个序列号需到 0x100000000。请把序列号初值改为 0xfffffffd "
+                 "或更小！",
+                 "0xFFFFFFFE"},
+        WrapCase{"TwoChipsJustFit", "0xFFFFFFFD", "0x01", true, false, "", "0xffffffff"},
+        WrapCase{"OneChipWithABigStep", "0xFFFF0000", "0xFFFF", false, false, "", "0xffffffff"},
+        WrapCase{"OneChipOneStepTooFar", "0xFFFF0001", "0xFFFF", false, false,
+                 "序列号会超过 0xFFFFFFFF，操作未开始：从 0xffff0001 起本次需要 1 个序列号（增量 "
+                 "0xffff），连同之后的下一个序列号需到 0x100000000。请把序列号初值改为 "
+                 "0xffff0000 或更小！",
+                 "0xFFFF0001"},
+        // Unit 1 numbers FFFFFFD0 + 2k, unit 2 FFFFFFD1 + 2k, k < 10.
+        WrapCase{"DownloadRangesFit", "0xFFFFFFD0", "0x01", true, true, "", "0xFFFFFFD0"},
+        WrapCase{"DownloadRangesPassTheTop", "0xFFFFFFF0", "0x01", true, true,
+                 "序列号会超过 0xFFFFFFFF，操作未开始：从 0xfffffff0 起本次需要 20 个序列号（增量 "
+                 "0x1），连同之后的下一个序列号需到 0x100000004。请把序列号初值改为 0xffffffeb "
+                 "或更小！",
+                 "0xFFFFFFF0"},
+        WrapCase{"DownloadStepWiderThanTheUnitsKeep", "0x0", "0x8000", true, true,
+                 "序列号步长 0x10000（增量 0x8000 × 2 台编程器）超过 0xFFFF，编程器无法按此步长"
+                 "递增，下载未开始。请把序列号增量改为 0x7fff 或更小！",
+                 "0x0"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct FailCase {
   int failing;            // channel whose verify reports an error

@@ -178,6 +178,28 @@ TEST_P(Claims, ANumberClaimedElsewhereKeepsItsChannelOutAndTheOtherGoesOn) {
   EXPECT_EQ(Claimed().size(), 4u);
 }
 
+// The refusal proposes a number past every claim of the product, however far above the
+// refused one the highest lies.
+TEST_P(Claims, ARefusalProposesANumberPastTheHighestClaimEvenFarAbove) {
+  auto w = Station("st-1");
+  w->Auto(false);
+  ClaimStore other(Target());
+  nx::seams::ClaimRequest r;
+  r.Product = "image.bin@0x0000FFF0";
+  r.Station = "st-2";
+  r.Channel = 1;
+  r.TimeUtc = "2026-01-02T03:04:05.000Z";
+  for (const uint32_t taken : {0x102u, 0x103u, 0x104u, 0x90000000u}) {
+    r.First = taken;
+    ASSERT_EQ(other.Claim(r).Outcome, Result::Claimed);
+  }
+  w->Auto(false);
+  const auto lines = w->rig.Lines();
+  EXPECT_TRUE(HasLine(lines, "请把序列号初值改为 0x90000001 或更大。"));
+  EXPECT_FALSE(HasLine(lines, "请把序列号初值改为 0x00000103 或更大。"));
+  EXPECT_EQ(w->rig.s.Ctl.SNEdit.Text, "0x90000001");
+}
+
 TEST_P(Claims, ARestartedStationGoesPastTheHighestClaimAndSaysWhereItComesFrom) {
   {
     auto w = Station("st-1");

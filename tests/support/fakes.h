@@ -72,6 +72,7 @@ class FakePlatform : public seams::Platform {
   std::string CurrentDir() override { return current_dir; }
   std::string ShortDate() override { return date; }
   std::string LongTime() override { return time; }
+  std::string IsoDate() override { return iso_date; }
   void RandomBytes(std::span<uint8_t> out) override {
     for (auto& b : out) b = static_cast<uint8_t>(seed = seed * 1103515245u + 12345u);
   }
@@ -83,6 +84,7 @@ class FakePlatform : public seams::Platform {
   std::string current_dir = ".";
   std::string date = "2026-12-15";
   std::string time = "14:05:09";
+  std::string iso_date = "2026-12-15";
   uint32_t seed = 1;
   int sleeps = 0;
   int64_t utc_ms = 1797343509000;  // 2026-12-15T14:05:09.000Z

@@ -37,6 +37,7 @@ class FixedPlatform : public nx::seams::Platform {
   std::string CurrentDir() override { return "."; }
   std::string ShortDate() override { return "2026-12-15"; }
   std::string LongTime() override { return "14:05:09"; }
+  std::string IsoDate() override { return "2026-12-15"; }
   void RandomBytes(std::span<uint8_t> out) override {
     for (auto& b : out) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
   }
