@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, then the same tests under
-# AddressSanitizer + UndefinedBehaviorSanitizer, then a short run of every fuzz target.
+# Builds and runs every test: the normal build and the format, layer, clang-tidy and
+# translation checks, then the same tests under AddressSanitizer +
+# UndefinedBehaviorSanitizer, then a short run of every fuzz target.
 # Options: --quick runs only the normal build's tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
