@@ -2,8 +2,12 @@
 # Fails when an include in src/ points up a layer, or sideways into a cycle between folders
 # of one layer; when a folder declares a routine that only a higher folder defines (a call
 # up that no include shows); or when a folder's code lives in another folder's namespace.
-# Names each offence. --picture prints which folder includes which. NX_LAYERS_ROOT checks
-# another tree (the check's own test plants offences in one).
+# Names each offence. The build already fails on an include or a call up in what it compiles
+# (src/CMakeLists.txt); this check also reads the headers no source includes, declarations
+# nothing calls yet and the namespaces, which the build does not see, and the sideways
+# cycles, which static libraries linking each other would allow. --picture prints which
+# folder includes which. NX_LAYERS_ROOT checks another tree (the check's own test plants
+# offences in one).
 set -euo pipefail
 cd "${NX_LAYERS_ROOT:-$(dirname "$0")/..}"
 

@@ -10,7 +10,8 @@
 namespace nx::chips {
 
 // A catalogue entry, as the selection menu and nxcli's `chip NAME` choose it: the entry's
-// values into the descriptor, then the choice as for a project's chip.
+// values into the descriptor, then the choice as for a project's chip. Once two routines,
+// ApplyChipEntry (the entry's values) and MCUNameEditChange (the name box's change).
 void ChooseChip(session::Session& s, const ChipEntry& entry);
 
 // The chip a project file names, its values already read from the file into the descriptor:
