@@ -56,19 +56,33 @@ DataBuffer::~DataBuffer() {
 void DataBuffer::Hold(uint64_t first, uint64_t end, bool overwritten) const {
   if (first >= end) return;
   for (auto c = static_cast<uint32_t>(first >> kChunkBits); ChunkStart(c) < end; ++c) {
-    if (held_[c]) continue;
+    if (state_[c] == kHeld) continue;
     const uint64_t cs = ChunkStart(c);
     const uint64_t ce = ChunkEnd(c);
     if (!(overwritten && first <= cs && ce <= end)) std::memset(bytes_ + cs, kErased, ce - cs);
-    held_[c] = true;
+    state_[c] = kHeld;
   }
 }
 
 void DataBuffer::Release(uint32_t c) {
   if (madvise(bytes_ + ChunkStart(c), kChunk, MADV_DONTNEED) == 0) {
-    held_[c] = false;
+    state_[c] = kFree;
   } else {
     std::memset(bytes_ + ChunkStart(c), kErased, ChunkEnd(c) - ChunkStart(c));
+    state_[c] = kHeld;
+  }
+}
+
+DataBuffer::Refilling DataBuffer::Refill() {
+  ++refills_;
+  FillAll(kErased);
+  return Refilling(*this);
+}
+
+void DataBuffer::EndRefill() {
+  if (--refills_ > 0) return;
+  for (uint32_t c = 0; c < kChunks; ++c) {
+    if (state_[c] == kStale) Release(c);
   }
 }
 
@@ -118,14 +132,18 @@ void DataBuffer::Fill(uint64_t first, uint64_t count, uint8_t value) {
   const uint64_t hi = std::min<uint64_t>(end, touched_end_);
   const bool rewrite = hi > lo && hi - lo <= kRewriteAtMost;
   for (auto c = static_cast<uint32_t>(first >> kChunkBits); ChunkStart(c) < end; ++c) {
-    if (!held_[c]) continue;
+    if (state_[c] != kHeld) continue;
     const uint64_t cs = ChunkStart(c);
     const uint64_t ce = ChunkEnd(c);
     const uint64_t tlo = std::max(lo, cs);
     const uint64_t thi = std::min(hi, ce);
     const uint64_t touched = thi > tlo ? thi - tlo : 0;
     if (first <= cs && ce <= end && (touched == 0 || !rewrite)) {
-      Release(c);
+      if (refills_ > 0) {
+        state_[c] = kStale;
+      } else {
+        Release(c);
+      }
     } else if (touched > 0) {
       std::memset(bytes_ + tlo, kErased, touched);
     }
@@ -154,7 +172,7 @@ int64_t DataBuffer::LastNotErased(uint64_t first, uint64_t last) const {
   while (a > lo) {
     const auto c = static_cast<uint32_t>((a - 1) >> kChunkBits);
     const uint64_t cs = std::max<uint64_t>(ChunkStart(c), lo);
-    if (held_[c]) {
+    if (state_[c] == kHeld) {
       const int64_t found = LastNotErasedIn(bytes_, cs, a);
       if (found >= 0) return found;
     }

@@ -28,11 +28,11 @@ class DataBuffer {
 
   // Reads outside the buffer give the erased value; writes outside it are dropped.
   uint8_t At(uint64_t adr) const {
-    return adr < kSize && held_[adr >> kChunkBits] ? bytes_[adr] : kErased;
+    return adr < kSize && state_[adr >> kChunkBits] == kHeld ? bytes_[adr] : kErased;
   }
   void Set(uint64_t adr, uint8_t value) {
     if (adr < kSize) {
-      if (!held_[adr >> kChunkBits]) Hold(adr, adr + 1, false);
+      if (state_[adr >> kChunkBits] != kHeld) Hold(adr, adr + 1, false);
       bytes_[adr] = value;
       Touch(static_cast<uint32_t>(adr), static_cast<uint32_t>(adr) + 1);
     }
@@ -52,6 +52,12 @@ class DataBuffer {
   // rewrites only what was touched of the rest.
   void Fill(uint64_t first, uint64_t count, uint8_t value);
   void FillAll(uint8_t value);
+
+  class Refilling;
+  // Erases the whole buffer for a load that follows. The memory stays with the buffer while
+  // the returned scope lasts, so that the load reuses it instead of faulting it in again;
+  // what the load did not write is given back when the scope ends.
+  [[nodiscard]] Refilling Refill();
 
   // Every byte outside [TouchedFirst(), TouchedEnd()) holds the erased value.
   uint32_t TouchedFirst() const { return touched_first_; }
@@ -73,17 +79,38 @@ class DataBuffer {
   // the range, so a chunk it covers whole needs no fill.
   void Hold(uint64_t first, uint64_t end, bool overwritten) const;
   void Release(uint32_t c);
+  void EndRefill();
   void Touch(uint32_t first, uint32_t end) {
     if (first < touched_first_) touched_first_ = first;
     if (end > touched_end_) touched_end_ = end;
   }
 
+  // A chunk is free (no memory, erased), held (its bytes are what the buffer holds) or stale
+  // (memory kept by a refill, its bytes void: erased).
+  enum : uint8_t { kFree, kHeld, kStale };
+
   uint8_t* bytes_;
   // Filling a chunk with the erased value does not change what the buffer holds, so views
   // of a const buffer may do it.
-  mutable std::array<bool, kChunks> held_{};
+  mutable std::array<uint8_t, kChunks> state_{};
   uint32_t touched_first_ = kSize;
   uint32_t touched_end_ = 0;
+  int refills_ = 0;
+};
+
+class DataBuffer::Refilling {
+ public:
+  explicit Refilling(DataBuffer& buf) : buf_(&buf) {}
+  Refilling(Refilling&& other) noexcept : buf_(other.buf_) { other.buf_ = nullptr; }
+  Refilling(const Refilling&) = delete;
+  Refilling& operator=(const Refilling&) = delete;
+  Refilling& operator=(Refilling&&) = delete;
+  ~Refilling() {
+    if (buf_) buf_->EndRefill();
+  }
+
+ private:
+  DataBuffer* buf_;
 };
 
 }  // namespace nx::base

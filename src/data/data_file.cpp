@@ -166,7 +166,7 @@ void FileOpenBtnClick(session::Session& s) {
 
 bool OpenDataFile(session::Session& s, const std::string& path) {
   auto& d = s.Data;
-  d.DataBuf.FillAll(base::DataBuffer::kErased);
+  const auto refill = d.DataBuf.Refill();
   s.DataLoaded = 1;
   s.Ctl.ProductEditX.Text = path;
   d.DataFileName = std::filesystem::path(path).filename().string();

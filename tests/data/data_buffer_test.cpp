@@ -188,4 +188,27 @@ TEST(DataBuffer, PartialEraseKeepsTheDataAroundIt) {
   EXPECT_EQ(buf.LastNotErased(0, kLast), static_cast<int64_t>(4 * kChunk - 1));
 }
 
+// A load after a load reuses the memory the first one held; none of the old bytes show
+// through, and what the second load leaves unused is given back once it ends.
+TEST(DataBuffer, ARefillReusesTheMemoryAndGivesBackWhatTheLoadLeft) {
+  constexpr uint64_t kChunk = DataBuffer::kChunk;
+  DataBuffer buf;
+  buf.Fill(0, 4 * kChunk, 0x11);
+  {
+    const auto refill = buf.Refill();
+    EXPECT_EQ(buf.ResidentBytes(), 4 * kChunk);
+    EXPECT_EQ(buf.LastNotErased(0, kLast), -1);
+    EXPECT_EQ(buf.At(kChunk + 5), 0xFF);
+    for (uint8_t b : buf.View(3 * kChunk - 8, 16)) EXPECT_EQ(b, 0xFF);
+    buf.Write(0, std::vector<uint8_t>(kChunk / 2, 0x22));
+    EXPECT_EQ(buf.ResidentBytes(), 4 * kChunk);
+  }
+  EXPECT_EQ(buf.ResidentBytes(), 3 * kChunk);  // chunk 1 held nothing the load wrote or read
+  EXPECT_EQ(buf.At(kChunk / 2 - 1), 0x22);
+  EXPECT_EQ(buf.At(kChunk / 2), 0xFF);
+  EXPECT_EQ(buf.LastNotErased(0, kLast), static_cast<int64_t>(kChunk / 2 - 1));
+  EXPECT_EQ(buf.TouchedFirst(), 0u);
+  EXPECT_EQ(buf.TouchedEnd(), kChunk / 2);
+}
+
 }  // namespace
