@@ -1,7 +1,6 @@
-// What the data buffer holds in memory through a run of the core: at start, after loading a
-// 512 KB and a 16 MB binary on a 128 MiB chip, and after the session is reset. The counters
-// are the process's resident memory (VmRSS) and the part of it the buffer holds, in MB; the
-// time is that of the whole sequence. Files go to $TMPDIR (default /tmp).
+// The core's resident memory (VmRSS, in MB) through a run: at start, after loading a 512 KB
+// and a 16 MB binary on a 128 MiB chip, and after the session is reset; the time is that of
+// the whole sequence. Files go to $TMPDIR (default /tmp).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -49,8 +48,6 @@ void BM_HeldMemory(benchmark::State& state) {
   s.Chip.ChipFullSize = s.Chip.ChipSize = 128u << 20;
   auto mark = [&](const char* name) {
     state.counters[std::string("rss_") + name] = ProcessRssMB();
-    state.counters[std::string("buf_") + name] =
-        static_cast<double>(s.Data.DataBuf.ResidentBytes()) / (1 << 20);
   };
   for (auto _ : state) {
     session::ResetSession(s);

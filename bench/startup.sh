@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up: process start to the main window shown with the greeting lines in the log,
-# the data buffer erased. Runs nxprog offscreen in a scratch directory.
+# the whole data buffer already filled with 0xFF. Runs nxprog offscreen in a scratch directory.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$root/build/src/gui/nxprog}

@@ -1,5 +1,5 @@
-// A fresh data buffer made erased at start-up: our one mapping, whose chunks are filled only
-// once used, beside a plain allocation filled with 0xFF, its 4 KB pages faulted in one by one.
+// The 0xFF fill of a fresh data buffer at start-up: our one huge-page allocation
+// beside a plain allocation whose 4 KB pages are faulted in one by one.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

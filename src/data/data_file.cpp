@@ -166,7 +166,7 @@ void FileOpenBtnClick(session::Session& s) {
 
 bool OpenDataFile(session::Session& s, const std::string& path) {
   auto& d = s.Data;
-  const auto refill = d.DataBuf.Refill();
+  d.DataBuf.FillAll(base::DataBuffer::kErased);
   s.DataLoaded = 1;
   s.Ctl.ProductEditX.Text = path;
   d.DataFileName = std::filesystem::path(path).filename().string();

@@ -759,7 +759,7 @@ std::optional<Refusal> ApplyProject(session::Session& s, LoadedProject& p) {
   s.ui.Changed();
 
   // Bytes of an earlier file beyond the range would otherwise join the project's data.
-  const auto refill = s.Data.DataBuf.Refill();
+  s.Data.DataBuf.FillAll(base::DataBuffer::kErased);
   // Only a file that fails, or is cut, while it is read after its length said it was whole
   // stops here: its settings are in, and DataLoaded stays 0, so nothing is programmed from
   // the part of its data that came.

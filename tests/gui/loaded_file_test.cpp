@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "base/data_buffer.h"
 #include "base/text_format.h"
 #include "gui/chip_select_form.h"
 #include "gui/main_window.h"
@@ -162,29 +161,6 @@ TEST(LoadedFile, RefusalsAndWarningsStandOutInTheLog) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return sh.ShownColour(warning, shown), shown; }, 1000));
   EXPECT_EQ(sh.ShownColour(warning, shown), nx::gui::kWarningColour);
   EXPECT_FALSE(sh.ShownColour("Load object file : " + big, shown).isValid());
-}
-
-// The buffer holds memory for what was loaded only: none while the window is idle, and a
-// smaller file after a larger one gives the larger one's memory back.
-TEST(LoadedFile, TheBufferHoldsMemoryOnlyForTheLoadedData) {
-  constexpr size_t kChunk = nx::base::DataBuffer::kChunk;
-  FileShell sh;
-  const auto& buf = sh.S().Data.DataBuf;
-  EXPECT_LE(buf.ResidentBytes(), kChunk);
-  sh.Choose("W25x128xx");
-
-  const size_t big = 4u << 20;
-  sh.LoadThroughDialog(sh.Write("big.bin", std::string(big, '\x3C')));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return sh.Path() == sh.dir.path() + "/big.bin"; }, 1000));
-  EXPECT_GE(buf.ResidentBytes(), big);
-  EXPECT_EQ(buf.At(big - 1), 0x3C);
-
-  sh.LoadThroughDialog(sh.Write("small.bin", std::string(1024, '\x3C')));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return sh.Path() == sh.dir.path() + "/small.bin"; }, 1000));
-  EXPECT_LE(buf.ResidentBytes(), kChunk);
-  EXPECT_EQ(buf.At(1023), 0x3C);
-  EXPECT_EQ(buf.At(1024), 0xFF);
-  EXPECT_EQ(buf.At(big - 1), 0xFF);
 }
 
 }  // namespace
