@@ -3,6 +3,7 @@
 #include <random>
 
 #include "base/data_buffer.h"
+#include "base/text_format.h"
 #include "data/hex_digits.h"
 #include "data/record_loaders.h"
 
@@ -83,6 +84,43 @@ TEST_F(TxtTest, UnreadableLineRefusesTheFile) {
       EXPECT_EQ(buf.At(0), 0xFF) << c.text;
     }
   }
+}
+
+// Rows of 16 pairs have their digits checked as they are decoded: one bad character or
+// misplaced blank anywhere in them refuses the line before any of its bytes is stored.
+TEST_F(TxtTest, BadCharacterInARowRefusesTheLine) {
+  std::string row;
+  for (int k = 0; k < 16; ++k) row += nx::base::Format(k < 15 ? "%02X " : "%02X", 0xC0 + k);
+  struct Case {
+    std::string line;
+    char put;
+    uint8_t refusal;
+  };
+  const Case cases[] = {
+      {row, 'G', kRecordBadDigit},
+      {row, ':', kRecordBadDigit},
+      {row + " " + row, '/', kRecordBadDigit},
+      {row + " " + row + " ", '@', kRecordBadDigit},
+      {row + " " + row, ' ', kRecordOddDigits},
+  };
+  for (const auto& c : cases) {
+    for (size_t at = 0; at < c.line.size(); ++at) {
+      if (c.line[at] == ' ' || (at == 0 && c.put == ' ')) continue;
+      std::string spoilt = c.line;
+      spoilt[at] = c.put;
+      buf.FillAll(0xFF);
+      LoadState fresh;
+      LoadTxtText("@10\n" + spoilt + "\n", buf, fresh);
+      ASSERT_EQ(fresh.Refusal, c.refusal) << spoilt;
+      EXPECT_EQ(fresh.Line, 2u) << spoilt;
+      EXPECT_EQ(buf.At(0x10), 0xFF) << spoilt;
+      EXPECT_EQ(fresh.AccSum, 0u) << spoilt;
+    }
+  }
+  LoadTxtText("@10\n" + row + " " + row + " \n", buf, st);
+  EXPECT_EQ(st.Refusal, kRecordOk);
+  EXPECT_EQ(st.Position, 0x30u);
+  EXPECT_EQ(buf.At(0x2F), 0xCF);
 }
 
 // Rows of 16 pairs take a vector path; whatever the characters, it must give what the
