@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-noto-cjk xvfb xauth
-  binutils srecord clang-format sqlite3 ccache
+  binutils srecord clang-format sqlite3 ccache valgrind
 )
 
 missing=()

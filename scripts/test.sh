@@ -10,6 +10,7 @@ bash scripts/build.sh default
 bash scripts/check-format.sh
 bash scripts/check-layers.sh
 bash scripts/check-translations.sh
+bash scripts/check-instructions.sh
 ctest --preset default -j2
 
 if [ "${1:-}" = "--quick" ]; then exit 0; fi
