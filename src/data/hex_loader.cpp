@@ -40,13 +40,14 @@ bool Judge(uint8_t result, LoadState& st) {
 bool HexFileLine(const TextLine& line, base::DataBuffer& buf, LoadState& st) {
   ++st.Line;
   if (line.length == kHexEndLine.size() && line.text == kHexEndLine) return false;
-  if (IsBlank(line)) return true;
+  // A record's mark first: a line that starts with one is no blank line.
+  if ((line.text.empty() || line.text[0] != ':') && IsBlank(line)) return true;
   return Judge(ParseHexRecord(line.text, buf, st), st);
 }
 
 bool SRecordFileLine(const TextLine& line, base::DataBuffer& buf, LoadState& st) {
   ++st.Line;
-  if (IsBlank(line)) return true;
+  if ((line.text.empty() || line.text[0] != 'S') && IsBlank(line)) return true;
   return Judge(ParseSRecord(line.text, buf, st), st);
 }
 

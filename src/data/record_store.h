@@ -30,6 +30,31 @@ inline void NoteStored(LoadState& st, uint32_t a, uint64_t count) {
 // holds at most 255 of them and its checksum.
 using RecordBytes = uint8_t[256];
 
+// memcpy of a record's bytes in at most two overlapping moves of 16, 8, 4 or 1 bytes each
+// for the usual sizes, since a string move costs more than a record's worth of them.
+inline void CopyRecord(uint8_t* dst, const uint8_t* src, size_t n) {
+  const auto move = [&](auto word, size_t at) {
+    std::memcpy(&word, src + at, sizeof word);
+    std::memcpy(dst + at, &word, sizeof word);
+  };
+  struct Bytes16 {
+    uint64_t lo, hi;
+  };
+  if (n >= 16) {
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) move(Bytes16{}, i);
+    if (i < n) move(Bytes16{}, n - 16);
+  } else if (n >= 8) {
+    move(uint64_t{}, 0);
+    move(uint64_t{}, n - 8);
+  } else if (n >= 4) {
+    move(uint32_t{}, 0);
+    move(uint32_t{}, n - 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+  }
+}
+
 // Widens the range to the record and stores its `count` decoded bytes, whose sum is `sum`.
 // The caller has checked FitsBuffer. A record of no bytes leaves the range alone: it names
 // no address that holds data.
@@ -39,7 +64,7 @@ inline void StoreRecord(base::DataBuffer& buf, uint32_t a, const uint8_t* bytes,
   NoteStored(st, a, count);
   if (a < st.Start) st.Start = a;
   if (uint64_t{a} + count > st.End) st.End = a + count - 1;
-  std::memcpy(buf.Span(a, count).data(), bytes, count);
+  CopyRecord(buf.Span(a, count).data(), bytes, count);
   st.AccSum += sum;
 }
 

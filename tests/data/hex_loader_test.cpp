@@ -62,7 +62,7 @@ TEST(HexDigits, DecodeHexBytesEqualsHexByteValue) {
 // around the digit ranges are the ones a range test gets wrong.
 TEST(HexDigits, DecodeHexBytesTellsWhetherAllWereDigits) {
   const std::string edges = std::string("/:@G`g \0\x80\xB0\xC6\xE6", 12);
-  for (size_t n : {1u, 7u, 8u, 9u, 16u, 17u, 24u, 33u, 255u}) {
+  for (size_t n : {1u, 4u, 7u, 8u, 9u, 12u, 16u, 17u, 28u, 33u, 255u}) {
     std::string chars(2 * n, '0');
     for (size_t i = 0; i < chars.size(); ++i) chars[i] = "0123456789abcdefABCDEF"[i % 22];
     std::vector<uint8_t> out(n);
