@@ -3,12 +3,13 @@
 # fails when a count exceeds its budget in bench/instruction-budgets.txt by more than the
 # margin that file states. Counts, unlike times, do not change with the machine's load.
 # Needs the default build (build/, or BUILD=DIR) and valgrind. --update writes the counts
-# measured now as the new budgets, keeping each line's note.
+# measured now as the new budgets, keeping each line's note. NX_BUDGETS names another
+# budgets file (the check's own test uses one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD:-build}
 guard=$build/bench/instruction_guard
-budgets=bench/instruction-budgets.txt
+budgets=${NX_BUDGETS:-bench/instruction-budgets.txt}
 if ! command -v valgrind >/dev/null; then
   echo "check-instructions: valgrind is missing (bash scripts/install-deps.sh installs it)" >&2
   exit 1
