@@ -2,6 +2,7 @@
 #include <string>
 
 #include "data/hex_decode.h"
+#include "data/hex_digits.h"
 #include "data/line_reader.h"
 #include "data/record_loaders.h"
 #include "data/record_store.h"
@@ -24,8 +25,14 @@ bool LoadRecordFile(const std::string& path, base::DataBuffer& buf, LoadState& s
 
 // A blank line carries no record; the records after it are part of the file all the same.
 // A line longer than what is kept of it is no blank one.
-bool IsBlank(const TextLine& line) {
+// Kept out of IsBlank, so that its test of the first character stays in the line loop.
+[[gnu::noinline]] bool AllBlanks(const TextLine& line) {
   return line.length <= kLineKeep && line.text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+bool IsBlank(const TextLine& line) {
+  // The first character settles it for every line that holds a record.
+  return (line.text.empty() || line.text[0] == ' ' || line.text[0] == '\t') && AllBlanks(line);
 }
 
 // Reads on after kRecordOk; ends the load at an end record, and refuses it at any other code.
@@ -40,14 +47,13 @@ bool Judge(uint8_t result, LoadState& st) {
 bool HexFileLine(const TextLine& line, base::DataBuffer& buf, LoadState& st) {
   ++st.Line;
   if (line.length == kHexEndLine.size() && line.text == kHexEndLine) return false;
-  // A record's mark first: a line that starts with one is no blank line.
-  if ((line.text.empty() || line.text[0] != ':') && IsBlank(line)) return true;
+  if (IsBlank(line)) return true;
   return Judge(ParseHexRecord(line.text, buf, st), st);
 }
 
 bool SRecordFileLine(const TextLine& line, base::DataBuffer& buf, LoadState& st) {
   ++st.Line;
-  if ((line.text.empty() || line.text[0] != 'S') && IsBlank(line)) return true;
+  if (IsBlank(line)) return true;
   return Judge(ParseSRecord(line.text, buf, st), st);
 }
 

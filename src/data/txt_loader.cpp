@@ -11,6 +11,95 @@ namespace nx::data {
 
 namespace {
 
+// The usual layout: rows of 16 pairs from p[i] on, each followed by at most one blank, their
+// bytes added to out[count...] and `sum`; returns where the rows end. `digits` as
+// DecodeSpacedRow.
+size_t DecodeRows(const char* p, size_t i, size_t n, uint8_t* out, size_t& count, uint32_t& sum,
+                  bool& digits) {
+  while (i + kSpacedRowChars <= n && DecodeSpacedRow(p + i, out + count, sum, digits)) {
+    count += 16;
+    i += kSpacedRowChars;
+    if (i < n && p[i] == ' ') ++i;
+  }
+  return i;
+}
+
+// `count` bytes of sum `sum` have been stored at the position: the next ones follow them.
+void Advance(LoadState& st, size_t count, uint32_t sum) {
+  st.AccSum += sum;
+  detail::NoteStored(st, st.Position, count);
+  st.Position += static_cast<uint32_t>(count);
+}
+
+}  // namespace
+
+bool ParseTxtLine(std::string_view line, uint64_t length, base::DataBuffer& buf, LoadState& st) {
+  // Lines are examined over their length counted in 8 bits.
+  const size_t n = std::min<size_t>(static_cast<size_t>(length & 0xFF), line.size());
+  if (n == 0) return true;
+  const char* p = line.data();
+  size_t i = 0;
+  while (i + 1 < n && p[i] == ' ') ++i;
+
+  if (p[i] == 'q') return false;
+  if (p[i] == '@') {
+    uint32_t position = 0;
+    // Blanks after the address are no digits of it.
+    for (++i; i < n && p[i] != ' '; ++i) position = position * 16 + HexDigitValue(p[i]);
+    st.Position = position;
+    if (position < st.Start) st.Start = position;
+    return true;
+  }
+
+  // At most 127 bytes fit in the 255 characters looked at: with that much room left they
+  // go straight into the buffer, otherwise through `spare` so that none lands beyond it.
+  constexpr size_t kMaxBytes = 128;
+  uint8_t spare[kMaxBytes];
+  const uint64_t room =
+      base::DataBuffer::kSize - std::min<uint64_t>(st.Position, base::DataBuffer::kSize);
+  uint8_t* out = room >= kMaxBytes ? buf.Span(st.Position, kMaxBytes).data() : spare;
+  size_t count = 0;
+  uint32_t sum = 0;
+  // The usual layout first: rows of 16 pairs, then pairs each followed by one blank. The
+  // characters are read whatever they are: whether they were digits is not asked here.
+  bool digits = true;
+  i = DecodeRows(p, i, n, out, count, sum, digits);
+  while (i + 2 < n && p[i + 2] == ' ' && p[i] != ' ' && p[i + 1] != ' ') {
+    const uint8_t b = HexByteAt(p + i);
+    out[count++] = b;
+    sum += b;
+    i += 3;
+  }
+  while (i < n) {
+    if (p[i] == ' ') {
+      ++i;
+      continue;
+    }
+    // A lone last character is no byte: nothing past the line is read.
+    if (i + 1 >= n) break;
+    const uint8_t b = HexByteAt(p + i);
+    out[count++] = b;
+    sum += b;
+    i += 2;
+  }
+  if (out == spare) {
+    // A byte whose position lies beyond the buffer ends the load; those before it stay.
+    const auto stored = static_cast<size_t>(std::min<uint64_t>(count, room));
+    buf.Write(st.Position, std::span<const uint8_t>(spare, stored));
+    if (stored < count) {
+      sum = 0;
+      for (size_t k = 0; k < stored; ++k) sum += spare[k];
+      Advance(st, stored, sum);
+      st.Refusal = kRecordBeyondBuffer;
+      return false;
+    }
+  }
+  Advance(st, count, sum);
+  return true;
+}
+
+namespace {
+
 // Why a line cannot be read as TI-TXT, or kRecordOk: an address of hex digits that fits
 // 32 bits, or bytes of two hex digits each, with blanks between them.
 uint8_t CheckTxtLine(std::string_view line) {
@@ -41,98 +130,36 @@ uint8_t CheckTxtLine(std::string_view line) {
   return kRecordOk;
 }
 
-// Reads a line as ParseTxtLine does. With `check`, a line that CheckTxtLine refuses sets
-// st.Refusal and stores nothing; a data line laid out in rows of 16 pairs has its digits
-// checked while they are decoded, and only any other line is looked at once more.
-bool ReadTxtLine(std::string_view line, uint64_t length, base::DataBuffer& buf, LoadState& st,
-                 bool check) {
-  const auto refused = [&] {
-    const uint8_t why = check ? CheckTxtLine(line) : kRecordOk;
-    if (why != kRecordOk) st.Refusal = why;
-    return why != kRecordOk;
-  };
-  // Lines are examined over their length counted in 8 bits.
-  const size_t n = std::min<size_t>(static_cast<size_t>(length & 0xFF), line.size());
-  if (n == 0) return true;
-  const char* p = line.data();
-  size_t i = 0;
-  while (i + 1 < n && p[i] == ' ') ++i;
-
-  if (p[i] == 'q') return false;
-  if (p[i] == '@') {
-    if (refused()) return false;
-    uint32_t position = 0;
-    // Blanks after the address are no digits of it.
-    for (++i; i < n && p[i] != ' '; ++i) position = position * 16 + HexDigitValue(p[i]);
-    st.Position = position;
-    if (position < st.Start) st.Start = position;
-    return true;
-  }
-
-  // At most 127 bytes fit in the 255 characters looked at.
-  constexpr size_t kMaxBytes = 128;
-  uint8_t out[kMaxBytes];
+// The usual data line, rows of 16 pairs from its first character on, decoded with its
+// digits checked in the same pass and stored as ParseTxtLine would: CheckTxtLine has nothing
+// to say about such a line. False, and nothing stored, for any other line and for one whose
+// bytes do not all fit in the buffer: those take the way of every line.
+bool ReadRows(std::string_view line, base::DataBuffer& buf, LoadState& st) {
+  const size_t n = line.size();
+  if (n < kSpacedRowChars || n > kTxtLineMax || line[0] == ' ') return false;
+  uint8_t out[128];
   size_t count = 0;
   uint32_t sum = 0;
   bool digits = true;
-  // The usual layout first: rows of 16 pairs, then pairs each followed by one blank.
-  while (i + kSpacedRowChars <= n && DecodeSpacedRow(p + i, out + count, sum, digits)) {
-    count += 16;
-    i += kSpacedRowChars;
-    if (i < n && p[i] == ' ') ++i;
-  }
-  if ((i < n || !digits) && refused()) return false;
-  while (i + 2 < n && p[i + 2] == ' ' && p[i] != ' ' && p[i + 1] != ' ') {
-    const uint8_t b = HexByteAt(p + i);
-    out[count++] = b;
-    sum += b;
-    i += 3;
-  }
-  while (i < n) {
-    if (p[i] == ' ') {
-      ++i;
-      continue;
-    }
-    // A lone last character is no byte: nothing past the line is read.
-    if (i + 1 >= n) break;
-    const uint8_t b = HexByteAt(p + i);
-    out[count++] = b;
-    sum += b;
-    i += 2;
-  }
-  // A byte whose position lies beyond the buffer ends the load; those before it stay.
-  const uint64_t room =
-      base::DataBuffer::kSize - std::min<uint64_t>(st.Position, base::DataBuffer::kSize);
-  const auto stored = static_cast<size_t>(std::min<uint64_t>(count, room));
-  buf.Write(st.Position, std::span<const uint8_t>(out, stored));
-  if (stored < count) {
-    sum = 0;
-    for (size_t k = 0; k < stored; ++k) sum += out[k];
-  }
-  st.AccSum += sum;
-  detail::NoteStored(st, st.Position, stored);
-  st.Position += static_cast<uint32_t>(stored);
-  if (stored < count) {
-    st.Refusal = kRecordBeyondBuffer;
-    return false;
-  }
+  const size_t end = DecodeRows(line.data(), 0, n, out, count, sum, digits);
+  if (end != n || !digits || uint64_t{st.Position} + count > base::DataBuffer::kSize) return false;
+  buf.Write(st.Position, std::span<const uint8_t>(out, count));
+  Advance(st, count, sum);
   return true;
 }
 
 }  // namespace
 
-bool ParseTxtLine(std::string_view line, uint64_t length, base::DataBuffer& buf, LoadState& st) {
-  return ReadTxtLine(line, length, buf, st, false);
-}
-
 bool TxtFileLine(const TextLine& line, base::DataBuffer& buf, LoadState& st) {
   ++st.Line;
+  if (line.length == line.text.size() && ReadRows(line.text, buf, st)) return true;
   // Lines have been read over their length counted in 8 bits: a longer one would lose bytes.
-  if (line.length > kTxtLineMax) {
-    st.Refusal = kRecordLongLine;
+  const uint8_t check = line.length > kTxtLineMax ? kRecordLongLine : CheckTxtLine(line.text);
+  if (check != kRecordOk) {
+    st.Refusal = check;
     return false;
   }
-  return ReadTxtLine(line.text, line.length, buf, st, true);
+  return ParseTxtLine(line.text, line.length, buf, st);
 }
 
 bool LoadTxtFile(const std::string& path, base::DataBuffer& buf, LoadState& st,

@@ -182,6 +182,26 @@ TEST_F(TxtTest, ByteBeyondTheBufferRefusesTheFile) {
   EXPECT_EQ(far.Refusal, kRecordBeyondBuffer);
 }
 
+// A row of 16 pairs that runs past the buffer's end stores what fits and refuses the file,
+// as any other line does; one that just fits is stored whole.
+TEST_F(TxtTest, RowAtTheBufferEnd) {
+  std::string row;
+  for (int k = 0; k < 16; ++k) row += nx::base::Format(k < 15 ? "%02X " : "%02X", k + 1);
+  Load("@81FFFF8\n" + row + "\n@0\n05\n");
+  EXPECT_EQ(buf.At(0x81FFFF8), 1);
+  EXPECT_EQ(buf.At(0x8200000), 9);
+  EXPECT_EQ(st.AccSum, 45u);
+  EXPECT_EQ(st.Refusal, kRecordBeyondBuffer);
+  EXPECT_EQ(st.Line, 2u);
+  EXPECT_EQ(buf.At(0), 0xFF);
+
+  LoadState fits;
+  LoadTxtText("@81FFFF1\n" + row + "\n", buf, fits);
+  EXPECT_EQ(fits.Refusal, kRecordOk);
+  EXPECT_EQ(fits.Position, 0x8200001u);
+  EXPECT_EQ(buf.At(0x8200000), 16);
+}
+
 TEST_F(TxtTest, BytesBeyondTheLimitAreCounted) {
   st.Limit = 0x200;
   Load("@1FE\n01 02 03 04\n@400\n05\n@0\n06\n");
