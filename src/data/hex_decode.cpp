@@ -140,11 +140,10 @@ uint32_t DecodeHexBytes(const char* src, size_t n, uint8_t* dst, bool& all_digit
   return sum;
 }
 
-namespace {
-
 // The same rule a character at a time, where the vector instructions are missing: the layout
 // and the digits are gathered over the row and tested once.
-bool DecodeSpacedRowPortable(const char* src, uint8_t* dst, uint32_t& sum, bool& all_digits) {
+bool detail::DecodeSpacedRowPortable(const char* src, uint8_t* dst, uint32_t& sum,
+                                     bool& all_digits) {
   uint8_t row[16];
   unsigned misplaced = 0;
   unsigned not_hex = 0;
@@ -166,14 +165,12 @@ bool DecodeSpacedRowPortable(const char* src, uint8_t* dst, uint32_t& sum, bool&
   return true;
 }
 
-}  // namespace
-
 bool DecodeSpacedRow(const char* src, uint8_t* dst, uint32_t& sum, bool& all_digits) {
 #if defined(NX_DATA_X86)
   static const bool has_ssse3 = __builtin_cpu_supports("ssse3");
   if (has_ssse3) return DecodeSpacedRowSsse3(src, dst, sum, all_digits);
 #endif
-  return DecodeSpacedRowPortable(src, dst, sum, all_digits);
+  return detail::DecodeSpacedRowPortable(src, dst, sum, all_digits);
 }
 
 }  // namespace nx::data

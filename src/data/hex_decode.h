@@ -18,4 +18,9 @@ uint32_t DecodeHexBytes(const char* src, size_t n, uint8_t* dst, bool& all_digit
 bool DecodeSpacedRow(const char* src, uint8_t* dst, uint32_t& sum, bool& all_digits);
 inline constexpr size_t kSpacedRowChars = 47;
 
+namespace detail {
+// DecodeSpacedRow without vector instructions, as it runs where they are missing.
+bool DecodeSpacedRowPortable(const char* src, uint8_t* dst, uint32_t& sum, bool& all_digits);
+}  // namespace detail
+
 }  // namespace nx::data

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "base/data_buffer.h"
@@ -78,6 +79,33 @@ TEST(HexDigits, DecodeHexBytesTellsWhetherAllWereDigits) {
         ASSERT_FALSE(d) << n << " at " << at << " char " << int(static_cast<uint8_t>(bad));
       }
     }
+  }
+}
+
+// A row of 16 spaced pairs reads the same on a processor without the vector instructions:
+// the same layout refused, the same bytes, sum and digit verdict.
+TEST(HexDigits, SpacedRowIsTheSameWithoutVectorInstructions) {
+  std::mt19937 rng(17);
+  const std::string alphabet = "0123456789abcdefABCDEF  gZ\t@q:/";
+  for (int round = 0; round < 4000; ++round) {
+    std::string row;
+    for (int k = 0; k < 16; ++k) {
+      row += alphabet[rng() % 22];
+      row += alphabet[rng() % 22];
+      row += k < 15 ? ' ' : 'x';
+    }
+    const int changes = static_cast<int>(rng() % 3);
+    for (int c = 0; c < changes; ++c) row[rng() % 47] = alphabet[rng() % alphabet.size()];
+    uint8_t vector_out[16] = {}, portable_out[16] = {};
+    uint32_t vector_sum = 7, portable_sum = 7;
+    bool vector_digits = true, portable_digits = true;
+    const bool vector_ok = DecodeSpacedRow(row.data(), vector_out, vector_sum, vector_digits);
+    const bool portable_ok =
+        detail::DecodeSpacedRowPortable(row.data(), portable_out, portable_sum, portable_digits);
+    ASSERT_EQ(vector_ok, portable_ok) << row;
+    EXPECT_EQ(vector_sum, portable_sum) << row;
+    EXPECT_EQ(vector_digits, portable_digits) << row;
+    EXPECT_EQ(std::memcmp(vector_out, portable_out, 16), 0) << row;
   }
 }
 
