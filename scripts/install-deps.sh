@@ -9,8 +9,9 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-psql postgresql postgresql-common
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  valgrind
   fonts-noto-cjk xvfb xauth
-  binutils srecord clang-format sqlite3 ccache valgrind
+  binutils srecord clang-format sqlite3 ccache
 )
 
 missing=()

@@ -8,9 +8,9 @@ export QT_QPA_PLATFORM=offscreen
 
 bash scripts/build.sh default
 bash scripts/check-format.sh
+bash scripts/check-instructions.sh
 bash scripts/check-layers.sh
 bash scripts/check-translations.sh
-bash scripts/check-instructions.sh
 ctest --preset default -j2
 
 if [ "${1:-}" = "--quick" ]; then exit 0; fi
