@@ -19,6 +19,7 @@
 #include "data/record_loaders.h"
 #include "data/save_file.h"
 #include "link/codec.h"
+#include "record_files.h"
 #include "session/session.h"
 #include "support/quiet_seams.h"
 
@@ -64,90 +65,24 @@ const std::vector<uint8_t>& Image() {
   return image;
 }
 
-void Pairs(std::string& out, const uint8_t* p, size_t n) {
-  static const char digits[] = "0123456789ABCDEF";
-  for (size_t i = 0; i < n; ++i) {
-    out += digits[p[i] >> 4];
-    out += digits[p[i] & 15];
-  }
-}
-
-void AddRecord(std::string& out, char mark, std::vector<uint8_t> head, const uint8_t* data,
-               size_t n, bool srec) {
-  uint8_t sum = 0;
-  for (uint8_t b : head) sum = static_cast<uint8_t>(sum + b);
-  for (size_t i = 0; i < n; ++i) sum = static_cast<uint8_t>(sum + data[i]);
-  const uint8_t check = srec ? static_cast<uint8_t>(~sum) : static_cast<uint8_t>(-sum);
-  out += mark;
-  Pairs(out, head.data(), head.size());
-  Pairs(out, data, n);
-  Pairs(out, &check, 1);
-  out += "\r\n";
-}
-
 std::string WriteText(const std::string& name, const std::string& text) {
   const std::string path = Dir() + "/" + name;
   std::ofstream(path, std::ios::binary).write(text.data(), static_cast<long>(text.size()));
   return path;
 }
 
-// Intel HEX, 32-byte records, a type-04 record every 64 KiB.
 const std::string& HexFile() {
-  static const std::string path = [] {
-    std::string t;
-    t.reserve(170u << 20);
-    const auto& img = Image();
-    for (uint32_t a = 0; a < kImage; a += 32) {
-      if ((a & 0xFFFF) == 0) {
-        const uint8_t up[2] = {static_cast<uint8_t>(a >> 24), static_cast<uint8_t>(a >> 16)};
-        AddRecord(t, ':', {2, 0, 0, 4}, up, 2, false);
-      }
-      AddRecord(t, ':', {32, static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(a), 0},
-                img.data() + a, 32, false);
-    }
-    t += ":00000001FF\r\n";
-    return WriteText("image.hex", t);
-  }();
+  static const std::string path = WriteText("image.hex", nxbench::IntelHexText(Image()));
   return path;
 }
 
-// S3 records of 32 bytes.
 const std::string& SRecFile() {
-  static const std::string path = [] {
-    std::string t = "S0030000FC\r\n";
-    t.reserve(180u << 20);
-    const auto& img = Image();
-    for (uint32_t a = 0; a < kImage; a += 32) {
-      t += 'S';
-      AddRecord(t, '3',
-                {37, static_cast<uint8_t>(a >> 24), static_cast<uint8_t>(a >> 16),
-                 static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(a)},
-                img.data() + a, 32, true);
-    }
-    t += "S70500000000FA\r\n";
-    return WriteText("image.s37", t);
-  }();
+  static const std::string path = WriteText("image.s37", nxbench::SRecordText(Image()));
   return path;
 }
 
-// TI-TXT: one address line, then 16 bytes a line.
 const std::string& TxtFile() {
-  static const std::string path = [] {
-    std::string t = "@0000\r\n";
-    t.reserve(200u << 20);
-    const auto& img = Image();
-    static const char digits[] = "0123456789ABCDEF";
-    for (uint32_t a = 0; a < kImage; a += 16) {
-      for (int j = 0; j < 16; ++j) {
-        t += digits[img[a + j] >> 4];
-        t += digits[img[a + j] & 15];
-        t += j == 15 ? '\r' : ' ';
-      }
-      t += '\n';
-    }
-    t += "q\r\n";
-    return WriteText("image.txt", t);
-  }();
+  static const std::string path = WriteText("image.txt", nxbench::TiTxtText(Image()));
   return path;
 }
 

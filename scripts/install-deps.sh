@@ -9,6 +9,7 @@ packages=(
   libqt6sql6-sqlite libsqlite3-dev libqt6sql6-psql postgresql postgresql-common
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  valgrind
   fonts-noto-cjk xvfb xauth
   binutils srecord clang-format clang-tidy sqlite3 ccache
 )

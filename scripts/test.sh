@@ -16,6 +16,7 @@ fi
 
 bash scripts/build.sh default
 bash scripts/check-format.sh
+bash scripts/check-instructions.sh
 bash scripts/check-layers.sh
 bash scripts/check-tidy.sh
 bash scripts/check-translations.sh

@@ -1,5 +1,7 @@
 #include "data/hex_decode.h"
 
+#include <cstring>
+
 #include "data/hex_digits.h"
 
 #if defined(__x86_64__) && defined(__SSE2__)
@@ -12,23 +14,29 @@ namespace nx::data {
 #if defined(NX_DATA_X86)
 namespace {
 
-// HexDigitValue of 16 characters: c - 0x30, or c - 0x37 for 'A'..'Z', c - 0x57 for 'a'..'z'.
-inline __m128i DigitValues(__m128i c) {
-  const __m128i k25 = _mm_set1_epi8(25);
-  const __m128i up = _mm_sub_epi8(c, _mm_set1_epi8('A'));
-  const __m128i lo = _mm_sub_epi8(c, _mm_set1_epi8('a'));
-  const __m128i is_up = _mm_cmpeq_epi8(_mm_min_epu8(up, k25), up);
-  const __m128i is_lo = _mm_cmpeq_epi8(_mm_min_epu8(lo, k25), lo);
-  const __m128i adj = _mm_or_si128(_mm_and_si128(is_up, _mm_set1_epi8(0x07)),
-                                   _mm_and_si128(is_lo, _mm_set1_epi8(0x27)));
-  return _mm_sub_epi8(_mm_sub_epi8(c, _mm_set1_epi8(0x30)), adj);
+// HexDigitValue of 16 characters: (c | 0x20) - 'a' + 10 for 'A'..'Z' and 'a'..'z', else
+// c - '0'. The lanes of `digits` that do not hold a hex digit are cleared: those where
+// c - '0' is not below 10 nor (c | 0x20) - 'a' below 6.
+inline __m128i DigitValues(__m128i c, __m128i& digits) {
+  const __m128i d = _mm_sub_epi8(c, _mm_set1_epi8('0'));
+  const __m128i l = _mm_sub_epi8(_mm_or_si128(c, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+  const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(l, _mm_set1_epi8(25)), l);
+  digits =
+      _mm_and_si128(digits, _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(l, _mm_set1_epi8(5)), l)));
+  return _mm_or_si128(_mm_and_si128(letter, _mm_add_epi8(l, _mm_set1_epi8(10))),
+                      _mm_andnot_si128(letter, d));
 }
 
-// Eight bytes from 16 characters, one per 16-bit lane: (high << 4) + low, modulo 256.
-inline __m128i PairValues(const char* src) {
-  const __m128i v = DigitValues(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+// Bytes from characters, one per 16-bit lane: (high << 4) + low, modulo 256.
+inline __m128i PairValues(__m128i c, __m128i& digits) {
+  const __m128i v = DigitValues(c, digits);
   const __m128i t = _mm_add_epi16(_mm_slli_epi16(v, 4), _mm_srli_epi16(v, 8));
   return _mm_and_si128(t, _mm_set1_epi16(0x00FF));
+}
+
+inline __m128i Load16(const char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
 // Picks lanes of three overlapping 16-character loads at 0, 16 and 31.
@@ -55,7 +63,7 @@ constexpr int8_t kBlank[3][16] = {{2, 5, 8, 11, 14, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z
                                   {Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 1, 4, 7, 10, 13, Z}};
 
 __attribute__((target("ssse3"))) bool DecodeSpacedRowSsse3(const char* src, uint8_t* dst,
-                                                           uint32_t& sum) {
+                                                           uint32_t& sum, bool& all_digits) {
   const auto load = [](const char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   };
@@ -69,8 +77,12 @@ __attribute__((target("ssse3"))) bool DecodeSpacedRowSsse3(const char* src, uint
       _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(high, blank), _mm_cmpeq_epi8(low, blank)),
                        _mm_cmpeq_epi8(Gather(a, b, c, kBlank), blanks_expected));
   if (_mm_movemask_epi8(ok) != 0xFFFF) return false;
-  const __m128i bytes = _mm_add_epi8(
-      _mm_and_si128(_mm_slli_epi16(DigitValues(high), 4), _mm_set1_epi8(-16)), DigitValues(low));
+  __m128i digits = _mm_set1_epi8(-1);
+  const __m128i high_values = DigitValues(high, digits);
+  const __m128i low_values = DigitValues(low, digits);
+  if (_mm_movemask_epi8(digits) != 0xFFFF) all_digits = false;
+  const __m128i bytes =
+      _mm_add_epi8(_mm_and_si128(_mm_slli_epi16(high_values, 4), _mm_set1_epi8(-16)), low_values);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), bytes);
   const __m128i s = _mm_sad_epu8(bytes, _mm_setzero_si128());
   sum += static_cast<uint32_t>(_mm_cvtsi128_si32(s) + _mm_extract_epi16(s, 4));
@@ -80,43 +92,85 @@ __attribute__((target("ssse3"))) bool DecodeSpacedRowSsse3(const char* src, uint
 }  // namespace
 #endif
 
-uint32_t DecodeHexBytes(const char* src, size_t n, uint8_t* dst) {
+uint32_t DecodeHexBytes(const char* src, size_t n, uint8_t* dst, bool& all_digits) {
   uint32_t sum = 0;
   size_t i = 0;
 #if defined(NX_DATA_X86)
   const __m128i zero = _mm_setzero_si128();
   __m128i acc = zero;
+  __m128i digits = _mm_set1_epi8(-1);
   for (; i + 16 <= n; i += 16) {
-    const __m128i bytes = _mm_packus_epi16(PairValues(src + 2 * i), PairValues(src + 2 * i + 16));
+    const __m128i a = PairValues(Load16(src + 2 * i), digits);
+    const __m128i bytes = _mm_packus_epi16(a, PairValues(Load16(src + 2 * i + 16), digits));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), bytes);
     acc = _mm_add_epi64(acc, _mm_sad_epu8(bytes, zero));
   }
   if (i + 8 <= n) {
-    const __m128i bytes = _mm_packus_epi16(PairValues(src + 2 * i), zero);
+    const __m128i bytes = _mm_packus_epi16(PairValues(Load16(src + 2 * i), digits), zero);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), bytes);
     acc = _mm_add_epi64(acc, _mm_sad_epu8(bytes, zero));
     i += 8;
   }
+  if (i + 4 <= n) {
+    // Eight characters; the upper lanes hold zeros, which are no digits and no bytes.
+    __m128i upper_ok = _mm_set1_epi8(-1);
+    const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 2 * i));
+    const __m128i bytes = _mm_packus_epi16(PairValues(c, upper_ok), zero);
+    digits = _mm_and_si128(digits, _mm_unpacklo_epi64(upper_ok, _mm_set1_epi8(-1)));
+    const int word = _mm_cvtsi128_si32(bytes);
+    std::memcpy(dst + i, &word, 4);
+    acc = _mm_add_epi64(acc, _mm_sad_epu8(_mm_cvtsi32_si128(word), zero));
+    i += 4;
+  }
   sum = static_cast<uint32_t>(_mm_cvtsi128_si32(acc)) +
         static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(acc, acc)));
+  if (_mm_movemask_epi8(digits) != 0xFFFF) all_digits = false;
 #endif
+  unsigned not_hex = 0;
   for (; i < n; ++i) {
-    const uint8_t b = HexByteAt(src + 2 * i);
+    const auto high = static_cast<uint8_t>(src[2 * i]);
+    const auto low = static_cast<uint8_t>(src[2 * i + 1]);
+    not_hex |= detail::kNotHex[high] | detail::kNotHex[low];
+    const auto b =
+        static_cast<uint8_t>((detail::kDigitValue[high] << 4) + detail::kDigitValue[low]);
     dst[i] = b;
     sum += b;
   }
+  if (not_hex != 0) all_digits = false;
   return sum;
 }
 
-bool DecodeSpacedRow(const char* src, uint8_t* dst, uint32_t& sum) {
+// The same rule a character at a time, where the vector instructions are missing: the layout
+// and the digits are gathered over the row and tested once.
+bool detail::DecodeSpacedRowPortable(const char* src, uint8_t* dst, uint32_t& sum,
+                                     bool& all_digits) {
+  uint8_t row[16];
+  unsigned misplaced = 0;
+  unsigned not_hex = 0;
+  uint32_t row_sum = 0;
+  for (size_t k = 0; k < 16; ++k) {
+    const char high = src[3 * k];
+    const char low = src[3 * k + 1];
+    misplaced |= static_cast<unsigned>(high == ' ') | static_cast<unsigned>(low == ' ');
+    if (k < 15) misplaced |= static_cast<unsigned>(src[3 * k + 2] != ' ');
+    not_hex |=
+        detail::kNotHex[static_cast<uint8_t>(high)] | detail::kNotHex[static_cast<uint8_t>(low)];
+    row[k] = HexByteValue(high, low);
+    row_sum += row[k];
+  }
+  if (misplaced != 0) return false;
+  std::memcpy(dst, row, sizeof row);
+  sum += row_sum;
+  if (not_hex != 0) all_digits = false;
+  return true;
+}
+
+bool DecodeSpacedRow(const char* src, uint8_t* dst, uint32_t& sum, bool& all_digits) {
 #if defined(NX_DATA_X86)
   static const bool has_ssse3 = __builtin_cpu_supports("ssse3");
-  if (has_ssse3) return DecodeSpacedRowSsse3(src, dst, sum);
+  if (has_ssse3) return DecodeSpacedRowSsse3(src, dst, sum, all_digits);
 #endif
-  (void)src;
-  (void)dst;
-  (void)sum;
-  return false;
+  return detail::DecodeSpacedRowPortable(src, dst, sum, all_digits);
 }
 
 }  // namespace nx::data

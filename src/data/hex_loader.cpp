@@ -1,6 +1,7 @@
 // Intel HEX and Motorola S-record files.
 #include <string>
 
+#include "data/hex_decode.h"
 #include "data/hex_digits.h"
 #include "data/line_reader.h"
 #include "data/record_loaders.h"
@@ -24,8 +25,14 @@ bool LoadRecordFile(const std::string& path, base::DataBuffer& buf, LoadState& s
 
 // A blank line carries no record; the records after it are part of the file all the same.
 // A line longer than what is kept of it is no blank one.
-bool IsBlank(const TextLine& line) {
+// Kept out of IsBlank, so that its test of the first character stays in the line loop.
+[[gnu::noinline]] bool AllBlanks(const TextLine& line) {
   return line.length <= kLineKeep && line.text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+bool IsBlank(const TextLine& line) {
+  // The first character settles it for every line that holds a record.
+  return (line.text.empty() || line.text[0] == ' ' || line.text[0] == '\t') && AllBlanks(line);
 }
 
 // Reads on after kRecordOk; ends the load at an end record, and refuses it at any other code.
@@ -64,44 +71,45 @@ uint8_t ParseHexRecord(std::string_view line, base::DataBuffer& buf, LoadState& 
   // A line too short for what its record needs is never read past its end.
   if (line.size() < 9) return kRecordShort;
   const char* p = line.data();
-  if (!AllHexDigits(p + 1, 8)) return kRecordBadDigit;
-  const uint8_t count = HexByteAt(p + 1);
-  const uint8_t high = HexByteAt(p + 3);
-  const uint8_t low = HexByteAt(p + 5);
-  const uint8_t type = HexByteAt(p + 7);
-  const uint32_t address16 = high * 256u + low;
-  uint32_t sum8 = count + high + low + type;
+  bool digits = true;
+  uint8_t head[4];
+  uint32_t sum8 = DecodeHexBytes(p + 1, 4, head, digits);
+  if (!digits) return kRecordBadDigit;
+  const uint8_t count = head[0];
+  const uint8_t type = head[3];
+  const uint32_t address16 = head[1] * 256u + head[2];
 
   switch (type) {
     case 0x02:
     case 0x04: {
       if (address16 != 0) return kRecordBadExtended;
       if (line.size() < 15) return kRecordShort;
-      if (!AllHexDigits(p + 9, 6)) return kRecordBadDigit;
-      const uint8_t vh = HexByteAt(p + 9);
-      const uint8_t vl = HexByteAt(p + 11);
-      const uint32_t value = vh * 256u + vl;
+      uint8_t v[3];
+      sum8 += DecodeHexBytes(p + 9, 3, v, digits);
+      if (!digits) return kRecordBadDigit;
+      const uint32_t value = v[0] * 256u + v[1];
       st.ExtendedBase = type == 0x02 ? value * 16 : value * 65536;
-      sum8 += vh + vl + HexByteAt(p + 13);
       break;
     }
     case 0x00: {
       const uint32_t a = st.ExtendedBase + address16;
       if (!detail::FitsBuffer(a, count)) return kRecordBeyondBuffer;
       if (line.size() < 11 + 2 * size_t{count}) return kRecordShort;
-      if (!AllHexDigits(p + 9, 2 + 2 * size_t{count})) return kRecordBadDigit;
-      sum8 += detail::StoreRecord(buf, a, count, p + 9, st);
-      sum8 += HexByteAt(p + 9 + 2 * count);
+      detail::RecordBytes bytes;
+      const uint32_t sum = DecodeHexBytes(p + 9, size_t{count} + 1, bytes, digits);
+      if (!digits) return kRecordBadDigit;
+      detail::StoreRecord(buf, a, bytes, count, sum - bytes[count], st);
+      sum8 += sum;
       break;
     }
     case 0x01:
     case 0x03:
     case 0x05: {
       // Nothing of them is used, but a damaged one is still a damaged file.
-      const size_t n = 2 + 2 * size_t{count};
-      if (line.size() < 9 + n) return kRecordShort;
-      if (!AllHexDigits(p + 9, n)) return kRecordBadDigit;
-      for (size_t i = 0; i < n; i += 2) sum8 += HexByteAt(p + 9 + i);
+      if (line.size() < 11 + 2 * size_t{count}) return kRecordShort;
+      detail::RecordBytes bytes;
+      sum8 += DecodeHexBytes(p + 9, size_t{count} + 1, bytes, digits);
+      if (!digits) return kRecordBadDigit;
       break;
     }
     default:
@@ -137,23 +145,26 @@ uint8_t ParseSRecord(std::string_view line, base::DataBuffer& buf, LoadState& st
   }
   if (line.size() < 4) return kRecordShort;
   const char* p = line.data();
-  if (!AllHexDigits(p + 2, 2)) return kRecordBadDigit;
-  const uint8_t count = HexByteAt(p + 2);
+  bool digits = true;
+  uint8_t count = 0;
+  DecodeHexBytes(p + 2, 1, &count, digits);
+  if (!digits) return kRecordBadDigit;
   // The count covers the address, the data and the checksum byte.
   if (count < address_len + 1 || line.size() < 4 + 2 * size_t{count}) return kRecordShort;
-  if (!AllHexDigits(p + 4, 2 * size_t{count})) return kRecordBadDigit;
-  uint32_t sum8 = count;
+  detail::RecordBytes bytes;
+  const uint32_t sum = DecodeHexBytes(p + 4, count, bytes, digits);
+  if (!digits) return kRecordBadDigit;
   uint32_t a = 0;
+  uint32_t address_sum = 0;
   for (size_t i = 0; i < address_len; ++i) {
-    const uint8_t b = HexByteAt(p + 4 + 2 * i);
-    a = (a << 8) | b;
-    sum8 += b;
+    a = (a << 8) | bytes[i];
+    address_sum += bytes[i];
   }
   const uint32_t data_len = count - static_cast<uint32_t>(address_len) - 1;
   if (!detail::FitsBuffer(a, data_len)) return kRecordBeyondBuffer;
-  const char* data = p + 4 + 2 * address_len;
-  sum8 += detail::StoreRecord(buf, a, data_len, data, st);
-  sum8 += HexByteAt(data + 2 * data_len);
+  detail::StoreRecord(buf, a, bytes + address_len, data_len, sum - address_sum - bytes[count - 1],
+                      st);
+  const uint32_t sum8 = count + sum;
   return (sum8 & 0xFF) == 0xFF ? kRecordOk : kRecordBadSum;
 }
 

@@ -9,6 +9,30 @@
 
 namespace nx::data {
 
+namespace {
+
+// The usual layout: rows of 16 pairs from p[i] on, each followed by at most one blank, their
+// bytes added to out[count...] and `sum`; returns where the rows end. `digits` as
+// DecodeSpacedRow.
+size_t DecodeRows(const char* p, size_t i, size_t n, uint8_t* out, size_t& count, uint32_t& sum,
+                  bool& digits) {
+  while (i + kSpacedRowChars <= n && DecodeSpacedRow(p + i, out + count, sum, digits)) {
+    count += 16;
+    i += kSpacedRowChars;
+    if (i < n && p[i] == ' ') ++i;
+  }
+  return i;
+}
+
+// `count` bytes of sum `sum` have been stored at the position: the next ones follow them.
+void Advance(LoadState& st, size_t count, uint32_t sum) {
+  st.AccSum += sum;
+  detail::NoteStored(st, st.Position, count);
+  st.Position += static_cast<uint32_t>(count);
+}
+
+}  // namespace
+
 bool ParseTxtLine(std::string_view line, uint64_t length, base::DataBuffer& buf, LoadState& st) {
   // Lines are examined over their length counted in 8 bits.
   const size_t n = std::min<size_t>(static_cast<size_t>(length & 0xFF), line.size());
@@ -36,12 +60,10 @@ bool ParseTxtLine(std::string_view line, uint64_t length, base::DataBuffer& buf,
   uint8_t* out = room >= kMaxBytes ? buf.Span(st.Position, kMaxBytes).data() : spare;
   size_t count = 0;
   uint32_t sum = 0;
-  // The usual layout first: rows of 16 pairs, then pairs each followed by one blank.
-  while (i + kSpacedRowChars <= n && DecodeSpacedRow(p + i, out + count, sum)) {
-    count += 16;
-    i += kSpacedRowChars;
-    if (i < n && p[i] == ' ') ++i;
-  }
+  // The usual layout first: rows of 16 pairs, then pairs each followed by one blank. The
+  // characters are read whatever they are: whether they were digits is not asked here.
+  bool digits = true;
+  i = DecodeRows(p, i, n, out, count, sum, digits);
   while (i + 2 < n && p[i + 2] == ' ' && p[i] != ' ' && p[i + 1] != ' ') {
     const uint8_t b = HexByteAt(p + i);
     out[count++] = b;
@@ -67,16 +89,12 @@ bool ParseTxtLine(std::string_view line, uint64_t length, base::DataBuffer& buf,
     if (stored < count) {
       sum = 0;
       for (size_t k = 0; k < stored; ++k) sum += spare[k];
-      st.AccSum += sum;
-      detail::NoteStored(st, st.Position, stored);
-      st.Position += static_cast<uint32_t>(stored);
+      Advance(st, stored, sum);
       st.Refusal = kRecordBeyondBuffer;
       return false;
     }
   }
-  st.AccSum += sum;
-  detail::NoteStored(st, st.Position, count);
-  st.Position += static_cast<uint32_t>(count);
+  Advance(st, count, sum);
   return true;
 }
 
@@ -112,10 +130,29 @@ uint8_t CheckTxtLine(std::string_view line) {
   return kRecordOk;
 }
 
+// The usual data line, rows of 16 pairs from its first character on, decoded with its
+// digits checked in the same pass and stored as ParseTxtLine would: CheckTxtLine has nothing
+// to say about such a line. False, and nothing stored, for any other line and for one whose
+// bytes do not all fit in the buffer: those take the way of every line.
+bool ReadRows(std::string_view line, base::DataBuffer& buf, LoadState& st) {
+  const size_t n = line.size();
+  if (n < kSpacedRowChars || n > kTxtLineMax || line[0] == ' ') return false;
+  uint8_t out[128];
+  size_t count = 0;
+  uint32_t sum = 0;
+  bool digits = true;
+  const size_t end = DecodeRows(line.data(), 0, n, out, count, sum, digits);
+  if (end != n || !digits || uint64_t{st.Position} + count > base::DataBuffer::kSize) return false;
+  buf.Write(st.Position, std::span<const uint8_t>(out, count));
+  Advance(st, count, sum);
+  return true;
+}
+
 }  // namespace
 
 bool TxtFileLine(const TextLine& line, base::DataBuffer& buf, LoadState& st) {
   ++st.Line;
+  if (line.length == line.text.size() && ReadRows(line.text, buf, st)) return true;
   // Lines have been read over their length counted in 8 bits: a longer one would lose bytes.
   const uint8_t check = line.length > kTxtLineMax ? kRecordLongLine : CheckTxtLine(line.text);
   if (check != kRecordOk) {

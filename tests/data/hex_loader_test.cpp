@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "base/data_buffer.h"
@@ -45,7 +46,8 @@ TEST(HexDigits, DecodeHexBytesEqualsHexByteValue) {
     for (auto& c : chars) c = static_cast<char>(rng());
     std::vector<uint8_t> out(n + 1, 0xEE);
     uint32_t expected_sum = 0;
-    const uint32_t sum = DecodeHexBytes(chars.data(), n, out.data());
+    bool digits = true;
+    const uint32_t sum = DecodeHexBytes(chars.data(), n, out.data(), digits);
     for (size_t i = 0; i < n; ++i) {
       const uint8_t b = HexByteValue(chars[2 * i], chars[2 * i + 1]);
       ASSERT_EQ(out[i], b) << n << " " << i;
@@ -53,6 +55,57 @@ TEST(HexDigits, DecodeHexBytesEqualsHexByteValue) {
     }
     EXPECT_EQ(out[n], 0xEE);
     EXPECT_EQ(sum, expected_sum);
+  }
+}
+
+// The digit check rides the conversion: one character that is no hex digit, wherever it
+// stands (in a vector block, in the half block, in the tail), clears the flag; the characters
+// around the digit ranges are the ones a range test gets wrong.
+TEST(HexDigits, DecodeHexBytesTellsWhetherAllWereDigits) {
+  const std::string edges = std::string("/:@G`g \0\x80\xB0\xC6\xE6", 12);
+  for (size_t n : {1u, 4u, 7u, 8u, 9u, 12u, 16u, 17u, 28u, 33u, 255u}) {
+    std::string chars(2 * n, '0');
+    for (size_t i = 0; i < chars.size(); ++i) chars[i] = "0123456789abcdefABCDEF"[i % 22];
+    std::vector<uint8_t> out(n);
+    bool digits = true;
+    DecodeHexBytes(chars.data(), n, out.data(), digits);
+    ASSERT_TRUE(digits) << n;
+    for (size_t at = 0; at < chars.size(); ++at) {
+      for (char bad : edges) {
+        std::string spoilt = chars;
+        spoilt[at] = bad;
+        bool d = true;
+        DecodeHexBytes(spoilt.data(), n, out.data(), d);
+        ASSERT_FALSE(d) << n << " at " << at << " char " << int(static_cast<uint8_t>(bad));
+      }
+    }
+  }
+}
+
+// A row of 16 spaced pairs reads the same on a processor without the vector instructions:
+// the same layout refused, the same bytes, sum and digit verdict.
+TEST(HexDigits, SpacedRowIsTheSameWithoutVectorInstructions) {
+  std::mt19937 rng(17);
+  const std::string alphabet = "0123456789abcdefABCDEF  gZ\t@q:/";
+  for (int round = 0; round < 4000; ++round) {
+    std::string row;
+    for (int k = 0; k < 16; ++k) {
+      row += alphabet[rng() % 22];
+      row += alphabet[rng() % 22];
+      row += k < 15 ? ' ' : 'x';
+    }
+    const int changes = static_cast<int>(rng() % 3);
+    for (int c = 0; c < changes; ++c) row[rng() % 47] = alphabet[rng() % alphabet.size()];
+    uint8_t vector_out[16] = {}, portable_out[16] = {};
+    uint32_t vector_sum = 7, portable_sum = 7;
+    bool vector_digits = true, portable_digits = true;
+    const bool vector_ok = DecodeSpacedRow(row.data(), vector_out, vector_sum, vector_digits);
+    const bool portable_ok =
+        detail::DecodeSpacedRowPortable(row.data(), portable_out, portable_sum, portable_digits);
+    ASSERT_EQ(vector_ok, portable_ok) << row;
+    EXPECT_EQ(vector_sum, portable_sum) << row;
+    EXPECT_EQ(vector_digits, portable_digits) << row;
+    EXPECT_EQ(std::memcmp(vector_out, portable_out, 16), 0) << row;
   }
 }
 
@@ -96,6 +149,36 @@ TEST_F(HexTest, ResultCodesOfSingleRecords) {
     nx::base::DataBuffer& b = buf;
     LoadState fresh;
     EXPECT_EQ(ParseHexRecord(c.line, b, fresh), c.result) << c.line;
+  }
+}
+
+// The digits are checked as they are decoded, but a record with one bad character is
+// refused before any of its bytes reaches the buffer or the sums, wherever that character is.
+TEST_F(HexTest, NonDigitAnywhereInARecordStoresNothing) {
+  std::vector<uint8_t> data(33);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(0xA0 + i);
+  struct Case {
+    std::string record;
+    size_t first;  // the first character that must be a digit
+    uint8_t (*parse)(std::string_view, nx::base::DataBuffer&, LoadState&);
+  };
+  const Case cases[] = {
+      {HexData(0x0100, data), 1, ParseHexRecord},
+      {nxtest::SRecord('3', 4, 0x0100, data), 2, ParseSRecord},
+      {nxtest::SRecord('1', 2, 0x0100, {1, 2, 3}), 2, ParseSRecord},
+  };
+  for (const auto& c : cases) {
+    for (size_t at = c.first; at < c.record.size(); ++at) {
+      std::string spoilt = c.record;
+      spoilt[at] = 'g';
+      LoadState fresh;
+      ASSERT_EQ(c.parse(spoilt, buf, fresh), kRecordBadDigit) << spoilt;
+      EXPECT_EQ(buf.At(0x100), 0xFF) << spoilt;
+      EXPECT_EQ(buf.At(0x120), 0xFF) << spoilt;
+      EXPECT_EQ(fresh.AccSum, 0u) << spoilt;
+      EXPECT_EQ(fresh.Stored, 0u) << spoilt;
+      EXPECT_EQ(fresh.Start, kNoStart) << spoilt;
+    }
   }
 }
 

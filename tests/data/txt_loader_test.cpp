@@ -3,6 +3,7 @@
 #include <random>
 
 #include "base/data_buffer.h"
+#include "base/text_format.h"
 #include "data/hex_digits.h"
 #include "data/record_loaders.h"
 
@@ -85,6 +86,43 @@ TEST_F(TxtTest, UnreadableLineRefusesTheFile) {
   }
 }
 
+// Rows of 16 pairs have their digits checked as they are decoded: one bad character or
+// misplaced blank anywhere in them refuses the line before any of its bytes is stored.
+TEST_F(TxtTest, BadCharacterInARowRefusesTheLine) {
+  std::string row;
+  for (int k = 0; k < 16; ++k) row += nx::base::Format(k < 15 ? "%02X " : "%02X", 0xC0 + k);
+  struct Case {
+    std::string line;
+    char put;
+    uint8_t refusal;
+  };
+  const Case cases[] = {
+      {row, 'G', kRecordBadDigit},
+      {row, ':', kRecordBadDigit},
+      {row + " " + row, '/', kRecordBadDigit},
+      {row + " " + row + " ", '@', kRecordBadDigit},
+      {row + " " + row, ' ', kRecordOddDigits},
+  };
+  for (const auto& c : cases) {
+    for (size_t at = 0; at < c.line.size(); ++at) {
+      if (c.line[at] == ' ' || (at == 0 && c.put == ' ')) continue;
+      std::string spoilt = c.line;
+      spoilt[at] = c.put;
+      buf.FillAll(0xFF);
+      LoadState fresh;
+      LoadTxtText("@10\n" + spoilt + "\n", buf, fresh);
+      ASSERT_EQ(fresh.Refusal, c.refusal) << spoilt;
+      EXPECT_EQ(fresh.Line, 2u) << spoilt;
+      EXPECT_EQ(buf.At(0x10), 0xFF) << spoilt;
+      EXPECT_EQ(fresh.AccSum, 0u) << spoilt;
+    }
+  }
+  LoadTxtText("@10\n" + row + " " + row + " \n", buf, st);
+  EXPECT_EQ(st.Refusal, kRecordOk);
+  EXPECT_EQ(st.Position, 0x30u);
+  EXPECT_EQ(buf.At(0x2F), 0xCF);
+}
+
 // Rows of 16 pairs take a vector path; whatever the characters, it must give what the
 // character-by-character rule gives: blanks skipped, every other two characters one byte.
 TEST_F(TxtTest, RowsDecodeAsTheCharacterRuleSays) {
@@ -142,6 +180,26 @@ TEST_F(TxtTest, ByteBeyondTheBufferRefusesTheFile) {
   EXPECT_EQ(buf.At(0), 0xFF);
   EXPECT_EQ(far.Start, 0xFFFFFFFFu);
   EXPECT_EQ(far.Refusal, kRecordBeyondBuffer);
+}
+
+// A row of 16 pairs that runs past the buffer's end stores what fits and refuses the file,
+// as any other line does; one that just fits is stored whole.
+TEST_F(TxtTest, RowAtTheBufferEnd) {
+  std::string row;
+  for (int k = 0; k < 16; ++k) row += nx::base::Format(k < 15 ? "%02X " : "%02X", k + 1);
+  Load("@81FFFF8\n" + row + "\n@0\n05\n");
+  EXPECT_EQ(buf.At(0x81FFFF8), 1);
+  EXPECT_EQ(buf.At(0x8200000), 9);
+  EXPECT_EQ(st.AccSum, 45u);
+  EXPECT_EQ(st.Refusal, kRecordBeyondBuffer);
+  EXPECT_EQ(st.Line, 2u);
+  EXPECT_EQ(buf.At(0), 0xFF);
+
+  LoadState fits;
+  LoadTxtText("@81FFFF1\n" + row + "\n", buf, fits);
+  EXPECT_EQ(fits.Refusal, kRecordOk);
+  EXPECT_EQ(fits.Position, 0x8200001u);
+  EXPECT_EQ(buf.At(0x8200000), 16);
 }
 
 TEST_F(TxtTest, BytesBeyondTheLimitAreCounted) {
