@@ -173,6 +173,22 @@ struct Footprint {
   long fds = 0;
 };
 
+// Qt's shared thread pool grows up to one thread per core and lets idle threads go after
+// half a minute, each with a wake-up descriptor of its own: on a machine of many cores
+// they come and go with the timing of the day. They are not the program's open files.
+long PoolThreads(const std::string& pid) {
+  long n = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator("/proc/" + pid + "/task", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::ifstream comm(it->path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name == "Thread (pooled)") ++n;
+  }
+  return n;
+}
+
 Footprint FootprintOf(const std::string& pid) {
   Footprint f;
   std::ifstream status("/proc/" + pid + "/status");
@@ -180,10 +196,16 @@ Footprint FootprintOf(const std::string& pid) {
     if (line.rfind("VmRSS:", 0) == 0) f.rss_kb = std::atol(line.c_str() + 6);
   }
   std::error_code ec;
+  long wakeups = 0;
   for (auto it = std::filesystem::directory_iterator("/proc/" + pid + "/fd", ec);
        !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     ++f.fds;
+    std::error_code link_ec;
+    if (std::filesystem::read_symlink(it->path(), link_ec).string() == "anon_inode:[eventfd]") {
+      ++wakeups;
+    }
   }
+  f.fds -= std::min(wakeups, PoolThreads(pid));
   return f;
 }
 
