@@ -170,27 +170,26 @@ std::string Hex(uint32_t n) {
 
 void PrintLedger(const records::Ledger& l, const SerialsQuery& query, std::ostream& out) {
   std::string text = "serial_number\tstate\tstation\tchannel\ttime_utc\n";
-  auto gap = l.Gaps.begin();
-  auto gap_line = [&](const records::LedgerGap& g) {
-    text += "gap " + Hex(g.First) + (g.Count > 1 ? "-" + Hex(g.Last) : std::string()) + ": " +
-            std::to_string(g.Count) + (g.Count > 1 ? " numbers" : " number") + " never claimed\n";
-  };
-  for (const auto& e : l.Entries) {
-    for (; gap != l.Gaps.end() && gap->First < e.Number; ++gap) gap_line(*gap);
-    text += Hex(e.Number) + "\t" + e.State.toStdString() + (e.Unsettled ? " (unsettled)" : "") +
-            "\t" + e.Station.toStdString() + "\t" + std::to_string(e.Channel) + "\t" +
-            e.TimeUtc.toStdString() + "\n";
-  }
+  records::EachInOrder(
+      l,
+      [&](const records::LedgerEntry& e) {
+        text += Hex(e.Number) + "\t" + e.State.toStdString() + (e.Unsettled ? " (unsettled)" : "") +
+                "\t" + e.Station.toStdString() + "\t" + std::to_string(e.Channel) + "\t" +
+                e.TimeUtc.toStdString() + "\n";
+      },
+      [&](const records::LedgerGap& g) {
+        text += "gap " + Hex(g.First) + (g.Count > 1 ? "-" + Hex(g.Last) : std::string()) + ": " +
+                std::to_string(g.Count) + (g.Count > 1 ? " numbers" : " number") +
+                " never claimed\n";
+      });
   text += std::to_string(l.Entries.size()) + " numbers of " + query.Product + ": " +
           std::to_string(l.Ok) + " ok, " + std::to_string(l.Ng) + " burnt by a failed chip, " +
           std::to_string(l.Offline) + " handed to a unit off-line, " + std::to_string(l.Claimed) +
           " claimed\n";
   if (!l.Entries.empty()) {
-    int64_t missing = 0;
-    for (const auto& g : l.Gaps) missing += g.Count;
     text += "range " + Hex(l.Entries.front().Number) + "-" + Hex(l.Entries.back().Number) +
             " in steps of " + std::to_string(l.Step) + ": " + std::to_string(l.Gaps.size()) +
-            " gaps, " + std::to_string(missing) + " numbers never claimed\n";
+            " gaps, " + std::to_string(l.Missing) + " numbers never claimed\n";
   }
   text += std::to_string(l.Unsettled) + " unsettled: claimed over " +
           std::to_string(query.UnsettledMinutes) + " minutes ago with no row\n";

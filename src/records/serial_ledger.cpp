@@ -42,11 +42,21 @@ void FindGaps(Ledger& l) {
     // A distance off the step ends the hole just below the next claim.
     g.Last = d % l.Step == 0 ? e[i].Number - l.Step : e[i].Number - 1;
     g.Count = (g.Last - g.First) / l.Step + 1;
+    l.Missing += g.Count;
     l.Gaps.push_back(g);
   }
 }
 
 }  // namespace
+
+void EachInOrder(const Ledger& l, const std::function<void(const LedgerEntry&)>& entry,
+                 const std::function<void(const LedgerGap&)>& gap) {
+  auto g = l.Gaps.begin();
+  for (const auto& e : l.Entries) {
+    for (; g != l.Gaps.end() && g->First < e.Number; ++g) gap(*g);
+    entry(e);
+  }
+}
 
 bool ReadLedger(const QSqlDatabase& db, const QString& product, const QString& open_before_utc,
                 Ledger& out, QString& error) {
@@ -104,15 +114,13 @@ bool ExportLedgerCsv(const Ledger& l, QIODevice& out, QString& error) {
     AppendCsvField(text, time.toStdString());
     text += unsettled ? ",1\r\n" : ",0\r\n";
   };
-  // Gaps between the claims they lie between, so that the file reads as the range does.
-  auto gap = l.Gaps.begin();
-  for (const auto& e : l.Entries) {
-    for (; gap != l.Gaps.end() && gap->First < e.Number; ++gap) {
-      line(gap->First, gap->Last, "gap", {}, {}, {}, false);
-    }
-    line(e.Number, e.Number, e.State, e.Station, QString::number(e.Channel), e.TimeUtc,
-         e.Unsettled);
-  }
+  EachInOrder(
+      l,
+      [&](const LedgerEntry& e) {
+        line(e.Number, e.Number, e.State, e.Station, QString::number(e.Channel), e.TimeUtc,
+             e.Unsettled);
+      },
+      [&](const LedgerGap& g) { line(g.First, g.Last, "gap", {}, {}, {}, false); });
   if (out.write(text.data(), static_cast<qint64>(text.size())) !=
       static_cast<qint64>(text.size())) {
     error = out.errorString();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QIODevice;
@@ -36,7 +37,12 @@ struct Ledger {
   // fewer than two).
   uint32_t Step = 1;
   int64_t Ok = 0, Ng = 0, Claimed = 0, Offline = 0, Unsettled = 0;
+  int64_t Missing = 0;  // numbers in the gaps
 };
+
+// The claims and the gaps in the order of their numbers, each gap before the claim it ends at.
+void EachInOrder(const Ledger& ledger, const std::function<void(const LedgerEntry&)>& entry,
+                 const std::function<void(const LedgerGap&)>& gap);
 
 // The product's claims; a claim made before `open_before_utc` (the rows' own time form)
 // that is still open and has no row is unsettled. False with `error` when the query fails.
