@@ -168,6 +168,10 @@ std::string Hex(uint32_t n) {
   return base::SerialNumberText(n);
 }
 
+std::string Counted(int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 void PrintLedger(const records::Ledger& l, const SerialsQuery& query, std::ostream& out) {
   std::string text = "serial_number\tstate\tstation\tchannel\ttime_utc\n";
   records::EachInOrder(
@@ -179,17 +183,17 @@ void PrintLedger(const records::Ledger& l, const SerialsQuery& query, std::ostre
       },
       [&](const records::LedgerGap& g) {
         text += "gap " + Hex(g.First) + (g.Count > 1 ? "-" + Hex(g.Last) : std::string()) + ": " +
-                std::to_string(g.Count) + (g.Count > 1 ? " numbers" : " number") +
-                " never claimed\n";
+                Counted(g.Count, "number", "numbers") + " never claimed\n";
       });
-  text += std::to_string(l.Entries.size()) + " numbers of " + query.Product + ": " +
-          std::to_string(l.Ok) + " ok, " + std::to_string(l.Ng) + " burnt by a failed chip, " +
-          std::to_string(l.Offline) + " handed to a unit off-line, " + std::to_string(l.Claimed) +
-          " claimed\n";
+  text += Counted(static_cast<int64_t>(l.Entries.size()), "number", "numbers") + " of " +
+          query.Product + ": " + std::to_string(l.Ok) + " ok, " + std::to_string(l.Ng) +
+          " burnt by a failed chip, " + std::to_string(l.Offline) + " handed to a unit off-line, " +
+          std::to_string(l.Claimed) + " claimed\n";
   if (!l.Entries.empty()) {
     text += "range " + Hex(l.Entries.front().Number) + "-" + Hex(l.Entries.back().Number) +
-            " in steps of " + std::to_string(l.Step) + ": " + std::to_string(l.Gaps.size()) +
-            " gaps, " + std::to_string(l.Missing) + " numbers never claimed\n";
+            " in steps of " + std::to_string(l.Step) + ": " +
+            Counted(static_cast<int64_t>(l.Gaps.size()), "gap", "gaps") + ", " +
+            Counted(l.Missing, "number", "numbers") + " never claimed\n";
   }
   text += std::to_string(l.Unsettled) + " unsettled: claimed over " +
           std::to_string(query.UnsettledMinutes) + " minutes ago with no row\n";
@@ -236,7 +240,8 @@ int RunSerials(const SerialsQuery& query, const records::RecordTarget& target, s
         << (error.isEmpty() ? file.errorString() : error).toStdString() << "\n";
     return kExitFailed;
   }
-  out << ledger.Entries.size() << " numbers and " << ledger.Gaps.size() << " gaps written to "
+  out << Counted(static_cast<int64_t>(ledger.Entries.size()), "number", "numbers") << " and "
+      << Counted(static_cast<int64_t>(ledger.Gaps.size()), "gap", "gaps") << " written to "
       << query.Csv << "\n";
   return kExitOk;
 }

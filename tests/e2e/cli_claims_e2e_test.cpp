@@ -153,13 +153,13 @@ TEST_F(CliClaims, SerialsShowsWhereEveryNumberOfTheProductWent) {
   EXPECT_TRUE(Holds(r.out,
                     "6 numbers of board-5: 6 ok, 0 burnt by a failed chip, 0 handed to a "
                     "unit off-line, 0 claimed\n"
-                    "range 0x00000100-0x00000107 in steps of 1: 1 gaps, 2 numbers never "
+                    "range 0x00000100-0x00000107 in steps of 1: 1 gap, 2 numbers never "
                     "claimed\n0 unsettled"))
       << r.out;
 
   const Result csv = Run({"serials", "--product", "board-5", "--csv", "ledger.csv"});
   ASSERT_EQ(csv.status, 0) << csv.err;
-  EXPECT_EQ(csv.out, "6 numbers and 1 gaps written to ledger.csv\n");
+  EXPECT_EQ(csv.out, "6 numbers and 1 gap written to ledger.csv\n");
   const auto bytes = File("ledger.csv");
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_TRUE(
