@@ -465,6 +465,30 @@ TEST(RecordWindow, TheLedgerTabShowsWhereEachNumberOfTheProductWent) {
   QTest::keyClicks(minutes, "100000");
   EXPECT_EQ(rows()[2], "0x00000102|已领用" + old_shown);
 
+  // Exported as shown, the gap between the claims it lies between.
+  const std::string path = sh.dir.path() + "/ledger.csv";
+  QTimer::singleShot(0, [&] {
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (auto* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+          }
+          return dialog != nullptr;
+        },
+        3000));
+    dialog->selectFile(QString::fromStdString(path));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  sh.Click(sh.In<QPushButton>(form, "LedgerExport"));
+  std::ifstream in(path, std::ios::binary);
+  const std::string csv{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(csv.find("\r\n257,257,ng,st-7,2,2026-12-15T09:00:01.000Z,0\r\n258,258,claimed,"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find(",0\r\n259,260,gap,,,,0\r\n261,261,offline,"), std::string::npos) << csv;
+  EXPECT_NE(sh.S().Log.Lines().back().find("台账已导出到 " + path), std::string::npos);
+
   // A product with no claims says so.
   product->lineEdit()->setFocus();
   product->lineEdit()->selectAll();
