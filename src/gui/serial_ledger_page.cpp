@@ -1,5 +1,7 @@
 #include "gui/serial_ledger_page.h"
 
+#include <QAbstractTableModel>
+#include <QColor>
 #include <QComboBox>
 #include <QFile>
 #include <QHBoxLayout>
@@ -8,7 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -40,6 +42,92 @@ QString Number(uint32_t n) {
 
 }  // namespace
 
+// The claims and gaps of a ledger in the order of their numbers, each line made when shown.
+class LedgerModel : public QAbstractTableModel {
+ public:
+  explicit LedgerModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+  void Show(const records::Ledger* ledger) {
+    beginResetModel();
+    ledger_ = ledger;
+    lines_.clear();
+    if (ledger_) {
+      lines_.reserve(ledger_->Entries.size() + ledger_->Gaps.size());
+      const records::LedgerEntry* first_entry = ledger_->Entries.data();
+      const records::LedgerGap* first_gap = ledger_->Gaps.data();
+      records::EachInOrder(
+          *ledger_,
+          [&](const records::LedgerEntry& e) {
+            lines_.push_back({false, static_cast<size_t>(&e - first_entry)});
+          },
+          [&](const records::LedgerGap& g) {
+            lines_.push_back({true, static_cast<size_t>(&g - first_gap)});
+          });
+    }
+    endResetModel();
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : 5;
+  }
+
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    switch (section) {
+      case 0:
+        return records::ColumnTitle(records::kColSerial);
+      case 1:
+        return Q(text::kLedgerState);
+      case 2:
+        return records::ColumnTitle(records::kColStation);
+      case 3:
+        return records::ColumnTitle(records::kColChannel);
+      default:
+        return records::ColumnTitle(records::kColTime);
+    }
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!ledger_ || !index.isValid() || index.row() >= static_cast<int>(lines_.size())) return {};
+    const Line& line = lines_[static_cast<size_t>(index.row())];
+    if (line.gap) {
+      const auto& g = ledger_->Gaps[line.at];
+      if (role == Qt::ForegroundRole) return QColor(Qt::red);
+      if (role != Qt::DisplayRole) return {};
+      if (index.column() == 0) {
+        return g.Count > 1 ? Number(g.First) + "-" + Number(g.Last) : Number(g.First);
+      }
+      return index.column() == 1 ? Q(text::kLedgerGap).arg(g.Count) : QString();
+    }
+    const auto& e = ledger_->Entries[line.at];
+    if (role == Qt::ForegroundRole) return e.Unsettled ? QVariant(QColor(Qt::red)) : QVariant();
+    if (role != Qt::DisplayRole) return {};
+    switch (index.column()) {
+      case 0:
+        return Number(e.Number);
+      case 1:
+        return StateText(e);
+      case 2:
+        return e.Station;
+      case 3:
+        return QString::number(e.Channel);
+      default:
+        return records::LocalTime(e.TimeUtc);
+    }
+  }
+
+ private:
+  struct Line {
+    bool gap;
+    size_t at;
+  };
+  const records::Ledger* ledger_ = nullptr;
+  std::vector<Line> lines_;
+};
+
 TSerialLedgerPage::TSerialLedgerPage(ShellContext& ctx, records::RecordDb& db,
                                      std::function<bool()> open, QWidget* parent)
     : QWidget(parent), ctx_(ctx), db_(db), open_(std::move(open)) {
@@ -60,13 +148,13 @@ TSerialLedgerPage::TSerialLedgerPage(ShellContext& ctx, records::RecordDb& db,
   top->addStretch(1);
   top->addWidget(exporter);
 
-  table_ = Named(new QTableWidget(0, 5), "LedgerTable");
-  table_->setHorizontalHeaderLabels(
-      {records::ColumnTitle(records::kColSerial), Q(text::kLedgerState),
-       records::ColumnTitle(records::kColStation), records::ColumnTitle(records::kColChannel),
-       records::ColumnTitle(records::kColTime)});
+  model_ = new LedgerModel(this);
+  table_ = Named(new QTableView, "LedgerTable");
+  table_->setModel(model_);
   table_->verticalHeader()->hide();
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(20);
+  table_->setWordWrap(false);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->horizontalHeader()->setStretchLastSection(true);
   const int widths[] = {190, 190, 120, 50};
@@ -104,8 +192,8 @@ void TSerialLedgerPage::Reload() {
 void TSerialLedgerPage::Show() {
   const QString product = product_->currentText().trimmed();
   QString error;
+  model_->Show(nullptr);
   ledger_ = {};
-  table_->setRowCount(0);
   if (product.isEmpty() || !db_.IsOpen()) {
     summary_->clear();
     return;
@@ -119,28 +207,7 @@ void TSerialLedgerPage::Show() {
     summary_->setText(Q(text::kLedgerNone).arg(product));
     return;
   }
-  table_->setRowCount(static_cast<int>(ledger_.Entries.size() + ledger_.Gaps.size()));
-  int row = 0;
-  auto put = [&](const QStringList& cells, bool marked) {
-    for (int c = 0; c < cells.size(); ++c) {
-      auto* item = new QTableWidgetItem(cells[c]);
-      if (marked) item->setForeground(Qt::red);
-      table_->setItem(row, c, item);
-    }
-    ++row;
-  };
-  records::EachInOrder(
-      ledger_,
-      [&](const records::LedgerEntry& e) {
-        put({Number(e.Number), StateText(e), e.Station, QString::number(e.Channel),
-             records::LocalTime(e.TimeUtc)},
-            e.Unsettled);
-      },
-      [&](const records::LedgerGap& g) {
-        const QString range =
-            g.Count > 1 ? Number(g.First) + "-" + Number(g.Last) : Number(g.First);
-        put({range, Q(text::kLedgerGap).arg(g.Count)}, true);
-      });
+  model_->Show(&ledger_);
   summary_->setText(Q(text::kLedgerSummary)
                         .arg(ledger_.Entries.size())
                         .arg(ledger_.Ok)

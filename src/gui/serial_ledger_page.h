@@ -11,13 +11,15 @@
 class QComboBox;
 class QLabel;
 class QSpinBox;
-class QTableWidget;
+class QTableView;
 
 namespace nx::records {
 class RecordDb;
 }
 
 namespace nx::gui {
+
+class LedgerModel;
 
 class TSerialLedgerPage : public QWidget {
   Q_OBJECT
@@ -39,7 +41,9 @@ class TSerialLedgerPage : public QWidget {
   records::Ledger ledger_;
   QComboBox* product_ = nullptr;
   QSpinBox* minutes_ = nullptr;
-  QTableWidget* table_ = nullptr;
+  // A product may hold millions of numbers: the table reads only the lines on screen.
+  LedgerModel* model_ = nullptr;
+  QTableView* table_ = nullptr;
   QLabel* summary_ = nullptr;
   bool filling_ = false;
 };

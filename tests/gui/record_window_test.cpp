@@ -433,14 +433,15 @@ TEST(RecordWindow, TheLedgerTabShowsWhereEachNumberOfTheProductWent) {
   auto* product = sh.In<QComboBox>(form, "LedgerProduct");
   EXPECT_EQ(product->currentText(), "board-9");
 
-  auto* table = sh.In<QTableWidget>(form, "LedgerTable");
+  auto* table = sh.In<QTableView>(form, "LedgerTable");
   auto rows = [&] {
     std::vector<std::string> out;
-    for (int r = 0; r < table->rowCount(); ++r) {
+    const auto* m = table->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
       std::string line;
-      for (int c = 0; c < table->columnCount(); ++c) {
+      for (int c = 0; c < m->columnCount(); ++c) {
         if (c > 0) line += "|";
-        if (auto* item = table->item(r, c)) line += item->text().toStdString();
+        line += m->index(r, c).data().toString().toStdString();
       }
       out.push_back(line);
     }
@@ -493,6 +494,6 @@ TEST(RecordWindow, TheLedgerTabShowsWhereEachNumberOfTheProductWent) {
   product->lineEdit()->setFocus();
   product->lineEdit()->selectAll();
   QTest::keyClicks(product->lineEdit(), "board-X");
-  EXPECT_EQ(table->rowCount(), 0);
+  EXPECT_EQ(table->model()->rowCount(), 0);
   EXPECT_EQ(sh.In<QLabel>(form, "LedgerSummary")->text(), "产品 board-X 没有领用过序列号");
 }
