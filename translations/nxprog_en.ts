@@ -929,6 +929,66 @@
         <source>良率与OK/NG总数统计的操作：%1</source>
         <translation>Yields and OK/NG totals count these operations: %1</translation>
     </message>
+    <message>
+        <source>序列号台账</source>
+        <translation>Serial ledger</translation>
+    </message>
+    <message>
+        <source>产品</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>领用超过</source>
+        <translation>Claims open over</translation>
+    </message>
+    <message>
+        <source>分钟仍无记录视为未结清</source>
+        <translation>minutes with no row are unsettled</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>已领用</source>
+        <translation>Claimed</translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>已作废（芯片失败）</source>
+        <translation>Burnt (the chip failed)</translation>
+    </message>
+    <message>
+        <source>已交给编程器离线使用</source>
+        <translation>Handed to a unit off-line</translation>
+    </message>
+    <message>
+        <source>已领用，未结清</source>
+        <translation>Claimed, unsettled</translation>
+    </message>
+    <message>
+        <source>空缺：%1 个未领用</source>
+        <translation>Gap: %1 never claimed</translation>
+    </message>
+    <message>
+        <source>共 %1 个：合格 %2，作废 %3，离线 %4，已领用 %5（其中未结清 %6）；空缺 %7 处共 %8 个</source>
+        <translation>%1 numbers: %2 OK, %3 burnt, %4 off-line, %5 claimed (%6 unsettled); %7 gaps, %8 numbers never claimed</translation>
+    </message>
+    <message>
+        <source>产品 %1 没有领用过序列号</source>
+        <translation>No serial number was claimed for product %1</translation>
+    </message>
+    <message>
+        <source>导出台账</source>
+        <translation>Export ledger</translation>
+    </message>
+    <message>
+        <source>台账已导出到 %1</source>
+        <translation>Ledger exported to %1</translation>
+    </message>
 </context>
 <context>
     <name>link</name>

@@ -322,6 +322,44 @@ bool ParseRecords(Words& w, CommandLine& cl) {
   return true;
 }
 
+bool ParseSerials(Words& w, CommandLine& cl) {
+  SerialsQuery q;
+  while (!w.Done()) {
+    const std::string opt = w.Take();
+    std::string minutes;
+    std::string* out = opt == "--product"           ? &q.Product
+                       : opt == "--csv"             ? &q.Csv
+                       : opt == "--unsettled-after" ? &minutes
+                                                    : nullptr;
+    if (!out) {
+      cl.Error = "serials: unknown option " + Quoted(opt) +
+                 "; it takes --product NAME, --csv FILE and --unsettled-after MINUTES";
+      return false;
+    }
+    if (w.Done() || w.Peek().empty()) {
+      cl.Error = "serials: " + opt + " needs a value";
+      return false;
+    }
+    *out = w.Take();
+    if (out == &minutes) {
+      const bool digits =
+          minutes.size() <= 6 && minutes.find_first_not_of("0123456789") == std::string::npos;
+      if (!digits) {
+        cl.Error = "serials: --unsettled-after " + Quoted(minutes) +
+                   " is not a number of minutes (0 to 999999)";
+        return false;
+      }
+      q.UnsettledMinutes = std::stoi(minutes);
+    }
+  }
+  if (q.Product.empty()) {
+    cl.Error = "serials: --product NAME is needed: the ledger is one product's";
+    return false;
+  }
+  cl.Serials = q;
+  return true;
+}
+
 }  // namespace
 
 std::span<const StepSyntax> StepSyntaxes() {
@@ -390,6 +428,13 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
       }
       ParseRecords(w, cl);
       return cl;
+    } else if (word == "serials") {
+      if (!cl.Steps.empty()) {
+        cl.Error = "serials: runs alone, not among other steps";
+        return cl;
+      }
+      ParseSerials(w, cl);
+      return cl;
     } else {
       const StepSyntax* syntax = nullptr;
       for (const auto& s : kSyntax) {
@@ -406,7 +451,7 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
       cl.Steps.push_back(std::move(step));
     }
   }
-  if (cl.Steps.empty() && !cl.Help && !cl.Version && !cl.Records) {
+  if (cl.Steps.empty() && !cl.Help && !cl.Version && !cl.Records && !cl.Serials) {
     cl.Error = "no step given; nxcli --help explains the steps";
   }
   return cl;

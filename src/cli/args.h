@@ -56,6 +56,15 @@ struct RecordsQuery {
   bool NewestFirst = false;  // printed as the record window shows them; oldest first else
 };
 
+// `nxcli serials ...`: where every serial number of a product went.
+struct SerialsQuery {
+  std::string Product;
+  std::string Csv;  // file to export to; empty to print
+  // A claim still open after this long with no row is unsettled.
+  int UnsettledMinutes = kUnsettledMinutes;
+  static constexpr int kUnsettledMinutes = 30;
+};
+
 struct CommandLine {
   std::vector<std::string> Ports;  // --port, in order
   std::optional<int> Units;        // --units: the programmers the search must find
@@ -63,6 +72,7 @@ struct CommandLine {
   bool Help = false;
   bool Version = false;
   std::optional<RecordsQuery> Records;
+  std::optional<SerialsQuery> Serials;
   // --records: where production rows go (and are read from), kept for later runs.
   std::optional<std::string> RecordsOption;
   std::vector<Step> Steps;

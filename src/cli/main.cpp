@@ -88,6 +88,12 @@ int main(int argc, char** argv) {
     std::cout.flush();
     return status;
   }
+  if (cl.Serials) {
+    QCoreApplication app(argc, argv);
+    const int status = cli::RunSerials(*cl.Serials, record_target, std::cout, std::cerr);
+    std::cout.flush();
+    return status;
+  }
   if (OnlyListsChips(cl)) {
     for (size_t i = 0; i < cl.Steps.size(); ++i) cli::PrintChipList(out);
     return cli::kExitOk;

@@ -7,11 +7,13 @@
 #include <QSysInfo>
 
 #include "base/file_io.h"
+#include "base/number_text.h"
 #include "cli/step_runner.h"
 #include "records/record_db.h"
 #include "records/record_query.h"
 #include "records/record_settings.h"
 #include "records/record_texts.h"
+#include "records/serial_ledger.h"
 #include "session/log_lines.h"
 #include "session/production_record.h"
 
@@ -158,6 +160,90 @@ int RunRecords(const RecordsQuery& query, const records::RecordTarget& target, s
   if (!OpenRecord(db, target, err)) return kExitFailed;
   return query.Csv.empty() ? PrintRows(db.Database(), f, query.NewestFirst, out, err)
                            : ExportRows(db.Database(), f, query.Csv, out, err);
+}
+
+namespace {
+
+std::string Hex(uint32_t n) {
+  return base::SerialNumberText(n);
+}
+
+std::string Counted(int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+void PrintLedger(const records::Ledger& l, const SerialsQuery& query, std::ostream& out) {
+  std::string text = "serial_number\tstate\tstation\tchannel\ttime_utc\n";
+  records::EachInOrder(
+      l,
+      [&](const records::LedgerEntry& e) {
+        text += Hex(e.Number) + "\t" + e.State.toStdString() + (e.Unsettled ? " (unsettled)" : "") +
+                "\t" + e.Station.toStdString() + "\t" + std::to_string(e.Channel) + "\t" +
+                e.TimeUtc.toStdString() + "\n";
+      },
+      [&](const records::LedgerGap& g) {
+        text += "gap " + Hex(g.First) + (g.Count > 1 ? "-" + Hex(g.Last) : std::string()) + ": " +
+                Counted(g.Count, "number", "numbers") + " never claimed\n";
+      });
+  text += Counted(static_cast<int64_t>(l.Entries.size()), "number", "numbers") + " of " +
+          query.Product + ": " + std::to_string(l.Ok) + " ok, " + std::to_string(l.Ng) +
+          " burnt by a failed chip, " + std::to_string(l.Offline) + " handed to a unit off-line, " +
+          std::to_string(l.Claimed) + " claimed\n";
+  if (!l.Entries.empty()) {
+    text += "range " + Hex(l.Entries.front().Number) + "-" + Hex(l.Entries.back().Number) +
+            " in steps of " + std::to_string(l.Step) + ": " +
+            Counted(static_cast<int64_t>(l.Gaps.size()), "gap", "gaps") + ", " +
+            Counted(l.Missing, "number", "numbers") + " never claimed\n";
+  }
+  text += std::to_string(l.Unsettled) + " unsettled: claimed over " +
+          std::to_string(query.UnsettledMinutes) + " minutes ago with no row\n";
+  out << text;
+}
+
+}  // namespace
+
+int RunSerials(const SerialsQuery& query, const records::RecordTarget& target, std::ostream& out,
+               std::ostream& err) {
+  records::RecordDb db("nxserials-command");
+  if (!OpenRecord(db, target, err)) return kExitFailed;
+  records::Ledger ledger;
+  QString error;
+  if (!records::ReadLedger(db.Database(), QString::fromStdString(query.Product),
+                           records::UtcMinutesAgo(query.UnsettledMinutes), ledger, error)) {
+    err << "serials: " << error.toStdString() << "\n";
+    return kExitFailed;
+  }
+  if (ledger.Entries.empty()) {
+    // A mistyped product must not read as a clean ledger.
+    QStringList products;
+    records::ClaimedProducts(db.Database(), products, error);
+    err << "serials: no number is claimed for product " << query.Product;
+    if (products.isEmpty()) {
+      err << "; no product has claims here\n";
+    } else {
+      err << "; products with claims: " << products.join(", ").toStdString() << "\n";
+    }
+    return kExitFailed;
+  }
+  if (query.Csv.empty()) {
+    PrintLedger(ledger, query, out);
+    return kExitOk;
+  }
+  if (std::string why; !base::MayOpen(query.Csv, why)) {
+    err << "serials: " << why << "\n";
+    return kExitFailed;
+  }
+  QFile file(QString::fromStdString(query.Csv));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      !records::ExportLedgerCsv(ledger, file, error) || !file.flush()) {
+    err << "serials: " << query.Csv << ": "
+        << (error.isEmpty() ? file.errorString() : error).toStdString() << "\n";
+    return kExitFailed;
+  }
+  out << Counted(static_cast<int64_t>(ledger.Entries.size()), "number", "numbers") << " and "
+      << Counted(static_cast<int64_t>(ledger.Gaps.size()), "gap", "gaps") << " written to "
+      << query.Csv << "\n";
+  return kExitOk;
 }
 
 RecordKeeping::RecordKeeping(session::Session& s, const records::RecordTarget& target,

@@ -27,6 +27,12 @@ bool ChooseRecords(const std::optional<std::string>& where, records::RecordTarge
 int RunRecords(const RecordsQuery& query, const records::RecordTarget& target, std::ostream& out,
                std::ostream& err);
 
+// `nxcli serials`: every claim of the product with its state, the gaps between the claims
+// and the unsettled ones, printed or exported as CSV; read where `nxcli records` reads.
+// Returns the exit status: a product without claims fails, naming those that have some.
+int RunSerials(const SerialsQuery& query, const records::RecordTarget& target, std::ostream& out,
+               std::ostream& err);
+
 // Writes a row for every chip operation of the session while it lives. Its lines (a
 // database failing or coming back) join the information log. At the end, operations still
 // running are closed as unfinished and the writer stores what it holds; rows that still

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -18,6 +19,7 @@
 #include "base/file_io.h"
 #include "base/text.h"
 #include "gui/gui_texts.h"
+#include "gui/serial_ledger_page.h"
 #include "gui/serial_texts.h"
 #include "gui/widget_helpers.h"
 #include "records/record_db.h"
@@ -63,7 +65,7 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
       target_(std::move(target)),
       db_(QString("nxrecords-view-%1").arg(reinterpret_cast<quintptr>(this), 0, 16)) {
   setObjectName("RecordForm");
-  setWindowTitle(Q(NX_TR("gui", "生产记录")));
+  setWindowTitle(Q(text::kRecordRowsTab));
   setModal(false);
   resize(1180, 680);
 
@@ -160,7 +162,8 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   count_ = Named(new QLabel, "RecordCount");
   export_note_ = Named(new QLabel, "RecordExportNote");
   export_note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  auto* col = new QVBoxLayout(this);
+  auto* rows_page = new QWidget;
+  auto* col = new QVBoxLayout(rows_page);
   col->addLayout(filters);
   col->addLayout(more);
   col->addWidget(split, 1);
@@ -168,6 +171,12 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   bottom->addWidget(count_, 1);
   bottom->addWidget(export_note_);
   col->addLayout(bottom);
+  ledger_ =
+      Named(new TSerialLedgerPage(ctx_, db_, [this] { return OpenDatabase(); }), "SerialLedger");
+  tabs_ = Named(new QTabWidget, "RecordTabs");
+  tabs_->addTab(rows_page, Q(text::kRecordRowsTab));
+  tabs_->addTab(ledger_, Q(text::kLedgerTab));
+  (new QVBoxLayout(this))->addWidget(tabs_);
 
   connect(date_on_, &QCheckBox::toggled, this, [this](bool on) {
     from_->setEnabled(on);
@@ -231,6 +240,7 @@ void TRecordForm::Reload() {
   }
   FillYields();
   ShowCount();
+  ledger_->Reload();
 }
 
 records::RecordFilter TRecordForm::CurrentFilter() const {

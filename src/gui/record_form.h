@@ -1,6 +1,7 @@
 // "生产记录": the production rows in a table that reads only the rows on screen, with
 // filters by date, chip, result, station, operation and channel (times in local time), the yield
-// per chip and per day, and the filtered rows exported to CSV. Production goes on while it is open.
+// per chip and per day, and the filtered rows exported to CSV; beside them, the ledger of serial
+// numbers. Production goes on while it is open.
 #pragma once
 
 #include <QDialog>
@@ -18,8 +19,11 @@ class QDateEdit;
 class QLabel;
 class QTableView;
 class QTableWidget;
+class QTabWidget;
 
 namespace nx::gui {
+
+class TSerialLedgerPage;
 
 class TRecordForm : public QDialog {
   Q_OBJECT
@@ -60,6 +64,8 @@ class TRecordForm : public QDialog {
   QTableWidget* by_chip_ = nullptr;
   QTableWidget* by_day_ = nullptr;
   QLabel* count_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  TSerialLedgerPage* ledger_ = nullptr;
   bool filling_ = false;
 };
 

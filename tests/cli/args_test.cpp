@@ -112,7 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"records --since 2026-13-01", "not a date YYYY-MM-DD"},
         BadCase{"records --chip W25Q40", "the closest captions: W25x40xx"},
         BadCase{"records --limit 5", "records: unknown option '--limit'"},
-        BadCase{"auto records", "records: runs alone"}));
+        BadCase{"auto records", "records: runs alone"},
+        BadCase{"serials", "serials: --product NAME is needed"},
+        BadCase{"serials --product", "serials: --product needs a value"},
+        BadCase{"serials --product p --unsettled-after 1h", "'1h' is not a number of minutes"},
+        BadCase{"serials --product p --since 2026-01-01", "serials: unknown option '--since'"},
+        BadCase{"auto serials --product p", "serials: runs alone"}));
 
 TEST(CommandLine, AnAddressWriteTooLongForOnePacketIsRefused) {
   const auto cl = Parse({"address-write", "0", std::string(5000, 'A')});

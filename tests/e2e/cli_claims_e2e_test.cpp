@@ -134,4 +134,47 @@ TEST_F(CliClaims, RecordsPrintsTheRowsOfChosenNumbers) {
   }
 }
 
+// The ledger after a burnt number and a number another station never used: each number's
+// state and place, the hole, and a mistyped product refused with the ones that exist.
+TEST_F(CliClaims, SerialsShowsWhereEveryNumberOfTheProductWent) {
+  NumberFourChips();
+  const Result burnt = Run(PortArgs(sim_->Ports()) + QStringList{"project-load", "line.qrp", "set",
+                                                                 "SNEdit", "0x106", "auto"});
+  ASSERT_EQ(burnt.status, 0) << burnt.err;
+
+  const Result r = Run({"serials", "--product", "board-5"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(
+      r.out.starts_with("serial_number\tstate\tstation\tchannel\ttime_utc\n0x00000100\tok\t"))
+      << r.out;
+  EXPECT_TRUE(Holds(r.out, "\t1\t")) << r.out;
+  EXPECT_TRUE(Holds(r.out, "\ngap 0x00000104-0x00000105: 2 numbers never claimed\n0x00000106\tok"))
+      << r.out;
+  EXPECT_TRUE(Holds(r.out,
+                    "6 numbers of board-5: 6 ok, 0 burnt by a failed chip, 0 handed to a "
+                    "unit off-line, 0 claimed\n"
+                    "range 0x00000100-0x00000107 in steps of 1: 1 gap, 2 numbers never "
+                    "claimed\n0 unsettled"))
+      << r.out;
+
+  const Result csv = Run({"serials", "--product", "board-5", "--csv", "ledger.csv"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out, "6 numbers and 1 gap written to ledger.csv\n");
+  const auto bytes = File("ledger.csv");
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_TRUE(
+      text.starts_with("\xEF\xBB\xBFserial_number,last_number,state,station,channel,"
+                       "time_utc,unsettled\r\n256,256,ok,"))
+      << text;
+  EXPECT_TRUE(Holds(text, "\r\n260,261,gap,,,,0\r\n262,262,ok,")) << text;
+
+  const Result typo = Run({"serials", "--product", "board-6"});
+  EXPECT_EQ(typo.status, 1);
+  EXPECT_EQ(typo.out, "");
+  EXPECT_TRUE(Holds(typo.err,
+                    "serials: no number is claimed for product board-6; products with claims: "
+                    "board-5\n"))
+      << typo.err;
+}
+
 }  // namespace

@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -22,8 +25,10 @@
 #include <iterator>
 
 #include "gui/record_form.h"
+#include "records/claim_store.h"
 #include "records/record_query.h"
 #include "records/record_writer.h"
+#include "records/serial_ledger.h"
 #include "session/production_record.h"
 #include "shown_shell.h"
 
@@ -387,4 +392,108 @@ TEST(RecordWindow, CountsTheOperationsThatJudgeAChipAndShowsANotBlankChip) {
   EXPECT_EQ(sh.Cell(table, 0, nx::records::kColResult), "不为空");
   EXPECT_EQ(sh.Cell(table, 0, nx::records::kColCode), "0x15");
   EXPECT_EQ(sh.Cell(table, 2, nx::records::kColResult), "NG");
+}
+
+// The ledger tab: the station's product at first, each number with its state in the order of
+// the range, the hole between claims, and an open claim with no row unsettled once it is
+// older than the limit.
+TEST(RecordWindow, TheLedgerTabShowsWhereEachNumberOfTheProductWent) {
+  StationZone utc("UTC0");
+  RecordShell sh;
+  sh.S().Ctl.ProductEdit.Text = "board-9";
+  struct Claim {
+    uint32_t number;
+    const char* state;
+    const char* time;
+  };
+  // Claimed about three weeks ago: past the 30 minutes a claim waits for its row by default.
+  const std::string old = nx::records::UtcMinutesAgo(30000).toStdString();
+  const Claim claims[] = {
+      {0x100, nx::seams::kClaimOk, "2026-12-15T09:00:00.000Z"},
+      {0x101, nx::seams::kClaimNg, "2026-12-15T09:00:01.000Z"},
+      {0x102, nx::seams::kClaimed, old.c_str()},
+      {0x105, nx::seams::kClaimOffline, "2026-12-15T09:30:00.000Z"},
+  };
+  for (const auto& c : claims) {
+    nx::seams::ClaimRequest r;
+    r.Product = "board-9";
+    r.First = c.number;
+    r.Station = "st-7";
+    r.Channel = 2;
+    r.TimeUtc = c.time;
+    r.State = c.state;
+    ASSERT_EQ(sh.S().Rec.Claims->Claim(r).Outcome, nx::seams::ClaimAnswer::Result::Claimed);
+  }
+  auto* form = sh.Open();
+  auto* tabs = sh.In<QTabWidget>(form, "RecordTabs");
+  auto* bar = tabs->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  ASSERT_EQ(tabs->currentIndex(), 1);
+  EXPECT_EQ(tabs->tabText(1), "序列号台账");
+  auto* product = sh.In<QComboBox>(form, "LedgerProduct");
+  EXPECT_EQ(product->currentText(), "board-9");
+
+  auto* table = sh.In<QTableView>(form, "LedgerTable");
+  auto rows = [&] {
+    std::vector<std::string> out;
+    const auto* m = table->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+      std::string line;
+      for (int c = 0; c < m->columnCount(); ++c) {
+        if (c > 0) line += "|";
+        line += m->index(r, c).data().toString().toStdString();
+      }
+      out.push_back(line);
+    }
+    return out;
+  };
+  const std::string old_shown =
+      "|st-7|2|" + nx::records::LocalTime(QString::fromStdString(old)).toStdString();
+  EXPECT_EQ(rows(), (std::vector<std::string>{
+                        "0x00000100|合格|st-7|2|2026-12-15 09:00:00",
+                        "0x00000101|已作废（芯片失败）|st-7|2|2026-12-15 09:00:01",
+                        "0x00000102|已领用，未结清" + old_shown,
+                        "0x00000103-0x00000104|空缺：2 个未领用|||",
+                        "0x00000105|已交给编程器离线使用|st-7|2|2026-12-15 09:30:00",
+                    }));
+  EXPECT_EQ(sh.In<QLabel>(form, "LedgerSummary")->text(),
+            "共 4 个：合格 1，作废 1，离线 1，已领用 1（其中未结清 1）；空缺 1 处共 2 个");
+
+  // A longer limit: the claim may still get its row.
+  auto* minutes = sh.In<QSpinBox>(form, "LedgerUnsettledMinutes");
+  minutes->setFocus();
+  minutes->selectAll();
+  QTest::keyClicks(minutes, "100000");
+  EXPECT_EQ(rows()[2], "0x00000102|已领用" + old_shown);
+
+  // Exported as shown, the gap between the claims it lies between.
+  const std::string path = sh.dir.path() + "/ledger.csv";
+  QTimer::singleShot(0, [&] {
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (auto* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+          }
+          return dialog != nullptr;
+        },
+        3000));
+    dialog->selectFile(QString::fromStdString(path));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  sh.Click(sh.In<QPushButton>(form, "LedgerExport"));
+  std::ifstream in(path, std::ios::binary);
+  const std::string csv{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(csv.find("\r\n257,257,ng,st-7,2,2026-12-15T09:00:01.000Z,0\r\n258,258,claimed,"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find(",0\r\n259,260,gap,,,,0\r\n261,261,offline,"), std::string::npos) << csv;
+  EXPECT_NE(sh.S().Log.Lines().back().find("台账已导出到 " + path), std::string::npos);
+
+  // A product with no claims says so.
+  product->lineEdit()->setFocus();
+  product->lineEdit()->selectAll();
+  QTest::keyClicks(product->lineEdit(), "board-X");
+  EXPECT_EQ(table->model()->rowCount(), 0);
+  EXPECT_EQ(sh.In<QLabel>(form, "LedgerSummary")->text(), "产品 board-X 没有领用过序列号");
 }

@@ -11,6 +11,7 @@
 #include "pg_cluster.h"
 #include "records/claim_store.h"
 #include "records/record_db.h"
+#include "records/serial_ledger.h"
 #include "writer_fixture.h"
 
 namespace nxtest {
@@ -51,14 +52,17 @@ class Claims : public ::testing::TestWithParam<Db> {
     return w;
   }
   // "number station channel state" per claim, by number.
-  std::vector<std::string> Claimed() {
+  void Open(RecordDb& db) {
     ClaimStore probe(Target());
     (void)probe.Highest("x");  // opens it with the schema
-    RecordDb db("claims-reader");
     std::string error;
     const bool open = pg ? db.OpenLine(pg->Connection(), error)
                          : db.OpenLocal(QString::fromStdString(Target().local_path), error);
     EXPECT_TRUE(open) << error;
+  }
+  std::vector<std::string> Claimed() {
+    RecordDb db("claims-reader");
+    Open(db);
     QSqlQuery q(db.Database());
     EXPECT_TRUE(
         q.exec("SELECT serial_number, station, channel, state, product FROM serial_claims "
@@ -243,6 +247,67 @@ TEST_P(Claims, ADownloadWithoutALimitClaimsTheFirstNumbersAndWarns) {
   w->rig.Run();
   EXPECT_EQ(Claimed().size(), 2u);
   EXPECT_TRUE(HasLine(w->rig.Lines(), "之后的序列号由编程器自行递增"));
+}
+
+// The ledger of a product: chips that ended settle their numbers, a hole between claims is
+// a gap, and an old claim that no row names is unsettled while a fresh one is not yet.
+TEST_P(Claims, TheLedgerShowsEachNumbersStateTheGapsAndTheUnsettledClaims) {
+  auto w = Station("st-1");
+  w->Auto(true);  // 0x100 ok, 0x101 burnt
+  ClaimStore other(Target());
+  nx::seams::ClaimRequest r;
+  r.Product = "image.bin@0x0000FFF0";
+  r.Station = "st-2";
+  r.Channel = 2;
+  struct Claim {
+    uint32_t number;
+    const char* time;
+  };
+  // 0x105: claimed long ago, its chip never told; 0x106: claimed a moment ago.
+  const std::string now = nx::records::UtcMinutesAgo(0).toStdString();
+  for (const Claim c : {Claim{0x105, "2026-01-02T03:04:05.000Z"}, Claim{0x106, now.c_str()}}) {
+    r.First = c.number;
+    r.TimeUtc = c.time;
+    ASSERT_EQ(other.Claim(r).Outcome, Result::Claimed);
+  }
+  // A unit's range, three apart from 0x10A.
+  r.First = 0x10A;
+  r.Step = 3;
+  r.Count = 2;
+  r.State = nx::seams::kClaimOffline;
+  ASSERT_EQ(other.Claim(r).Outcome, Result::Claimed);
+
+  RecordDb db("ledger-reader");
+  Open(db);
+  nx::records::Ledger l;
+  QString error;
+  ASSERT_TRUE(nx::records::ReadLedger(db.Database(), "image.bin@0x0000FFF0",
+                                      nx::records::UtcMinutesAgo(30), l, error))
+      << error.toStdString();
+  std::vector<std::string> entries;
+  for (const auto& e : l.Entries) {
+    entries.push_back(QString("%1 %2 %3 %4%5")
+                          .arg(e.Number, 0, 16)
+                          .arg(e.State, e.Station)
+                          .arg(e.Channel)
+                          .arg(e.Unsettled ? " unsettled" : "")
+                          .toStdString());
+  }
+  EXPECT_EQ(entries, (std::vector<std::string>{"100 ok st-1 1", "101 ng st-1 2",
+                                               "105 claimed st-2 2 unsettled", "106 claimed st-2 2",
+                                               "10a offline st-2 2", "10d offline st-2 2"}));
+  EXPECT_EQ(l.Step, 1u);
+  std::vector<std::string> gaps;
+  for (const auto& g : l.Gaps) {
+    gaps.push_back(
+        QString("%1-%2 %3").arg(g.First, 0, 16).arg(g.Last, 0, 16).arg(g.Count).toStdString());
+  }
+  EXPECT_EQ(gaps, (std::vector<std::string>{"102-104 3", "107-109 3", "10b-10c 2"}));
+  EXPECT_EQ(l.Ok, 1);
+  EXPECT_EQ(l.Ng, 1);
+  EXPECT_EQ(l.Claimed, 2);
+  EXPECT_EQ(l.Offline, 2);
+  EXPECT_EQ(l.Unsettled, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, Claims, ::testing::Values(Db::Sqlite, Db::Postgres),
