@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-noto-cjk xvfb xauth
   binutils srecord clang-format clang-tidy sqlite3 ccache
-  python3-jsonschema
+  python3-jsonschema help2man appstream desktop-file-utils man-db
 )
 
 missing=()
