@@ -929,6 +929,10 @@
         <source>良率与OK/NG总数统计的操作：%1</source>
         <translation>Yields and OK/NG totals count these operations: %1</translation>
     </message>
+    <message>
+        <source>Log文件编码</source>
+        <translation>Log file encoding</translation>
+    </message>
 </context>
 <context>
     <name>link</name>
@@ -1393,6 +1397,14 @@
     <message>
         <source>不为空</source>
         <translation>NOT BLANK</translation>
+    </message>
+    <message>
+        <source>GBK编码，CR LF换行</source>
+        <translation>GBK, CR LF line ends</translation>
+    </message>
+    <message>
+        <source>UTF-8编码，LF换行</source>
+        <translation>UTF-8, LF line ends</translation>
     </message>
 </context>
 </TS>
