@@ -67,7 +67,7 @@ TEST_F(Cli, TheLogFileIsInTheChosenEncoding) {
     const size_t at = text.find(c.found);
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_NE(text.find(c.line_end, at), std::string::npos);
-    EXPECT_EQ(text.find("\r") == std::string::npos, c.line_end == "!\n")
+    EXPECT_EQ(text.find('\r') == std::string::npos, c.line_end == "!\n")
         << "one line end throughout";
   }
 }
