@@ -4,7 +4,8 @@
 find_program(NX_HELP2MAN help2man)
 set(nx_man_pages)
 set(nx_man_files)
-if(NX_HELP2MAN)
+# Not in the sanitizers' builds: nothing is installed from them.
+if(NX_HELP2MAN AND NOT NX_SANITIZE AND NOT NX_FUZZ)
   set(nx_man_nxprog_name "the window of the VarnixNX-Plus serial-memory programmer")
   set(nx_man_nxcli_name "the VarnixNX-Plus serial-memory programmer for scripts and test stations")
   set(nx_man_nxsim_name "VarnixNX-Plus programmer units in software, on pseudo-terminals")
