@@ -44,4 +44,8 @@ if ! MANWIDTH=100 man -l "$tree/root/usr/share/man/man1/nxcli.1.gz" | grep -q --
   echo "package: nxcli(1) does not tell nxcli's options" >&2
   exit 1
 fi
+# Tab completes from the installed file with the installed program.
+bash tests/desktop/completion_test.sh "$tree/root/usr/bin/nxcli" \
+  "$tree/root/usr/share/bash-completion/completions/nxcli"
+appstreamcli validate --no-net "$tree/root/usr/share/metainfo/org.example.nxprog.metainfo.xml"
 echo "package checked: $deb"
