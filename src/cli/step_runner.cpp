@@ -160,17 +160,19 @@ void StepRunner::Advance() {
   finished_ = true;
 }
 
-void StepRunner::Fail(const std::string& reason, int status) {
+void StepRunner::EndWith(const std::string& reason, int status) {
   out_.Log(s_.Log);
   out_.Reason(reason);
   if (status_ == kExitOk) status_ = status;
+}
+
+void StepRunner::Fail(const std::string& reason, int status) {
+  EndWith(reason, status);
   if (events_) events_->Failed(reason, status_);
 }
 
 void StepRunner::Refuse(RunRefusal kind, const std::string& reason) {
-  out_.Log(s_.Log);
-  out_.Reason(reason);
-  if (status_ == kExitOk) status_ = kExitFailed;
+  EndWith(reason, kExitFailed);
   if (events_) events_->Refused(kind, reason);
 }
 

@@ -68,6 +68,8 @@ class StepRunner {
   std::string ChannelReason(int n) const;
   // The comparison's differing addresses on standard output; status 1 unless the same.
   void EndCompare();
+  // The reason on standard error; the first one sets the exit status.
+  void EndWith(const std::string& reason, int status);
   void Fail(const std::string& reason, int status = kExitFailed);
   // A run refused before any chip is touched.
   void Refuse(RunRefusal kind, const std::string& reason);
