@@ -2,6 +2,7 @@
 // schema in the repository accepts, and the run followed from the events alone.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -114,23 +115,42 @@ TEST_F(CliJson, AnAutoWithOneFailingChannelIsFollowedFromTheEvents) {
   }
 }
 
-// A run refused before any chip says so as a refusal of its kind, and ends as it exits.
-TEST_F(CliJson, AMissingUnitIsARefusal) {
-  auto sim = TwoUnits({"--fault-unit", "2", "--silent-from", "0"});
-  ASSERT_EQ(sim->Ports().size(), 2u);
-  WriteFile("image.bin", Random(64 * 1024, 37));
-  const Result r =
-      Run(PortArgs(sim->Ports()) + QStringList{"--records", "none", "--json", "chip", "W25x05xx",
-                                               "load", "image.bin", "auto"});
-  EXPECT_EQ(r.status, 1);
-  ExpectSchemaHolds(r.out);
-  const auto events = Events(r.out);
-  const auto refusals = Of(events, "refusal");
-  ASSERT_EQ(refusals.size(), 1u) << r.out;
-  EXPECT_EQ(refusals[0]["kind"].toString(), "missing unit");
-  EXPECT_TRUE(Of(events, "result").empty());
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.back()["status"].toInt(), 1);
+// A run refused before any chip says so as a refusal of its kind, tells no result, and
+// ends as it exits.
+TEST_F(CliJson, ARunRefusedBeforeAnyChipIsARefusalOfItsKind) {
+  struct Case {
+    const char* kind;
+    QStringList sim;
+    QString records;
+    bool record_is_a_folder;
+  };
+  const Case cases[] = {
+      {"missing unit", {"--fault-unit", "2", "--silent-from", "0"}, "none", false},
+      {"record", {}, "local", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    QDir(QString::fromStdString(Path("ProductionRecords.db"))).removeRecursively();
+    if (c.record_is_a_folder) {
+      ASSERT_TRUE(QDir(QString::fromStdString(dir_.path())).mkdir("ProductionRecords.db"));
+    }
+    auto sim = TwoUnits(c.sim);
+    ASSERT_EQ(sim->Ports().size(), 2u);
+    WriteFile("image.bin", Random(64 * 1024, 37));
+    const Result r =
+        Run(PortArgs(sim->Ports()) + QStringList{"--records", c.records, "--json", "chip",
+                                                 "W25x05xx", "load", "image.bin", "auto"});
+    EXPECT_EQ(r.status, 1);
+    ExpectSchemaHolds(r.out);
+    const auto events = Events(r.out);
+    const auto refusals = Of(events, "refusal");
+    ASSERT_EQ(refusals.size(), 1u) << r.out;
+    EXPECT_EQ(refusals[0]["kind"].toString().toStdString(), c.kind);
+    EXPECT_TRUE(Of(events, "result").empty());
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back()["event"].toString(), "end");
+    EXPECT_EQ(events.back()["status"].toInt(), 1);
+  }
 }
 
 // Standard output under --json holds events only, for every kind of run, listings too.
