@@ -12,6 +12,7 @@ packages=(
   valgrind
   fonts-noto-cjk xvfb xauth
   binutils srecord clang-format clang-tidy sqlite3 ccache
+  python3-jsonschema help2man appstream desktop-file-utils man-db
 )
 
 missing=()

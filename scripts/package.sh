@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package (nxprog, nxcli, nxsim, desktop entry, icon, README) and checks
+# Builds the Debian package (nxprog, nxcli, nxsim, their man pages, nxcli's completion, the
+# desktop entry, icon and metainfo, README and the events' schema) and checks
 # it: its file list, its dependencies, and that the programs run from the unpacked tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh default nxprog nxcli nxsim
+bash scripts/build.sh default nxprog nxcli nxsim man
 rm -f build/nxprog_*.deb
 (cd build && cpack -G DEB >/dev/null)
 deb=$(ls build/nxprog_*.deb)
@@ -38,4 +39,13 @@ if [ "$(grep -cP '\tchannel [12]\tVarnixNX-Plus' "$tree/ports.txt")" -ne 2 ]; th
   echo "package: the unpacked nxcli --demo did not find two programmers" >&2
   exit 1
 fi
+# The installed page is the program's own help.
+if ! MANWIDTH=100 man -l "$tree/root/usr/share/man/man1/nxcli.1.gz" | grep -q -- '--json'; then
+  echo "package: nxcli(1) does not tell nxcli's options" >&2
+  exit 1
+fi
+# Tab completes from the installed file with the installed program.
+bash tests/desktop/completion_test.sh "$tree/root/usr/bin/nxcli" \
+  "$tree/root/usr/share/bash-completion/completions/nxcli"
+appstreamcli validate --no-net "$tree/root/usr/share/metainfo/org.example.nxprog.metainfo.xml"
 echo "package checked: $deb"

@@ -989,6 +989,10 @@
         <source>台账已导出到 %1</source>
         <translation>Ledger exported to %1</translation>
     </message>
+    <message>
+        <source>Log文件编码</source>
+        <translation>Log file encoding</translation>
+    </message>
 </context>
 <context>
     <name>link</name>
@@ -1453,6 +1457,14 @@
     <message>
         <source>不为空</source>
         <translation>NOT BLANK</translation>
+    </message>
+    <message>
+        <source>GBK编码，CR LF换行</source>
+        <translation>GBK, CR LF line ends</translation>
+    </message>
+    <message>
+        <source>UTF-8编码，LF换行</source>
+        <translation>UTF-8, LF line ends</translation>
     </message>
 </context>
 </TS>

@@ -141,6 +141,21 @@ std::string AutoLogName(std::string_view iso_date, std::string_view time) {
   return "NX_" + stamp;
 }
 
+namespace {
+
+bool Utf8Lines(const session::Session& s) {
+  return s.Ctl.LogCfgForm.RadioGrpEnc.ItemIndex == 1;
+}
+
+}  // namespace
+
+std::string LogFileText(const session::Session& s) {
+  if (!Utf8Lines(s)) return base::ToGbk(s.Log.Text());
+  std::string text;
+  for (const auto& line : s.Log.Lines()) text += line + "\n";
+  return text;
+}
+
 void WriteLogFile(session::Session& s) {
   const auto& d = s.Ctl.LogCfgForm;
   if (!d.CheckBoxLog.Checked) return;
@@ -152,14 +167,14 @@ void WriteLogFile(session::Session& s) {
     bool ok = LogDirectory(s.WorkDir, dir, error);
     if (ok)
       ok = WriteNewLogFile(dir, AutoLogName(s.platform.IsoDate(), s.platform.LongTime()),
-                           base::ToGbk(s.Log.Text()), error);
+                           LogFileText(s), error);
     if (!ok) ReportFailure(s, error, true);
     return;
   }
 
   const std::string& path = d.EditLogName.Text;
   if (path.empty()) return;
-  const std::string lines = base::ToGbk(s.Log.Text());
+  const std::string lines = LogFileText(s);
   if (d.RadioGrpMod.ItemIndex != 2) {
     if (!base::WriteFileAtomically(path, lines, error)) ReportFailure(s, error, true);
     return;
@@ -172,7 +187,7 @@ void WriteLogFile(session::Session& s) {
   if (fs::exists(path, ec)) {
     ok = ReadWhole(path, text, error);
   } else {
-    text = std::string(kAppendLogHeader) + "\r\n";
+    text = std::string(kAppendLogHeader) + (Utf8Lines(s) ? "\n" : "\r\n");
   }
   if (ok) {
     text += lines;

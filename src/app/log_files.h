@@ -33,5 +33,7 @@ std::string AutoLogName(std::string_view iso_date, std::string_view time);
 // Runs once as the main window closes, after the ports are closed. A failure goes to a
 // message box, or to standard error when the session's ExitSignal is set.
 void WriteLogFile(session::Session& s);
+// The information log as the log files hold it, in the encoding the dialog chose.
+std::string LogFileText(const session::Session& s);
 
 }  // namespace nx::app

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/log_files.h"
 #include "base/file_io.h"
 #include "base/text_codec.h"
 
@@ -23,7 +24,7 @@ void SaveInfotoFile1Click(session::Session& s) {
   auto path = s.ui.SaveFile({"All Log Files(*.Log)|*.log", "log", ""});
   if (!path) return;
   std::string error;
-  if (!base::WriteFileAtomically(*path, base::ToGbk(s.Log.Text()), error)) s.ui.ErrorBox(error);
+  if (!base::WriteFileAtomically(*path, LogFileText(s), error)) s.ui.ErrorBox(error);
 }
 
 }  // namespace nx::app

@@ -95,6 +95,12 @@ class Words {
   bool Done() const { return at_ >= args_.size(); }
   const std::string& Peek() const { return args_[at_]; }
   const std::string& Take() { return args_[at_++]; }
+  // The words taken since `from` (a Position()).
+  size_t Position() const { return at_; }
+  std::vector<std::string> Since(size_t from) const {
+    return {args_.begin() + static_cast<std::ptrdiff_t>(from),
+            args_.begin() + static_cast<std::ptrdiff_t>(at_)};
+  }
 
  private:
   std::span<const std::string> args_;
@@ -403,6 +409,8 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
       cl.Version = true;
     } else if (word == "--demo") {
       cl.Demo = true;
+    } else if (word == "--json") {
+      cl.Json = true;
     } else if (const auto path = OptionValue(w, word, "--port", "PATH", cl.Error)) {
       cl.Ports.push_back(*path);
     } else if (const auto units = OptionValue(w, word, "--units", "N", cl.Error)) {
@@ -419,7 +427,7 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
     } else if (word.starts_with("-")) {
       cl.Error = "unknown option " + Quoted(word) +
                  "; the options are --port PATH, --units N, --records DB, --demo, "
-                 "--help and --version";
+                 "--json, --help and --version";
       return cl;
     } else if (word == "records") {
       if (!cl.Steps.empty()) {
@@ -447,7 +455,9 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
       Step step;
       step.Kind = syntax->Kind;
       step.Word = word;
+      const size_t from = w.Position();
       if (!ParseStep(w, *syntax, step, cl.Error)) return cl;
+      step.Typed = w.Since(from);
       cl.Steps.push_back(std::move(step));
     }
   }

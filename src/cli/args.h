@@ -45,6 +45,7 @@ struct Step {
   std::string Address, Text;               // AddressWrite, FixedSerial
   int Seconds = -1;                        // OfflineMonitor; -1: until a signal
   int Channel = 0;                         // Compare, counted from 0
+  std::vector<std::string> Typed;          // its arguments as typed
 };
 
 // `nxcli records ...`: the production record, read back.
@@ -69,6 +70,7 @@ struct CommandLine {
   std::vector<std::string> Ports;  // --port, in order
   std::optional<int> Units;        // --units: the programmers the search must find
   bool Demo = false;
+  bool Json = false;  // the run's events as JSON lines on standard output
   bool Help = false;
   bool Version = false;
   std::optional<RecordsQuery> Records;

@@ -179,6 +179,8 @@ std::vector<ControlSpec> BuildTable() {
         app::RadioGrpCreatClick);
   radio("RadioGrpMod", "given log file: new, overwritten or appended",
         Captions(session::kLogModeItems), DialogField<&Controls::LogCfgForm, &LC::RadioGrpMod>);
+  radio("RadioGrpEnc", "log files and the saved log: GBK with CR LF, or UTF-8 with LF",
+        Captions(session::kLogEncodingItems), DialogField<&Controls::LogCfgForm, &LC::RadioGrpEnc>);
   text("EditLogName", "the given log file", DialogField<&Controls::LogCfgForm, &LC::EditLogName>);
   return t;
 }

@@ -14,7 +14,7 @@ namespace nx::cli {
 namespace {
 
 constexpr std::string_view kHead =
-    R"(Usage: nxcli [--port PATH]... [--units N] [--demo] [--records DB] STEP...
+    R"(Usage: nxcli [--port PATH]... [--units N] [--demo] [--records DB] [--json] STEP...
        nxcli [--records DB] records [--since DATE] [--chip NAME] [--serial N[-M]] [--csv FILE]
                                     [--newest-first]
        nxcli [--records DB] serials --product NAME [--csv FILE] [--unsettled-after MINUTES]
@@ -41,6 +41,8 @@ Options:
                   lands in the local file first. 'none' keeps no record (said in the log);
                   otherwise a run whose record takes no rows ends with status 1 before any
                   chip is touched
+  --json          the run's events on standard output, one JSON object a line (see
+                  below); the information log then goes to standard error
   --help          this text
   --version       the program's version
 
@@ -50,6 +52,15 @@ reason when a step fails. Dialogs are never shown: they take their answers from 
 A port that cannot be opened is named with the reason (no permission, held by another
 program, gone) and the mend, e.g. the group to join: on standard error when a step needs a
 programmer, in the table of list-ports.
+
+With --json, each line of standard output is an event of the run, {"v":1,"event":...}:
+programmer (channel, port, usb_serial, identification, firmware), step (index, step,
+arguments), progress (channel, percent, bytes, bytes_per_s; a few a second), result
+(channel, operation, outcome OK, NG or not blank, code, message, chip, serial_number,
+data_sum, data_check, bytes, duration_ms, offline, row_uid: the row's key in the production
+record), refusal (kind: missing unit, claims or record; message), failure (message, status)
+and, last, end (status: the exit status). The schema is nxcli-events.schema.json, installed
+with the program's documentation.
 
 Exit status:
   0  every operation started on every programmer succeeded

@@ -19,6 +19,7 @@
 #include "cli/args.h"
 #include "cli/console_ui.h"
 #include "cli/help.h"
+#include "cli/json_events.h"
 #include "cli/printer.h"
 #include "cli/production_records.h"
 #include "cli/step_runner.h"
@@ -51,9 +52,9 @@ bool OnlyListsChips(const cli::CommandLine& cl) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Everything but the run's end event; returns the exit status. `events` is made once the
+// command line asks for them.
+int Run(int argc, char** argv, std::optional<cli::JsonEvents>& events) {
   // Before anything else, so that the process list shows the password no longer.
   if (records::ScrubPasswordArguments(argc, argv)) {
     std::fprintf(stderr, "nxcli: %s\n", records::PasswordRefusal("--records").c_str());
@@ -61,7 +62,10 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> args(argv + 1, argv + argc);
   const cli::CommandLine cl = cli::ParseCommandLine(args);
-  cli::Printer out(stdout, stderr, isatty(STDOUT_FILENO) == 1);
+  // With --json, standard output carries the events alone; what people read goes beside it.
+  std::FILE* human = cl.Json ? stderr : stdout;
+  cli::Printer out(human, stderr, isatty(fileno(human)) == 1);
+  if (cl.Json && cl.Error.empty()) events.emplace(stdout);
   if (!cl.Error.empty()) {
     std::fprintf(stderr, "nxcli: %s\nTry 'nxcli --help'.\n", cl.Error.c_str());
     return cli::kExitUsage;
@@ -84,8 +88,9 @@ int main(int argc, char** argv) {
   if (cl.Records) {
     QCoreApplication app(argc, argv);
     qt::InstallLanguage(qt::LocaleLanguage());
-    const int status = cli::RunRecords(*cl.Records, record_target, std::cout, std::cerr);
-    std::cout.flush();
+    std::ostream& listing = cl.Json ? std::cerr : std::cout;
+    const int status = cli::RunRecords(*cl.Records, record_target, listing, std::cerr);
+    listing.flush();
     return status;
   }
   if (cl.Serials) {
@@ -124,10 +129,12 @@ int main(int argc, char** argv) {
   // Only runs that reach a chip leave rows: converting files leaves no database behind.
   std::optional<cli::RecordKeeping> keeping;
   if (NeedsAProgrammer(cl)) {
-    keeping.emplace(s, record_target, record_note, out);
+    keeping.emplace(s, record_target, record_note, out, events ? &*events : nullptr);
     // Refused before any chip is touched: its row would have nowhere to go.
     if (std::string why; !keeping->Keeps(why)) {
-      out.Reason(base::Format(app::text::kRecordRefused, why.c_str()));
+      const std::string reason = base::Format(app::text::kRecordRefused, why.c_str());
+      out.Reason(reason);
+      if (events) events->Refused(cli::RunRefusal::Record, reason);
       keeping->Finish();
       return cli::kExitFailed;
     }
@@ -136,6 +143,7 @@ int main(int argc, char** argv) {
   clock.start();
   cli::StepRunner runner(s, ui, out, cl.Steps, [&clock] { return clock.elapsed(); });
   runner.ExpectUnits(cli::ExpectedUnits(cl));
+  if (events) runner.ReportTo(&*events);
   bool advance_posted = false;
   // After every event: a wait that is over ends outside the event that ended it.
   std::function<void()> poll = [&] {
@@ -184,4 +192,13 @@ int main(int argc, char** argv) {
   const bool kept = !keeping || keeping->Finish();
   const int status = runner.Close();
   return !kept && status == cli::kExitOk ? cli::kExitFailed : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<nx::cli::JsonEvents> events;
+  const int status = Run(argc, argv, events);
+  if (events) events->End(status);
+  return status;
 }

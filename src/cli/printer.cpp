@@ -24,32 +24,47 @@ std::string Clock(double seconds) {
   return base::Format("%ld:%02ld", s / 60, s % 60);
 }
 
+const session::Gauge& BarOf(const session::Session& s, int n) {
+  return s.Ch[n].Gauge ? *s.Ch[n].Gauge : (n == 0 ? s.Ctl.GaugeBar1 : s.Ctl.GaugeBar2);
+}
+
 }  // namespace
 
 bool ChannelOccupied(const session::Session& s, int n) {
   return session::ChannelWorking(s, n);
 }
 
-std::string ProgressMeter::Line(const session::Session& s, int n, int64_t now_ms) {
-  const session::Gauge& gauge =
-      s.Ch[n].Gauge ? *s.Ch[n].Gauge : (n == 0 ? s.Ctl.GaugeBar1 : s.Ctl.GaugeBar2);
+ProgressReading ProgressMeter::Read(const session::Session& s, int n, int64_t now_ms) {
+  const session::Gauge& gauge = BarOf(s, n);
   const int max = std::max(gauge.Max, 1);
   const int pos = std::clamp(gauge.Position, 0, max);
   auto& st = start_[n];
   // A new range or a bar that went back is a new phase (the verify after programming).
   if (!st.Set || st.Max != gauge.Max || pos < st.Position) st = {true, now_ms, pos, gauge.Max};
 
-  const int filled = pos * kBarWidth / max;
-  std::string line = "C" + std::to_string(n + 1) + ": [" + std::string(filled, '#') +
-                     std::string(kBarWidth - filled, '-') + "] ";
-  line += base::Format("%3d%%", pos * 100 / max);
+  ProgressReading r;
+  r.Percent = pos * 100 / max;
   // Bars that fill with the time-out budget say nothing about bytes.
-  if (s.Ch[n].GaugeTick) return line;
+  if (s.Ch[n].GaugeTick) return r;
+  r.Bytes = int64_t{pos} * 1024;
   const double seconds = static_cast<double>(now_ms - st.Ms) / 1000.0;
   const double kb = pos - st.Position;
-  if (seconds < 0.2 || kb <= 0) return line;
-  const double rate = kb * 1024.0 / seconds;
-  line += "  " + Rate(rate) + "  " + Clock((max - pos) * 1024.0 / rate) + " left";
+  if (seconds < 0.2 || kb <= 0) return r;
+  r.BytesPerSecond = kb * 1024.0 / seconds;
+  r.SecondsLeft = (max - pos) * 1024.0 / *r.BytesPerSecond;
+  return r;
+}
+
+std::string ProgressMeter::Line(const session::Session& s, int n, int64_t now_ms) {
+  const ProgressReading r = Read(s, n, now_ms);
+  const session::Gauge& gauge = BarOf(s, n);
+  const int max = std::max(gauge.Max, 1);
+  const int filled = std::clamp(gauge.Position, 0, max) * kBarWidth / max;
+  std::string line = "C" + std::to_string(n + 1) + ": [" + std::string(filled, '#') +
+                     std::string(kBarWidth - filled, '-') + "] ";
+  line += base::Format("%3d%%", r.Percent);
+  if (!r.BytesPerSecond) return line;
+  line += "  " + Rate(*r.BytesPerSecond) + "  " + Clock(*r.SecondsLeft) + " left";
   return line;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,11 +14,20 @@
 
 namespace nx::cli {
 
+// One channel's progress as its bar shows it.
+struct ProgressReading {
+  int Percent = 0;
+  std::optional<int64_t> Bytes;          // data transfers only
+  std::optional<double> BytesPerSecond;  // once the transfer has moved for a moment
+  std::optional<double> SecondsLeft;     // with the rate
+};
+
 // One channel's progress bar as a line: percentage, and for data transfers the rate and
 // the time left. `now_ms` is a steady clock.
 class ProgressMeter {
  public:
   std::string Line(const session::Session& s, int n, int64_t now_ms);
+  ProgressReading Read(const session::Session& s, int n, int64_t now_ms);
   void Forget(int n) { start_[n] = {}; }
 
  private:

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QUuid>
 
 #include "base/file_io.h"
 #include "base/number_text.h"
@@ -246,12 +247,41 @@ int RunSerials(const SerialsQuery& query, const records::RecordTarget& target, s
   return kExitOk;
 }
 
+namespace {
+
+// Tells each row as its channel's result, under the key the record keeps it by.
+class ReportingSink : public seams::RecordSink {
+ public:
+  ReportingSink(seams::RecordSink* record, JsonEvents& events) : record_(record), events_(events) {}
+  void Write(const seams::ProductionRow& row) override {
+    if (!record_) {
+      events_.Result(row, {});
+      return;
+    }
+    seams::ProductionRow keyed = row;
+    keyed.Uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    events_.Result(keyed, keyed.Uid);
+    record_->Write(keyed);
+  }
+  bool Keeps(std::string& why) override { return !record_ || record_->Keeps(why); }
+
+ private:
+  seams::RecordSink* record_;
+  JsonEvents& events_;
+};
+
+}  // namespace
+
 RecordKeeping::RecordKeeping(session::Session& s, const records::RecordTarget& target,
-                             const std::string& note, Printer& out)
+                             const std::string& note, Printer& out, JsonEvents* events)
     : s_(s), out_(out) {
   s.Rec.Station = QSysInfo::machineHostName().toStdString();
   if (target.off) {
     session::AddInfoLine(s, records::text::RecordsOff().toStdString(), session::LineKind::Warning);
+    if (events) {
+      reporting_ = std::make_unique<ReportingSink>(nullptr, *events);
+      s.Rec.Sink = reporting_.get();
+    }
     return;
   }
   records::WriterOptions o;
@@ -264,6 +294,10 @@ RecordKeeping::RecordKeeping(session::Session& s, const records::RecordTarget& t
                      out_.Log(s_.Log);
                    });
   s.Rec.Sink = writer_.get();
+  if (events) {
+    reporting_ = std::make_unique<ReportingSink>(writer_.get(), *events);
+    s.Rec.Sink = reporting_.get();
+  }
   claims_ = std::make_unique<records::ClaimStore>(target);
   s.Rec.Claims = claims_.get();
   // The product the window or an earlier run kept; `set ProductEdit` changes it.
@@ -283,6 +317,7 @@ bool RecordKeeping::Finish() {
   if (finished_) return kept_;
   finished_ = true;
   if (!writer_) {
+    s_.Rec.Sink = nullptr;
     out_.Log(s_.Log);
     return kept_;
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/args.h"
+#include "cli/json_events.h"
 #include "cli/printer.h"
 #include "records/claim_store.h"
 #include "records/connection.h"
@@ -39,8 +40,9 @@ int RunSerials(const SerialsQuery& query, const records::RecordTarget& target, s
 // wait for the line's database are counted in the log.
 class RecordKeeping {
  public:
+  // With `events`, each row is also told there as the result of its channel.
   RecordKeeping(session::Session& s, const records::RecordTarget& target, const std::string& note,
-                Printer& out);
+                Printer& out, JsonEvents* events = nullptr);
   ~RecordKeeping() { Finish(); }
   // False, with the reason, when the record takes no rows: the run must not touch a chip.
   bool Keeps(std::string& why);
@@ -55,6 +57,7 @@ class RecordKeeping {
   session::Session& s_;
   Printer& out_;
   std::unique_ptr<records::RecordWriter> writer_;
+  std::unique_ptr<seams::RecordSink> reporting_;
   std::unique_ptr<records::ClaimStore> claims_;
   bool finished_ = false;
   bool kept_ = true;

@@ -108,7 +108,21 @@ void StepRunner::Start() {
 bool StepRunner::Poll() {
   out_.Log(s_.Log);
   out_.Progress(s_, now_ms_());
+  ReportProgress();
   return !finished_ && WaitOver();
+}
+
+void StepRunner::ReportProgress() {
+  if (!events_ || wait_ != Wait::Operation) return;
+  const int64_t now = now_ms_();
+  for (int n = 0; n < session::kChannels; ++n) {
+    if (!started_[n]) continue;
+    if (!ChannelOccupied(s_, n)) {
+      meter_.Forget(n);
+      continue;
+    }
+    events_->Progress(n, meter_.Read(s_, n, now), now);
+  }
 }
 
 bool StepRunner::WaitOver() const {
@@ -146,13 +160,26 @@ void StepRunner::Advance() {
   finished_ = true;
 }
 
-void StepRunner::Fail(const std::string& reason, int status) {
+void StepRunner::EndWith(const std::string& reason, int status) {
   out_.Log(s_.Log);
   out_.Reason(reason);
   if (status_ == kExitOk) status_ = status;
 }
 
+void StepRunner::Fail(const std::string& reason, int status) {
+  EndWith(reason, status);
+  if (events_) events_->Failed(reason, status_);
+}
+
+void StepRunner::Refuse(RunRefusal kind, const std::string& reason) {
+  EndWith(reason, kExitFailed);
+  if (events_) events_->Refused(kind, reason);
+}
+
 void StepRunner::EndSearch() {
+  for (int n = 0; n < session::kChannels && events_; ++n) {
+    if (s_.Ch[n].Connected) events_->Programmer(s_, n);
+  }
   const bool needed = std::any_of(steps_.begin(), steps_.end(),
                                   [](const Step& st) { return NeedsProgrammer(st.Kind); });
   if (!needed) return;
@@ -178,7 +205,7 @@ void StepRunner::EndSearch() {
     std::string reason = "expected " + std::to_string(expected_units_) + " programmers, found " +
                          std::to_string(found);
     reason += missing.empty() ? "; no other port to search" : "; none on " + Listed(missing);
-    Fail(reason);
+    Refuse(RunRefusal::MissingUnit, reason);
     return;
   }
   if (found > 0) return;
@@ -188,7 +215,7 @@ void StepRunner::EndSearch() {
   }
   if (!ports.empty()) reason += "; searched " + Listed(ports);
   if (!unopened.empty()) reason += "; could not open " + Listed(Paths(unopened));
-  Fail(reason);
+  Refuse(RunRefusal::MissingUnit, reason);
 }
 
 bool StepRunner::RunStep(const Step& step) {
@@ -196,6 +223,7 @@ bool StepRunner::RunStep(const Step& step) {
   ui_.ForgetAnswers();
   step_first_line_ = s_.Log.Lines().size();
   step_error_boxes_ = ui_.ErrorBoxes();
+  if (events_) events_->StepStarted(next_ - 1, step.Word, step.Typed);
   if (NeedsProgrammer(step.Kind)) return StartOperation(step);
   RunLocal(step);
   out_.Log(s_.Log);
@@ -322,15 +350,17 @@ bool StepRunner::StartOperation(const Step& step) {
   const bool numbers = step.Kind == K::Auto || step.Kind == K::Program || step.Kind == K::Download;
   if (counter_back_ && numbers && app::ClaimsOn(s_)) {
     const auto& h = *counter_back_;
-    Fail(step.Word + ": the project set SNEdit to " + s_.Ctl.SNEdit.Text +
-         ", at or below serial number " + base::Format("0x%.8x", h.Number) +
-         " already claimed for product '" + app::ProductName(s_) + "' (station " + h.Station +
-         ", channel " + std::to_string(h.Channel) + ", " + h.TimeUtc +
-         " UTC); give the next number after the load with set SNEdit " +
-         base::Format("0x%.8x", h.Number + 1) + " or higher");
+    Refuse(RunRefusal::Claims,
+           step.Word + ": the project set SNEdit to " + s_.Ctl.SNEdit.Text +
+               ", at or below serial number " + base::Format("0x%.8x", h.Number) +
+               " already claimed for product '" + app::ProductName(s_) + "' (station " + h.Station +
+               ", channel " + std::to_string(h.Channel) + ", " + h.TimeUtc +
+               " UTC); give the next number after the load with set SNEdit " +
+               base::Format("0x%.8x", h.Number + 1) + " or higher");
     return false;
   }
   started_ = {};
+  for (int n = 0; n < session::kChannels; ++n) meter_.Forget(n);
   raw_read_ = false;
   const int boxes_before = ui_.InfoBoxes() + ui_.ErrorBoxes();
   switch (step.Kind) {

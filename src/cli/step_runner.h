@@ -13,6 +13,7 @@
 
 #include "cli/args.h"
 #include "cli/console_ui.h"
+#include "cli/json_events.h"
 #include "cli/printer.h"
 #include "seams/serial_claims.h"
 #include "session/session.h"
@@ -32,6 +33,8 @@ class StepRunner {
 
   // How many programmers the search must find before any step that needs one runs (0: any).
   void ExpectUnits(int n) { expected_units_ = n; }
+  // The run's events as JSON lines as well (`--json`).
+  void ReportTo(JsonEvents* events) { events_ = events; }
   // Start-up and the device search; the first steps run once the search has been answered.
   void Start();
   // After every event: prints what is new; true when the awaited end has come and the
@@ -65,11 +68,18 @@ class StepRunner {
   std::string ChannelReason(int n) const;
   // The comparison's differing addresses on standard output; status 1 unless the same.
   void EndCompare();
+  // The reason on standard error; the first one sets the exit status.
+  void EndWith(const std::string& reason, int status);
   void Fail(const std::string& reason, int status = kExitFailed);
+  // A run refused before any chip is touched.
+  void Refuse(RunRefusal kind, const std::string& reason);
+  void ReportProgress();
 
   session::Session& s_;
   ConsoleUi& ui_;
   Printer& out_;
+  JsonEvents* events_ = nullptr;
+  ProgressMeter meter_;
   std::vector<Step> steps_;
   std::function<int64_t()> now_ms_;
   size_t next_ = 0;

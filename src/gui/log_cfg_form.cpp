@@ -65,6 +65,11 @@ TLogCfgForm::TLogCfgForm(ShellContext& ctx, QWidget* parent) : QDialog(parent) {
   row->addWidget(creat);
   row->addWidget(mode);
   col->addLayout(row);
+  auto* enc = new QGroupBox(Q(NX_TR("gui", "Log文件编码")), this);
+  enc->setObjectName("RadioGrpEnc");
+  auto* enc_group = RadioBox(enc, session::kLogEncodingItems);
+  b.Bind(enc, enc_group, d.RadioGrpEnc);
+  col->addWidget(enc);
 
   col->addWidget(new QLabel(Q(NX_TR("gui", "指定Log文件名：       ")), this));
   auto* name_row = new QHBoxLayout;

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "gui/high_dpi.h"
 #include "gui/shell.h"
 #include "qt/demo_units.h"
 #include "qt/exit_signals.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "nxprog: %s\n", nx::records::PasswordRefusal("--records").c_str());
     return 2;
   }
+  nx::gui::PassFractionalScales();
   QApplication app(argc, argv);
   QApplication::setApplicationName("VarnixNX-Plus  Flash Programmer");
   UseCjkFont(app);

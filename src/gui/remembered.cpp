@@ -31,6 +31,7 @@ constexpr const char* kLogOnKey = "log/enabled";
 constexpr const char* kLogNamingKey = "log/naming";
 constexpr const char* kLogModeKey = "log/mode";
 constexpr const char* kLogNameKey = "log/file";
+constexpr const char* kLogEncodingKey = "log/encoding";
 
 }  // namespace
 
@@ -79,6 +80,7 @@ Remembered::Kept Remembered::Now() const {
   k.log_naming = log.RadioGrpCreat.ItemIndex;
   k.log_mode = log.RadioGrpMod.ItemIndex;
   k.log_name = Q(log.EditLogName.Text);
+  k.log_encoding = log.RadioGrpEnc.ItemIndex;
   return k;
 }
 
@@ -98,6 +100,7 @@ void Remembered::Restore() {
     if (log.RadioGrpCreat.ItemIndex == 1) {
       log.EditLogName.Text = settings.value(kLogNameKey).toString().toStdString();
     }
+    log.RadioGrpEnc.ItemIndex = settings.value(kLogEncodingKey).toInt() == 1 ? 1 : 0;
     log.CheckBoxLog.Checked = settings.value(kLogOnKey).toBool();
     if (!log.CheckBoxLog.Checked) app::CheckBoxLogClick(s);
   }
@@ -125,6 +128,7 @@ void Remembered::Follow() {
   settings.setValue(kLogNamingKey, now.log_naming);
   settings.setValue(kLogModeKey, now.log_mode);
   settings.setValue(kLogNameKey, now.log_name);
+  settings.setValue(kLogEncodingKey, now.log_encoding);
   kept_ = now;
 }
 

@@ -35,6 +35,7 @@ class Remembered : public QObject {
     int log_naming = 0;
     int log_mode = 0;
     QString log_name;
+    int log_encoding = 0;
     bool operator==(const Kept&) const = default;
   };
   Kept Now() const;

@@ -41,7 +41,9 @@ class Loop {
 
   void Take(std::vector<seams::ProductionRow>& batch) {
     for (const auto& row : batch) {
-      memory_.push_back(ToStored(row, QUuid::createUuid().toString(QUuid::WithoutBraces)));
+      const QString uid = row.Uid.empty() ? QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                          : QString::fromStdString(row.Uid);
+      memory_.push_back(ToStored(row, uid));
     }
     batch.clear();
   }

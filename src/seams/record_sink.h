@@ -82,6 +82,9 @@ struct ProductionRow {
   // Set where the chip's number was claimed for this product: wherever the row arrives,
   // the claim there is settled with the row's result, if it is still open.
   std::string ClaimProduct;
+  // The row's key in the record, for other programs to find it by; the writer makes one
+  // when it is empty.
+  std::string Uid;
 };
 
 // Takes finished rows. Write runs on the thread of the core and must return at once: the

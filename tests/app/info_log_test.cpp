@@ -73,6 +73,19 @@ TEST(SaveInformation, WritesGbkLinesWithCrLfReplacingTheFile) {
   EXPECT_TRUE(h.ui.error_boxes.empty());
 }
 
+TEST(SaveInformation, WithUtf8ChosenWritesUtf8LinesWithLf) {
+  nxtest::TempDir dir;
+  const std::string path = dir.path() + "/info.log";
+  nxtest::Harness h;
+  h.s.Ctl.LogCfgForm.RadioGrpEnc.ItemIndex = 1;
+  session::AddInfoLine(h.s, "芯片1 ：开始芯片编程......");
+  session::AddDirectLine(h.s, "");
+  h.ui.next_file = path;
+  app::SaveInfotoFile1Click(h.s);
+  EXPECT_EQ(ReadFile(path), "> 14:05:09 芯片1 ：开始芯片编程......\n\n");
+  EXPECT_TRUE(h.ui.error_boxes.empty());
+}
+
 TEST(SaveInformation, CancellingWritesNothing) {
   nxtest::Harness h;
   session::AddInfoLine(h.s, "one");

@@ -43,4 +43,33 @@ TEST_F(Cli, RunsEndingTogetherEachLeaveTheirOwnLogFile) {
   for (const auto& f : files) EXPECT_TRUE(form.match(f).hasMatch()) << f.toStdString();
 }
 
+// Each encoding as the log file holds it: the original's GBK with CR LF by default, UTF-8
+// with LF when chosen, so that less and grep read it.
+TEST_F(Cli, TheLogFileIsInTheChosenEncoding) {
+  struct Case {
+    QStringList choice;
+    std::string found, line_end;
+  };
+  const Case cases[] = {
+      {{}, "\xD5\xD2\xB5\xBD\xC9\xE8\xB1\xB8", "!\r\n"},  // 找到设备 in GBK
+      {{"set", "RadioGrpEnc", "1"}, "找到设备", "!\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice.join(' ').toStdString());
+    const std::string name = "run" + std::to_string(c.choice.size()) + ".log";
+    const nxtest::Result r =
+        Run(QStringList{"--demo", "--records", "none"} + c.choice +
+            QStringList{"set", "RadioGrpCreat", "1", "set", "EditLogName",
+                        QString::fromStdString(name), "chip", "W25x40xx", "id"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto bytes = File(name);
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t at = text.find(c.found);
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_NE(text.find(c.line_end, at), std::string::npos);
+    EXPECT_EQ(text.find('\r') == std::string::npos, c.line_end == "!\n")
+        << "one line end throughout";
+  }
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "gui/log_cfg_form.h"
 #include "session/log_lines.h"
 #include "shown_shell.h"
+#include "text_fit.h"
 
 namespace {
 
@@ -121,6 +122,34 @@ TEST(LogConfigDialog, OkRefusesAnEmptyGivenNameThenTakesATypedOne) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !sh.Form()->isVisible(); }, 1000));
   });
   EXPECT_EQ(sh.S().Ctl.LogCfgForm.EditLogName.Text, path);
+}
+
+// Chosen in the dialog, UTF-8 with LF is what a Linux tool reads: the whole appended file,
+// its head included.
+TEST(LogFileAtExit, Utf8ChosenInTheDialogWritesUtf8WithLf) {
+  LogShell sh;
+  const std::string path = sh.dir.path() + "/exit.log";
+  sh.OpenDialog([&] {
+    sh.Click(sh.Radio("RadioGrpCreat", 1));
+    sh.Click(sh.Radio("RadioGrpMod", 2));
+    sh.Click(sh.Radio("RadioGrpEnc", 1));
+    EXPECT_EQ(nxtest::CutTexts(sh.Form()).join("; ").toStdString(), "");
+    auto* name = sh.InForm<QLineEdit>("EditLogName");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    QTest::keyClicks(name, QString::fromStdString(path));
+    sh.Click(sh.InForm<QPushButton>("OK"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sh.Form()->isVisible(); }, 1000));
+  });
+  EXPECT_EQ(sh.S().Ctl.LogCfgForm.RadioGrpEnc.ItemIndex, 1);
+  nx::session::AddInfoLine(sh.S(), "芯片1 ：操作成功！");
+  sh.shell->MainWindow().close();
+  const std::string text = ReadText(path);
+  std::string want = "Quorix Log File!\n";
+  for (const auto& line : sh.S().Log.Lines()) want += line + "\n";
+  EXPECT_EQ(text, want);
+  EXPECT_NE(text.find("芯片1 ：操作成功！\n"), std::string::npos);
 }
 
 TEST(LogFileAtExit, ClosingTheMainWindowWritesTheGivenFileOnceAsGbk) {

@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "gui/high_dpi.h"
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir config;
   if (!config.isValid()) return 1;
   qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  nx::gui::PassFractionalScales();
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
