@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!demo_units.Start(QCoreApplication::applicationDirPath(), error)) {
       out.Reason("demo mode: " + error);
-      return cli::kExitFailed;
+      return cli::ExitStatus(cli::Failure::Station);
     }
     ports.insert(ports.end(), demo_units.Ports().begin(), demo_units.Ports().end());
   }
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     if (std::string why; !keeping->Keeps(why)) {
       out.Reason(base::Format(app::text::kRecordRefused, why.c_str()));
       keeping->Finish();
-      return cli::kExitFailed;
+      return cli::ExitStatus(cli::Failure::Station);
     }
   }
   QElapsedTimer clock;
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
   runner.Start();
   poll();
   if (!runner.Finished()) app.exec();
-  const bool kept = !keeping || keeping->Finish();
-  const int status = runner.Close();
-  return !kept && status == cli::kExitOk ? cli::kExitFailed : status;
+  // Rows that reached no file: the record could not be written.
+  if (keeping && !keeping->Finish()) runner.NoteFailure(cli::Failure::Station);
+  return runner.Close();
 }

@@ -62,19 +62,19 @@ int ExportRows(const QSqlDatabase& db, const records::RecordFilter& f, const std
                std::ostream& out, std::ostream& err) {
   if (std::string why; !base::MayOpen(path, why)) {
     err << "records: " << why << "\n";
-    return kExitFailed;
+    return ExitStatus(Failure::Station);
   }
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     err << "records: " << path << ": " << file.errorString().toStdString() << "\n";
-    return kExitFailed;
+    return ExitStatus(Failure::Station);
   }
   QString error;
   const int64_t rows = records::ExportCsv(db, f, file, error);
   if (rows < 0 || !file.flush()) {
     err << "records: " << path << ": "
         << (error.isEmpty() ? file.errorString() : error).toStdString() << "\n";
-    return kExitFailed;
+    return ExitStatus(Failure::Station);
   }
   out << rows << " rows written to " << path << "\n";
   return kExitOk;
@@ -119,13 +119,13 @@ int PrintRows(const QSqlDatabase& db, const records::RecordFilter& f, bool newes
   write();
   if (!read) {
     err << "records: " << error.toStdString() << "\n";
-    return kExitFailed;
+    return ExitStatus(Failure::Station);
   }
   if (rows == 0) out << heading;
   QVector<records::YieldLine> yields;
   if (!records::Yields(db, f, records::YieldBy::Chip, yields, error)) {
     err << "records: " << error.toStdString() << "\n";
-    return kExitFailed;
+    return ExitStatus(Failure::Station);
   }
   out << rows << " rows\n";
   for (const auto& y : yields) {
@@ -155,7 +155,7 @@ int RunRecords(const RecordsQuery& query, const records::RecordTarget& target, s
     return kExitUsage;
   }
   records::RecordDb db("nxrecords-command");
-  if (!OpenRecord(db, target, err)) return kExitFailed;
+  if (!OpenRecord(db, target, err)) return ExitStatus(Failure::Station);
   return query.Csv.empty() ? PrintRows(db.Database(), f, query.NewestFirst, out, err)
                            : ExportRows(db.Database(), f, query.Csv, out, err);
 }

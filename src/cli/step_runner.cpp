@@ -140,16 +140,22 @@ void StepRunner::Advance() {
   if (ended == Wait::Operation) EndOperation();
   if (ended == Wait::Monitor) EndMonitor();
   out_.EndProgress();
-  while (status_ == kExitOk && next_ < steps_.size()) {
+  while (!outcome_.Failed() && next_ < steps_.size()) {
     if (RunStep(steps_[next_++])) return;
   }
   finished_ = true;
 }
 
-void StepRunner::Fail(const std::string& reason, int status) {
+void StepRunner::Fail(const std::string& reason, Failure kind) {
   out_.Log(s_.Log);
   out_.Reason(reason);
-  if (status_ == kExitOk) status_ = status;
+  outcome_.Note(kind);
+}
+
+Failure StepRunner::FailureOf(int n) const {
+  // A firmware upgrade keeps no row and touches no chip.
+  if (current_ && current_->Kind == K::FirmwareUpgrade) return Failure::Station;
+  return ChannelFailure(s_.Rec.Ch[n].Code);
 }
 
 void StepRunner::EndSearch() {
@@ -178,7 +184,7 @@ void StepRunner::EndSearch() {
     std::string reason = "expected " + std::to_string(expected_units_) + " programmers, found " +
                          std::to_string(found);
     reason += missing.empty() ? "; no other port to search" : "; none on " + Listed(missing);
-    Fail(reason);
+    Fail(reason, Failure::Station);
     return;
   }
   if (found > 0) return;
@@ -188,7 +194,7 @@ void StepRunner::EndSearch() {
   }
   if (!ports.empty()) reason += "; searched " + Listed(ports);
   if (!unopened.empty()) reason += "; could not open " + Listed(Paths(unopened));
-  Fail(reason);
+  Fail(reason, Failure::Station);
 }
 
 bool StepRunner::RunStep(const Step& step) {
@@ -215,7 +221,8 @@ bool StepRunner::RunLocal(const Step& step) {
       ui_.AnswerChip(step.Chip);
       chips::DevButtonClick(s_, {});
       if (!s_.ChipSelected || chips::ChosenEntry(s_.Chip) != step.Chip) {
-        Fail("chip " + std::string(step.Chip->Caption) + ": the chip was not taken");
+        Fail("chip " + std::string(step.Chip->Caption) + ": the chip was not taken",
+             Failure::Station);
         return false;
       }
       return true;
@@ -227,7 +234,8 @@ bool StepRunner::RunLocal(const Step& step) {
         return true;
       }
       const std::string why = Unreadable(step.Path);
-      Fail(head + (why.empty() ? "the file could not be loaded (see the message above)" : why));
+      Fail(head + (why.empty() ? "the file could not be loaded (see the message above)" : why),
+           Failure::Station);
       return false;
     }
     case K::Save:
@@ -239,11 +247,11 @@ bool StepRunner::RunLocal(const Step& step) {
         data::FileSaveBtnClick(s_);
       }
       if (!file_taken()) {
-        Fail(head + "nothing to save: no data loaded or read");
+        Fail(head + "nothing to save: no data loaded or read", Failure::Station);
         return false;
       }
       if (errors() > 0) {
-        Fail(head + "the file could not be written (see the message above)");
+        Fail(head + "the file could not be written (see the message above)", Failure::Station);
         return false;
       }
       return true;
@@ -255,24 +263,26 @@ bool StepRunner::RunLocal(const Step& step) {
         return true;
       }
       const std::string why = Unreadable(step.Path);
-      Fail(head + (why.empty() ? "not a whole project file (see the log above)" : why));
+      Fail(head + (why.empty() ? "not a whole project file (see the log above)" : why),
+           Failure::Station);
       return false;
     }
     case K::ProjectSave:
       ui_.AnswerFile(step.Path);
       data::SaveToQuorixProjectClick(s_);
       if (file_taken() && errors() == 0) return true;
-      Fail(head + "the file could not be written (see the message above)");
+      Fail(head + "the file could not be written (see the message above)", Failure::Station);
       return false;
     case K::Set: {
       const std::string why = WhyUnavailable(s_, *step.Control);
       if (!why.empty()) {
-        Fail("set " + std::string(step.Control->Name) + ": " + why, kExitUsage);
+        Fail("set " + std::string(step.Control->Name) + ": " + why, Failure::CommandLine);
         return false;
       }
       ApplyControl(s_, ui_.Answers(), *step.Control, step.Value);
       if (errors() > 0) {
-        Fail("set " + std::string(step.Control->Name) + ": refused (see the message above)");
+        Fail("set " + std::string(step.Control->Name) + ": refused (see the message above)",
+             Failure::Station);
         return false;
       }
       if (step.Control->Name == "SNEdit") counter_back_.reset();
@@ -282,14 +292,15 @@ bool StepRunner::RunLocal(const Step& step) {
       const auto& button = s_.Ctl.BitBtnFixSN;
       if (!button.Visible || !button.Enabled) {
         Fail("fixed-sn: the window offers it only with serial numbers on (set CheckBoxSN 1)",
-             kExitUsage);
+             Failure::CommandLine);
         return false;
       }
       s_.Ctl.ConfigSNForm.AddrEditSN.Text = step.Address;
       s_.Ctl.ConfigSNForm.EditDataSN.Text = step.Text;
       app::BitBtnFixSNClick(s_);
       if (boxes() == 0) return true;
-      Fail("fixed-sn: the text was not put into the buffer (see the message above)");
+      Fail("fixed-sn: the text was not put into the buffer (see the message above)",
+           Failure::Station);
       return false;
     }
     case K::ListChips:
@@ -316,18 +327,19 @@ std::string StepRunner::WhyNotOffered(const Step& step) const {
 
 bool StepRunner::StartOperation(const Step& step) {
   if (const std::string why = WhyNotOffered(step); !why.empty()) {
-    Fail(step.Word + ": " + why, kExitUsage);
+    Fail(step.Word + ": " + why, Failure::CommandLine);
     return false;
   }
   const bool numbers = step.Kind == K::Auto || step.Kind == K::Program || step.Kind == K::Download;
   if (counter_back_ && numbers && app::ClaimsOn(s_)) {
     const auto& h = *counter_back_;
     Fail(step.Word + ": the project set SNEdit to " + s_.Ctl.SNEdit.Text +
-         ", at or below serial number " + base::Format("0x%.8x", h.Number) +
-         " already claimed for product '" + app::ProductName(s_) + "' (station " + h.Station +
-         ", channel " + std::to_string(h.Channel) + ", " + h.TimeUtc +
-         " UTC); give the next number after the load with set SNEdit " +
-         base::Format("0x%.8x", h.Number + 1) + " or higher");
+             ", at or below serial number " + base::Format("0x%.8x", h.Number) +
+             " already claimed for product '" + app::ProductName(s_) + "' (station " + h.Station +
+             ", channel " + std::to_string(h.Channel) + ", " + h.TimeUtc +
+             " UTC); give the next number after the load with set SNEdit " +
+             base::Format("0x%.8x", h.Number + 1) + " or higher",
+         Failure::Station);
     return false;
   }
   started_ = {};
@@ -391,7 +403,8 @@ bool StepRunner::StartOperation(const Step& step) {
   if (!any) {
     const bool told = ui_.InfoBoxes() + ui_.ErrorBoxes() > boxes_before;
     Fail(step.Word + ": not started on any programmer" +
-         (told ? " (see the message above)" : " (see the log above)"));
+             (told ? " (see the message above)" : " (see the log above)"),
+         Failure::Station);
     return false;
   }
   wait_ = Wait::Operation;
@@ -429,18 +442,21 @@ void StepRunner::EndOperation() {
     if (!started_[n]) continue;
     const auto& gauge = link::GaugeOf(s_, n);
     if (gauge.Orange) {
-      Fail(step.Word + ": channel " + std::to_string(n + 1) + ": the chip is not blank");
+      Fail(step.Word + ": channel " + std::to_string(n + 1) + ": the chip is not blank",
+           Failure::Chip);
       told = true;
       continue;
     }
     const bool red = gauge.Red;
     const bool short_read = n == 0 && raw_read_ && s_.RawCount < s_.ReadLen;
     if (!red && !short_read) continue;
-    Fail(step.Word + ": channel " + std::to_string(n + 1) + " failed: " + ChannelReason(n));
+    // A raw read cut short lost its stream, whatever the row says.
+    Fail(step.Word + ": channel " + std::to_string(n + 1) + " failed: " + ChannelReason(n),
+         red && !short_read ? FailureOf(n) : Failure::Station);
     told = true;
   }
   if (!told && ui_.ErrorBoxes() > step_error_boxes_) {
-    Fail(step.Word + ": failed (see the message above)");
+    Fail(step.Word + ": failed (see the message above)", Failure::Station);
   }
 }
 
@@ -450,7 +466,8 @@ void StepRunner::EndCompare() {
   const std::string channel = "channel " + std::to_string(current_->Channel + 1);
   // Ended by nothing that told its outcome is no outcome either.
   if (cmp.Ended == compare_ended_ || cmp.Outcome == session::CompareOutcome::Failed) {
-    Fail("compare: " + channel + " failed: " + ChannelReason(current_->Channel));
+    Fail("compare: " + channel + " failed: " + ChannelReason(current_->Channel),
+         cmp.Ended == compare_ended_ ? Failure::Station : FailureOf(current_->Channel));
     return;
   }
   if (cmp.Outcome == session::CompareOutcome::Same) return;
@@ -462,14 +479,15 @@ void StepRunner::EndCompare() {
                           static_cast<unsigned long long>(cmp.Differing - cmp.First.size())));
   }
   Fail(base::Format("compare: %s: the chip differs from the buffer in %llu bytes", channel.c_str(),
-                    static_cast<unsigned long long>(cmp.Differing)));
+                    static_cast<unsigned long long>(cmp.Differing)),
+       Failure::Chip);
 }
 
 void StepRunner::EndMonitor() {
   const int32_t ng = s_.NgTotal - ng_before_;
   if (ng > 0) {
-    Fail("offline-monitor: " + std::to_string(ng) + " chip" + (ng == 1 ? "" : "s") +
-         " failed (NG)");
+    Fail("offline-monitor: " + std::to_string(ng) + " chip" + (ng == 1 ? "" : "s") + " failed (NG)",
+         Failure::Chip);
   }
   if (stop_after_monitor_) next_ = steps_.size();
 }
@@ -477,7 +495,8 @@ void StepRunner::EndMonitor() {
 void StepRunner::HangUp(int n) {
   const auto& ports = s_.Ctl.ComboBoxCOM.Items;
   Fail("channel " + std::to_string(n + 1) + ": the programmer hung up" +
-       (n < static_cast<int>(ports.size()) ? " (" + ports[n] + ")" : std::string()));
+           (n < static_cast<int>(ports.size()) ? " (" + ports[n] + ")" : std::string()),
+       Failure::Station);
 }
 
 void StepRunner::Interrupt(int signo) {
@@ -499,8 +518,9 @@ int StepRunner::Close() {
   const int errors = ui_.ErrorBoxes();
   app::FormClose(s_);
   out_.Log(s_.Log);
-  if (ui_.ErrorBoxes() > errors && status_ == kExitOk) status_ = kExitFailed;
-  return signal_ != 0 ? 128 + signal_ : status_;
+  // The log file could not be written.
+  if (ui_.ErrorBoxes() > errors) outcome_.Note(Failure::Station);
+  return outcome_.Status(signal_);
 }
 
 void StepRunner::ListChips() {
@@ -541,7 +561,7 @@ void StepRunner::ListPorts() {
   if (text.empty()) text = "no serial port to search\n";
   out_.Out(text);
   // A station is checked from a script by the status alone.
-  if (!any_found) Fail("list-ports: no programmer found");
+  if (!any_found) Fail("list-ports: no programmer found", Failure::Station);
 }
 
 void PrintChipList(Printer& out) {

@@ -24,6 +24,9 @@ seams::SerialPort* PortOf(session::Session& s, int n);
 
 // The message of a device result code, as the error box and the channel line show it.
 std::string ResultCodeMessage(uint8_t code);
+// Whether a device's result code judges the chip (its writes, sums, type, contact, a blank check
+// that found data) rather than the packets or the link.
+bool CodeConcernsChip(uint8_t code);
 
 // Arms channel n (0 or 1): time-out in Timer1 ticks, size in KB (0: the chip size,
 // and the gauge counts ticks instead).
