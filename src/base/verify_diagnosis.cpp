@@ -67,6 +67,34 @@ void VerifyTally::Add(uint64_t adr, std::span<const uint8_t> chip,
   }
 }
 
+const char* CauseKeyword(VerifyCause c) {
+  switch (c) {
+    case VerifyCause::None:
+      return "none";
+    case VerifyCause::NotErased:
+      return "not-erased";
+    case VerifyCause::NotProgrammed:
+      return "not-programmed";
+    case VerifyCause::BlocksLeftErased:
+      return "blocks-erased";
+    case VerifyCause::Protected:
+      return "protected";
+    case VerifyCause::Mixed:
+      return "mixed";
+  }
+  return "mixed";
+}
+
+std::string ProtectionBitNames(uint8_t bits) {
+  std::string names;
+  for (int bit = 5; bit >= 2; --bit) {
+    if (!(bits & (1u << bit))) continue;
+    if (!names.empty()) names += ' ';
+    names += "BP" + std::to_string(bit - 2);
+  }
+  return names;
+}
+
 VerifyDiagnosis Diagnose(const VerifyTally& tally, std::optional<uint8_t> status) {
   VerifyDiagnosis d;
   d.Differing = tally.Differing;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace nx::base {
@@ -64,6 +65,12 @@ struct VerifyDiagnosis {
   std::vector<DifferingRange> First;
   uint8_t Protection = 0;  // the block-protection bits set, when the status register was read
 };
+
+// The cause as a script reads it: none, not-erased, not-programmed, blocks-erased, protected,
+// mixed.
+const char* CauseKeyword(VerifyCause c);
+// The block-protection bits of a status value by name, highest first ("BP1 BP0").
+std::string ProtectionBitNames(uint8_t bits);
 
 // `status` is the serial flash's status register when it was read.
 VerifyDiagnosis Diagnose(const VerifyTally& tally, std::optional<uint8_t> status);

@@ -86,6 +86,20 @@ std::string Refusal(const seams::PortRefusal& r) {
   return r.SystemText;
 }
 
+// A failed verify's cause, one line a script can split at its spaces and '='.
+std::string DiagnosisLine(int n, const base::VerifyDiagnosis& d) {
+  std::string ranges;
+  for (const auto& r : d.First) {
+    ranges += (ranges.empty() ? "" : ",") + base::Format("0x%08x+%u", r.Address, r.Length);
+  }
+  return base::Format(
+      "verify-diagnosis channel=%d cause=%s differing=%llu bits-cleared=%llu bits-set=%llu "
+      "blocks-erased=%u protection=0x%02x first=%s\n",
+      n + 1, base::CauseKeyword(d.Cause), static_cast<unsigned long long>(d.Differing),
+      static_cast<unsigned long long>(d.BitsCleared), static_cast<unsigned long long>(d.BitsSet),
+      d.BlocksErased, d.Protection, ranges.empty() ? "-" : ranges.c_str());
+}
+
 std::vector<std::string> Paths(const std::vector<seams::CandidatePort>& ports) {
   std::vector<std::string> paths;
   for (const auto& p : ports) paths.push_back(p.Path);
@@ -440,6 +454,7 @@ void StepRunner::EndOperation() {
   bool told = false;
   for (int n = 0; n < session::kChannels; ++n) {
     if (!started_[n]) continue;
+    if (const auto& d = s_.Ch[n].Last.Diagnosis) out_.Out(DiagnosisLine(n, *d));
     const auto& gauge = link::GaugeOf(s_, n);
     if (gauge.Orange) {
       Fail(step.Word + ": channel " + std::to_string(n + 1) + ": the chip is not blank",

@@ -103,7 +103,7 @@ void ReportChannelResult(session::Session& s, int n, bool failed) {
 
 void EndChannelOp(session::Session& s, int n, bool failed) {
   // Whatever ends a comparison's read early leaves it without a result.
-  if (failed) EndComparison(s, n, true);
+  if (failed) EndComparison(s, n, true, true);
   // The row is taken while CurCmd still names the step that ended.
   const auto outcome =
       session::EndRecord(s, n, failed, failed ? text::kOpFailed : text::kOpSucceeded);

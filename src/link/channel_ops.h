@@ -9,11 +9,15 @@
 namespace nx::link {
 
 // Device result codes the handlers act on; 0x00 and 0x06 both mean success.
+// The standard wait for a reply, in Timer1 ticks.
+inline constexpr int32_t kReplyTicks = 500;
+
 inline constexpr uint8_t kResultOk = 0x00;
 inline constexpr uint8_t kResultOkToo = 0x06;
 inline constexpr uint8_t kResultNotBlank = seams::kNotBlankCode;
 inline constexpr uint8_t kResultPacketError = 0x20;
 inline constexpr uint8_t kResultDataCheck = 0x31;
+inline constexpr uint8_t kResultChipSum = 0x34;  // a verify found other data on the chip
 
 constexpr bool IsSuccess(uint8_t code) {
   return code == kResultOk || code == kResultOkToo;

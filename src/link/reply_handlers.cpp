@@ -298,6 +298,11 @@ void CompareBlockDone(session::Session& s, int n) {
     SendChipCommand(s, n, kPktReadBlock, static_cast<uint16_t>(ch.CurAdr));
     return;
   }
+  // A read-back ends the verify it follows, as failed, once the cause is known.
+  if (s.Cmp.ReadBack) {
+    EndComparison(s, n, false);
+    return;
+  }
   // The summary says how it ended; "操作成功！" after differing bytes would read as "same".
   EndChannelOp(s, n, false);
   EndComparison(s, n, false);

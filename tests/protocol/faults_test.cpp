@@ -303,11 +303,46 @@ TEST_F(Faults, AVerifyThatFindsOtherDataFails) {
   std::copy(data.begin(), data.end(), rig.unit1.Memory().begin());
   std::copy(data.begin(), data.end(), rig.unit2.Memory().begin());
   rig.unit1.Memory()[4000] ^= 1;
+  s.Ctl.ChkBoxRdBack.Checked = false;
   app::SpdBtnVerifyClick(s);
   ASSERT_TRUE(rig.Busy(0) && rig.Busy(1));
   ASSERT_GE(rig.Run(), 0);
   ExpectFailed(0, "芯片校验和不正确！");
   ExpectSucceeded(1);
+}
+
+// With the read-back on (its default), the chip is read back before the result: the lines
+// tell the difference and the cause, the buffer stays, and the failure is the verify's.
+TEST_F(Faults, AVerifyThatFindsOtherDataReadsTheChipBackAndNamesTheCause) {
+  rig.unit2.SetChip(s.Chip.ChipFamily, 64 * 1024);
+  auto data = s.Data.DataBuf.View(0, 64 * 1024);
+  std::copy(data.begin(), data.end(), rig.unit2.Memory().begin());
+  const uint8_t held = data[0x1234];
+  rig.unit2.Memory()[0x1234] = static_cast<uint8_t>(held | 0x80 | 0x01) & ~0x02;
+  s.Data.DataBuf.Set(0x1234, static_cast<uint8_t>((held & ~0x81) | 0x02));
+  const std::vector<uint8_t> before(data.begin(), data.end());
+  rig.s.Ch[0].Connected = 0;
+  app::SpdBtnVerifyClick(s);
+  ASSERT_GE(rig.Run(), 0);
+  const auto& ch = s.Ch[1];
+  EXPECT_EQ(ch.Busy, 0);
+  EXPECT_TRUE(s.Ctl.GaugeBar2.Red);
+  ASSERT_EQ(rig.ui.error_boxes.size(), 1u);
+  EXPECT_EQ(rig.ui.error_boxes[0], "芯片校验和不正确！");
+  const auto lines = rig.ChannelLines(1);
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines.end()[-6], "芯片校验和不正确！");
+  EXPECT_EQ(lines.end()[-5], "校验失败，读回芯片数据以查明原因......");
+  EXPECT_TRUE(lines.end()[-4].starts_with("比较完成：芯片与缓冲区有 1 个字节不同"))
+      << lines.end()[-4];
+  EXPECT_EQ(
+      lines.end()[-3],
+      "读回比较：1 个字节不同，1 位应为1却为0，2 位应为0却为1；最先不同：0x00001234 起 1 字节");
+  EXPECT_EQ(lines.end()[-2], "原因：数据位两个方向都不同，数据错误、芯片型号不符或接触不良！");
+  EXPECT_EQ(lines.back(), "操作失败！");
+  EXPECT_EQ(ch.Last.Failure, "数据错误：数据位两个方向都不同，首个不同地址 0x00001234");
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), s.Data.DataBuf.View(0, 64 * 1024).begin()));
+  EXPECT_EQ(s.ChannelNg[1], 1);
 }
 
 TEST_F(Faults, AFrameThatNeverClosesCannotOverrunTheReceiveBuffer) {
