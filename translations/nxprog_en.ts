@@ -929,6 +929,10 @@
         <source>良率与OK/NG总数统计的操作：%1</source>
         <translation>Yields and OK/NG totals count these operations: %1</translation>
     </message>
+    <message>
+        <source>校验失败时读回芯片，查明原因</source>
+        <translation>Read the chip back after a failed verify to find the cause</translation>
+    </message>
 </context>
 <context>
     <name>link</name>
@@ -1158,7 +1162,7 @@
     </message>
     <message>
         <source>编程器%d正在读回芯片，本通道校验失败后未读回；要查明原因，请执行比较芯片。</source>
-        <translation>Programmer %d is reading its chip back, so this channel's chip was not read back after the failed verify; compare the chip to find the cause.</translation>
+        <translation>Programmer %d is reading its chip back, so this channel&apos;s chip was not read back after the failed verify; compare the chip to find the cause.</translation>
     </message>
     <message>
         <source>读回比较：%llu 个字节不同，%llu 位应为1却为0，%llu 位应为0却为1；最先不同：%s</source>
@@ -1190,7 +1194,7 @@
     </message>
     <message>
         <source>原因：读回的数据与缓冲区相同，校验时读数不稳定（接触不良或供电不足）！</source>
-        <translation>Cause: the chip read back holds the buffer's data; the verify read it unsteadily (poor contact or supply)!</translation>
+        <translation>Cause: the chip read back holds the buffer&apos;s data; the verify read it unsteadily (poor contact or supply)!</translation>
     </message>
     <message>
         <source>读回与缓冲区相同，读数不稳定</source>
