@@ -72,6 +72,8 @@ const char kUsage[] =
     "  --merge              send pending replies together in one chunk\n"
     "  --raw-stop-after N   end a raw chip stream after N bytes\n"
     "  --bad-sum-at K       acknowledge burst pair K of a bulk download with a wrong sum\n"
+    "  --status-register S  the chip's status register, as its chip-ID read returns it\n"
+    "                       (default 0x00; 0x0C sets block protection BP1 and BP0)\n"
     "  --chip-fault KIND    the chip programmed wrongly, found by each verify: stuck-bit\n"
     "                       (a 0 bit stays 1), unerased (a 1 bit reads 0), blocks-erased\n"
     "                       (a 4 KiB block stays 0xFF) or mixed (bits wrong both ways)\n"
@@ -260,6 +262,7 @@ int main(int argc, char** argv) {
     kRawStop,
     kBadSum,
     kChipFault,
+    kStatusRegister,
     kFaultSeed,
     kHangupRate,
     kHangupMs,
@@ -297,6 +300,7 @@ int main(int argc, char** argv) {
                                  {"raw-stop-after", required_argument, nullptr, kRawStop},
                                  {"bad-sum-at", required_argument, nullptr, kBadSum},
                                  {"chip-fault", required_argument, nullptr, kChipFault},
+                                 {"status-register", required_argument, nullptr, kStatusRegister},
                                  {"fault-seed", required_argument, nullptr, kFaultSeed},
                                  {"hangup-rate", required_argument, nullptr, kHangupRate},
                                  {"hangup-ms", required_argument, nullptr, kHangupMs},
@@ -396,6 +400,9 @@ int main(int argc, char** argv) {
         faults.chip_fault = k->second;
         break;
       }
+      case kStatusRegister:
+        options.status = static_cast<uint8_t>(Number(optarg, name.c_str()));
+        break;
       case kFaultSeed:
         faults.rates.seed = Seed(optarg, name.c_str());
         break;

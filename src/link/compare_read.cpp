@@ -88,6 +88,7 @@ void EndComparison(session::Session& s, int n, bool failed, bool op_ending) {
   cmp.EndedChannel = n;
   cmp.EndedReadBack = cmp.ReadBack;
   cmp.ReadBack = false;
+  cmp.ReadingStatus = false;
   if (cmp.EndedReadBack && !failed) {
     cmp.Tally.Finish();
     cmp.Diagnosis = base::Diagnose(cmp.Tally, cmp.Status);

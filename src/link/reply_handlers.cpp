@@ -17,6 +17,7 @@
 #include "link/receive_path.h"
 #include "link/reply_routes.h"
 #include "link/serial_numbers.h"
+#include "link/verify_readback.h"
 #include "session/log_lines.h"
 #include "session/panels.h"
 #include "session/production_record.h"
@@ -355,6 +356,11 @@ void ChipIdDone(session::Session& s) {
                             std::string(text::kChipIdPrefix) +
                                 base::Format(text::kChipIdFormat, p[1], p[0], p[4]) +
                                 base::Format("0x%02x", p[5]));
+    // Asked by a failed verify's read-back, which goes on with the status register.
+    if (s.Cmp.ReadingStatus) {
+      VerifyStatusRead(s, p[4]);
+      return;
+    }
   }
   ReportChannelResult(s, 0, false);
 }

@@ -1,9 +1,11 @@
 #include "link/verify_readback.h"
 
 #include "base/text_format.h"
+#include "chips/chip_catalogue.h"
 #include "link/channel_ops.h"
 #include "link/compare_read.h"
 #include "link/link_texts.h"
+#include "link/packets.h"
 #include "session/log_lines.h"
 #include "session/production_record.h"
 
@@ -33,8 +35,25 @@ bool StartVerifyReadBack(session::Session& s, int n) {
     s.Cmp.SerialAt = sn.Address;
     s.Cmp.SerialBytes = sn.Bytes;
   }
+  // A SPI NOR flash on channel 1 tells its block protection first: the chip-ID read returns
+  // the status register. The comparison is the channel's from here on.
+  if (n == 0 && s.Chip.ChipFamily < chips::kFamilySpiFlashEnd) {
+    s.Cmp.Channel = 0;
+    s.Cmp.ReadingStatus = true;
+    StartChannelOp(s, 0, kReplyTicks, 0);
+    s.Ch[0].RxCount = 0;
+    s.Ch[0].CurCmd = session::kCmdChipId;
+    SendChipCommand(s, 0, kPktChipCommand, kSubChipId);
+    return true;
+  }
   StartComparisonRead(s, n, kReplyTicks);
   return true;
+}
+
+void VerifyStatusRead(session::Session& s, uint8_t status) {
+  s.Cmp.ReadingStatus = false;
+  s.Cmp.Status = status;
+  StartComparisonRead(s, 0, kReplyTicks);
 }
 
 std::string CauseText(const base::VerifyDiagnosis& d) {

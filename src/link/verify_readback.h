@@ -18,6 +18,8 @@ inline constexpr uint32_t kReadBackLimit = 2u * 1024 * 1024;
 // and the unit allow it, or says on the channel's line why not. True when it runs; the
 // failure is then reported when it ends.
 bool StartVerifyReadBack(session::Session& s, int n);
+// Channel 1's chip-ID reply before its read-back: the status register, then the read.
+void VerifyStatusRead(session::Session& s, uint8_t status);
 // The comparison that read the chip back ended (EndComparison calls it): the cause goes on
 // the channel's line and into the verify's row, which then ends unless `op_ending`.
 void EndVerifyReadBack(session::Session& s, int n, bool failed, bool op_ending);

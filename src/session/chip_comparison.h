@@ -41,8 +41,10 @@ struct ChipComparison {
   // The chip's own serial number in place of the buffer's bytes there, when it took one.
   std::optional<uint32_t> SerialAt;
   std::array<uint8_t, 4> SerialBytes{};
-  // The serial flash's status register, when it is known for the chip read back.
+  // The serial flash's status register, when it is known for the chip read back; channel 1
+  // reads it first (ReadingStatus), as its chip-ID read returns it.
   std::optional<uint8_t> Status;
+  bool ReadingStatus = false;
   // Of the last comparison that ended: whether it was a read-back, and what it found.
   bool EndedReadBack = false;
   base::VerifyDiagnosis Diagnosis;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 
+#include "base/text_format.h"
 #include "cli_rig.h"
 
 namespace {
@@ -74,6 +75,36 @@ INSTANTIATE_TEST_SUITE_P(
              "原因：数据位两个方向都不同",
              "数据错误：数据位两个方向都不同，首个不同地址 0x00008000"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Channel 1 reads a SPI flash's status register first: blocks left erased under block
+// protection are named as the protection.
+TEST(VerifyDiagnosisStepStatus, ChannelOneNamesTheBlockProtectionItReads) {
+  struct Case {
+    uint8_t status;
+    const char* line;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {0x0C, "verify-diagnosis channel=1 cause=protected differing=4096 ",
+       " C1: 原因：状态寄存器 0x0c 的块保护位 BP1 BP0 已置位"},
+      {0x02, "verify-diagnosis channel=1 cause=blocks-erased differing=4096 ",
+       " C1: 原因：1 个块整块为 0xFF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    CliRig rig;
+    const Bytes image = Image();
+    std::ofstream(rig.Path("img.bin"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), k64K);
+    rig.unit1.options.status = c.status;
+    rig.unit1.faults.chip_fault = sim::ChipFault::BlocksLeftErased;
+    EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "auto"}), cli::kExitChip)
+        << rig.Err();
+    EXPECT_TRUE(Holds(rig.Out(), c.line)) << rig.Out();
+    EXPECT_TRUE(Holds(rig.Out(), c.cause)) << rig.Out();
+    EXPECT_TRUE(Holds(rig.Out(), base::Format("Statu Reg=0x%02x", c.status))) << rig.Out();
+  }
+}
 
 // Off, a failed verify ends as before: the device's words, no read-back.
 TEST(VerifyDiagnosisStepOff, WithoutTheReadBackTheVerifyEndsAtOnce) {

@@ -18,17 +18,23 @@ TEST_F(Cli, AFailedVerifyIsReadBackAndItsCauseNamedPerChannel) {
     const char* fault;
     const char* cause;  // the keyword on the diagnosis line
     const char* words;  // the reason on standard error
+    QStringList extra;  // more of nxsim's options
   };
   const Case cases[] = {
       {"stuck-bit", "not-programmed", "原因：有位应为0却为1"},
       {"unerased", "not-erased", "原因：有位应为1却为0"},
       {"blocks-erased", "blocks-erased", "原因：1 个块整块为 0xFF"},
       {"mixed", "mixed", "原因：数据位两个方向都不同"},
+      // Channel 1 reads the status register first: the blocks left erased are protected.
+      {"blocks-erased",
+       "protected",
+       "原因：状态寄存器 0x0c 的块保护位 BP1 BP0 已置位",
+       {"--status-register", "0x0C"}},
   };
   WriteFile("image.bin", Random(64 * 1024, 31));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
-    auto sim = TwoUnits({"--fault-unit", "1", "--chip-fault", c.fault});
+    auto sim = TwoUnits(QStringList{"--fault-unit", "1", "--chip-fault", c.fault} + c.extra);
     ASSERT_EQ(sim->Ports().size(), 2u);
     const Result r =
         Run(PortArgs(sim->Ports()) + QStringList{"chip", "W25x05xx", "load", "image.bin", "auto"});
