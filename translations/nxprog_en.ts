@@ -203,6 +203,10 @@
         <source>芯片%d ：序列号 0x%.8x 已被产品 %s 领用（%s 芯片%d，%s UTC），本通道不启动。该产品已领用到 0x%.8x，其后已无不超过 0xFFFFFFFF 的序列号，请使用新的产品名称！</source>
         <translation>Chip %d: serial number 0x%.8x is already claimed for product %s (%s chip %d, %s UTC); this channel does not start. The product has claimed numbers up to 0x%.8x and no number above it is left below 0xFFFFFFFF. Use a new product name!</translation>
     </message>
+    <message>
+        <source>芯片为 %u KB，校验失败时读回芯片约需 %u 秒。校验失败时是否读回芯片以查明原因？</source>
+        <translation>The chip holds %u KB; reading it back after a failed verify takes about %u s. Read the chip back after a failed verify to find the cause?</translation>
+    </message>
 </context>
 <context>
     <name>base</name>

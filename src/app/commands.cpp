@@ -15,6 +15,7 @@
 #include "link/compare_read.h"
 #include "link/packets.h"
 #include "link/serial_numbers.h"
+#include "link/verify_readback.h"
 #include "session/log_lines.h"
 #include "session/panels.h"
 #include "session/production_record.h"
@@ -305,8 +306,25 @@ void SpdBtnDownLoadClick(session::Session& s) {
   AfterDownloadClaims(s, claims);
 }
 
+namespace {
+
+// A chip too large to read back unasked after a failed verify: the operator answers once
+// per chip range, before any channel starts.
+void AskLargeReadBack(session::Session& s) {
+  const uint32_t length = link::ComparedLength(s);
+  auto& cmp = s.Cmp;
+  if (!s.Ctl.ChkBoxRdBack.Checked || length <= link::kReadBackLimit) return;
+  if (cmp.LargeReadBackFor == length) return;
+  cmp.LargeReadBackFor = length;
+  cmp.LargeReadBack =
+      s.ui.Ask(base::Format(text::kAskLargeReadBack, length / 1024, link::ReadBackSeconds(length)));
+}
+
+}  // namespace
+
 void SpdBtnAutoPClick(session::Session& s) {
   if (!HaveChipAndData(s) || !PrepareOperation(s)) return;
+  AskLargeReadBack(s);
   const auto starting = NumberChips(s);
   if (!starting) return;
   session::AddDirectLine(s, text::kAutoSeparator);
@@ -372,6 +390,7 @@ void SpdBtnProgClick(session::Session& s) {
 
 void SpdBtnVerifyClick(session::Session& s) {
   if (!HaveChipAndData(s) || !PrepareOperation(s)) return;
+  AskLargeReadBack(s);
   NoChannelLog(s, ForEachEligible(s, [&](int n) {
                  StartChipStep(s, n, session::kCmdVerify, text::kVerifyStart, ChipKB(s) / 3 + 500,
                                kSubVerify);

@@ -18,7 +18,8 @@ bool StartVerifyReadBack(session::Session& s, int n) {
                             session::LineKind::Warning);
     return false;
   }
-  if (ComparedLength(s) > kReadBackLimit) {
+  const uint32_t length = ComparedLength(s);
+  if (length > kReadBackLimit && !(s.Cmp.LargeReadBack && s.Cmp.LargeReadBackFor == length)) {
     session::AddChannelLine(s, n, base::Format(text::kReadBackTooLarge, kReadBackLimit / 1024),
                             session::LineKind::Warning);
     return false;

@@ -10,9 +10,13 @@
 
 namespace nx::link {
 
-// Chips up to this size are read back: about 12 s on channel 1's stream. Larger ones are
-// left to a comparison the operator starts.
+// Chips up to this size are read back: about 12 s on channel 1's stream. Larger ones only
+// when the operator said so for their range (Cmp.LargeReadBack).
 inline constexpr uint32_t kReadBackLimit = 2u * 1024 * 1024;
+// The seconds a read-back of `bytes` takes on the line: 11 bits a byte at 2,000,000 baud.
+inline constexpr uint32_t ReadBackSeconds(uint32_t bytes) {
+  return static_cast<uint32_t>((uint64_t{bytes} * 11 + 1999999) / 2000000);
+}
 
 // Channel n's verify found other data on the chip: starts its read-back where the setting
 // and the unit allow it, or says on the channel's line why not. True when it runs; the

@@ -45,6 +45,9 @@ struct ChipComparison {
   // reads it first (ReadingStatus), as its chip-ID read returns it.
   std::optional<uint8_t> Status;
   bool ReadingStatus = false;
+  // The operator's answer for a chip range too large to read back unasked, and its length.
+  uint32_t LargeReadBackFor = 0;
+  bool LargeReadBack = false;
   // Of the last comparison that ended: whether it was a read-back, and what it found.
   bool EndedReadBack = false;
   base::VerifyDiagnosis Diagnosis;

@@ -345,6 +345,41 @@ TEST_F(Faults, AVerifyThatFindsOtherDataReadsTheChipBackAndNamesTheCause) {
   EXPECT_EQ(s.ChannelNg[1], 1);
 }
 
+// A chip too large to read back unasked: the operator is asked once for its range, before
+// any channel starts, and the answer holds for the runs after it.
+TEST(LargeReadBack, IsAskedOnceAndFollowsTheAnswer) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    Rig rig;
+    auto& s = rig.s;
+    constexpr uint32_t kSize = 4u * 1024 * 1024;
+    ChooseChip(s, "W25x32xx");
+    LoadPattern(s, kSize, 3);
+    SumChipRange(s);
+    rig.ui.answer = yes;
+    s.Ch[0].Connected = 0;
+    rig.unit2.SetChip(s.Chip.ChipFamily, kSize);
+    auto data = s.Data.DataBuf.View(0, kSize);
+    std::copy(data.begin(), data.end(), rig.unit2.Memory().begin());
+    rig.unit2.faults.chip_fault = sim::ChipFault::Unerased;
+    for (int run = 0; run < 2; ++run) {
+      app::SpdBtnVerifyClick(s);
+      ASSERT_GE(rig.Run(), 0);
+    }
+    ASSERT_EQ(rig.ui.questions.size(), 1u);
+    EXPECT_EQ(rig.ui.questions[0],
+              "芯片为 4096 KB，校验失败时读回芯片约需 24 秒。校验失败时是否读回芯片以查明原因？");
+    const auto lines = rig.ChannelLines(1);
+    const auto count = [&](const std::string& line) {
+      return std::count(lines.begin(), lines.end(), line);
+    };
+    EXPECT_EQ(count("校验失败，读回芯片数据以查明原因......"), yes ? 2 : 0);
+    EXPECT_EQ(count("芯片大于 2048 KB，校验失败后未读回；要查明原因，请执行比较芯片。"),
+              yes ? 0 : 2);
+    EXPECT_EQ(s.ChannelNg[1], 2);
+  }
+}
+
 TEST_F(Faults, AFrameThatNeverClosesCannotOverrunTheReceiveBuffer) {
   app::SpdBtnProgClick(s);
   ASSERT_TRUE(rig.Busy(0) && rig.Busy(1));
