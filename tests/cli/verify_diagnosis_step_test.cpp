@@ -7,6 +7,7 @@
 
 #include "base/text_format.h"
 #include "cli_rig.h"
+#include "session/channel_state.h"
 
 namespace {
 
@@ -104,6 +105,38 @@ TEST(VerifyDiagnosisStepStatus, ChannelOneNamesTheBlockProtectionItReads) {
     EXPECT_TRUE(Holds(rig.Out(), c.cause)) << rig.Out();
     EXPECT_TRUE(Holds(rig.Out(), base::Format("Statu Reg=0x%02x", c.status))) << rig.Out();
   }
+}
+
+// A read-back the unit stops answering ends the verify as the chip's failure it was, without
+// a cause, and leaves the channel free.
+TEST(VerifyDiagnosisStepCut, AReadBackCutShortEndsTheVerifyWithoutACause) {
+  const Bytes image = Image();
+  auto arrange = [&image](CliRig& rig) {
+    std::ofstream(rig.Path("img.bin"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), k64K);
+    rig.unit2.faults.chip_fault = sim::ChipFault::Mixed;
+  };
+  int verify_reply = 0;  // the failed verify's reply, the last before the read-back's
+  {
+    CliRig rig;
+    arrange(rig);
+    rig.on_event = [&](int) {
+      if (rig.s.Ch[1].CurCmd == session::kCmdVerify) verify_reply = rig.unit2.RepliesSent();
+    };
+    ASSERT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "auto"}), cli::kExitChip);
+  }
+  CliRig rig;
+  arrange(rig);
+  rig.unit2.faults.silent_from = verify_reply + 1;
+  EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "auto"}), cli::kExitChip)
+      << rig.Err();
+  const std::string out = rig.Out();
+  EXPECT_TRUE(Holds(out, " C2: 比较失败：芯片未能读完，没有比较结果！")) << out;
+  EXPECT_FALSE(Holds(out, "verify-diagnosis")) << out;
+  EXPECT_FALSE(Holds(out, " C2: 原因：")) << out;
+  EXPECT_EQ(rig.s.Ch[1].Busy, 0);
+  EXPECT_LT(rig.s.Cmp.Channel, 0);
+  EXPECT_EQ(rig.s.Ch[1].Last.Failure, "芯片校验和不正确！");
 }
 
 // Off, a failed verify ends as before: the device's words, no read-back.
