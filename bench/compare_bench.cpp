@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "base/verify_diagnosis.h"
 #include "link/channel_ops.h"
 #include "link/codec.h"
 #include "link/receive_path.h"
@@ -146,5 +147,34 @@ void BM_Memcmp16MiB(benchmark::State& state) {
   state.SetBytesProcessed(int64_t{state.iterations()} * kChipBytes);
 }
 BENCHMARK(BM_Memcmp16MiB)->Unit(benchmark::kMillisecond);
+
+// The cause of a failed verify named from a 16 MiB chip read back in 2048-byte pieces, at its
+// worst: every block differs, a quarter of them left at 0xFF, the rest with a byte in eight
+// spoilt both ways, so that nearly every piece is walked byte by byte.
+void BM_DiagnoseVerify16MiB(benchmark::State& state) {
+  Fixture f;
+  std::vector<uint8_t> chip = f.stream;
+  for (uint32_t a = 0; a < kChipBytes; ++a) {
+    const uint32_t block = a / base::VerifyTally::kBlock;
+    if (block % 4 == 0) {
+      chip[a] = 0xFF;
+    } else if (a % 8 == 0) {
+      chip[a] ^= 0x5A;
+    }
+  }
+  const auto held = f.s.Data.DataBuf.View(0, kChipBytes);
+  for (auto _ : state) {
+    base::VerifyTally tally;
+    for (size_t at = 0; at < kChipBytes; at += kChunk) {
+      tally.Add(at, std::span(chip).subspan(at, kChunk), held.subspan(at, kChunk));
+    }
+    tally.Finish();
+    const auto d = base::Diagnose(tally, uint8_t{0});
+    if (d.Cause != base::VerifyCause::Mixed) state.SkipWithError("cause wrong");
+    benchmark::DoNotOptimize(d);
+  }
+  state.SetBytesProcessed(int64_t{state.iterations()} * kChipBytes);
+}
+BENCHMARK(BM_DiagnoseVerify16MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

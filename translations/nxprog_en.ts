@@ -203,6 +203,10 @@
         <source>芯片%d ：序列号 0x%.8x 已被产品 %s 领用（%s 芯片%d，%s UTC），本通道不启动。该产品已领用到 0x%.8x，其后已无不超过 0xFFFFFFFF 的序列号，请使用新的产品名称！</source>
         <translation>Chip %d: serial number 0x%.8x is already claimed for product %s (%s chip %d, %s UTC); this channel does not start. The product has claimed numbers up to 0x%.8x and no number above it is left below 0xFFFFFFFF. Use a new product name!</translation>
     </message>
+    <message>
+        <source>芯片为 %u KB，校验失败时读回芯片约需 %u 秒。校验失败时是否读回芯片以查明原因？</source>
+        <translation>The chip holds %u KB; reading it back after a failed verify takes about %u s. Read the chip back after a failed verify to find the cause?</translation>
+    </message>
 </context>
 <context>
     <name>base</name>
@@ -993,6 +997,10 @@
         <source>Log文件编码</source>
         <translation>Log file encoding</translation>
     </message>
+    <message>
+        <source>校验失败时读回芯片，查明原因</source>
+        <translation>Read the chip back after a failed verify to find the cause</translation>
+    </message>
 </context>
 <context>
     <name>link</name>
@@ -1211,6 +1219,78 @@
     <message>
         <source>%s 没有应答：编程器是否仍在执行上次的操作？请拔下编程器后重新查找设备！</source>
         <translation>No answer from %s: a programmer still busy from an earlier run? Unplug it and search again!</translation>
+    </message>
+    <message>
+        <source>校验失败，读回芯片数据以查明原因......</source>
+        <translation>Verify failed; reading the chip back to find the cause......</translation>
+    </message>
+    <message>
+        <source>芯片大于 %u KB，校验失败后未读回；要查明原因，请执行比较芯片。</source>
+        <translation>The chip is larger than %u KB and was not read back after the failed verify; compare the chip to find the cause.</translation>
+    </message>
+    <message>
+        <source>编程器%d正在读回芯片，本通道校验失败后未读回；要查明原因，请执行比较芯片。</source>
+        <translation>Programmer %d is reading its chip back, so this channel&apos;s chip was not read back after the failed verify; compare the chip to find the cause.</translation>
+    </message>
+    <message>
+        <source>读回比较：%llu 个字节不同，%llu 位应为1却为0，%llu 位应为0却为1；最先不同：%s</source>
+        <translation>Read back: %llu bytes differ, %llu bits read 0 that should be 1, %llu bits read 1 that should be 0; first differences: %s</translation>
+    </message>
+    <message>
+        <source>0x%08x 起 %u 字节</source>
+        <translation>0x%08x, %u bytes</translation>
+    </message>
+    <message>
+        <source>原因：有位应为1却为0，芯片未擦除或擦除不完全，请先擦除芯片！</source>
+        <translation>Cause: bits that should be 1 read 0: the chip was not erased, or not wholly; erase the chip first!</translation>
+    </message>
+    <message>
+        <source>原因：有位应为0却为1，未能写入（写保护、存储单元损坏或供电不足）！</source>
+        <translation>Cause: bits that should be 0 read 1: they did not program (write protection, worn cells or supply)!</translation>
+    </message>
+    <message>
+        <source>原因：%u 个块整块为 0xFF，未被写入（区域写保护或写入中断）！</source>
+        <translation>Cause: %u blocks are wholly 0xFF and were not written (a protected region or a write that stopped)!</translation>
+    </message>
+    <message>
+        <source>原因：状态寄存器 0x%02x 的块保护位 %s 已置位，被保护的区域未写入，请解除写保护！</source>
+        <translation>Cause: status register 0x%02x has block-protection bits %s set, and the protected region was not written; remove the protection!</translation>
+    </message>
+    <message>
+        <source>原因：数据位两个方向都不同，数据错误、芯片型号不符或接触不良！</source>
+        <translation>Cause: bits differ both ways: wrong data, the wrong chip, or poor contact!</translation>
+    </message>
+    <message>
+        <source>原因：读回的数据与缓冲区相同，校验时读数不稳定（接触不良或供电不足）！</source>
+        <translation>Cause: the chip read back holds the buffer&apos;s data; the verify read it unsteadily (poor contact or supply)!</translation>
+    </message>
+    <message>
+        <source>读回与缓冲区相同，读数不稳定</source>
+        <translation>read back as the buffer, unsteady reads</translation>
+    </message>
+    <message>
+        <source>未擦除：有位应为1却为0</source>
+        <translation>not erased: bits that should be 1 read 0</translation>
+    </message>
+    <message>
+        <source>未写入：有位应为0却为1</source>
+        <translation>not programmed: bits that should be 0 read 1</translation>
+    </message>
+    <message>
+        <source>%u 个块整块为 0xFF，未写入</source>
+        <translation>%u blocks left at 0xFF, not written</translation>
+    </message>
+    <message>
+        <source>块保护位 %s 已置位，未写入</source>
+        <translation>block protection %s set, not written</translation>
+    </message>
+    <message>
+        <source>数据错误：数据位两个方向都不同</source>
+        <translation>wrong data: bits differ both ways</translation>
+    </message>
+    <message>
+        <source>%s，首个不同地址 0x%08x</source>
+        <translation>%s, first differing address 0x%08x</translation>
     </message>
 </context>
 <context>

@@ -31,6 +31,16 @@ struct UnitOptions {
   int cycle_ms = 200;  // pause before each cycle when served on a port
 };
 
+// A chip that programmed wrongly in one way, found by the next verify: its memory is spoilt
+// so just before the verify reads it.
+enum class ChipFault {
+  None,
+  StuckBit,          // a bit the data has at 0 stays 1
+  Unerased,          // a bit the data has at 1 reads 0, as on a chip not erased first
+  BlocksLeftErased,  // the second 4 KiB block (the first on a smaller chip) stays 0xFF
+  Mixed,             // a byte with bits wrong both ways
+};
+
 // Misbehaviour on demand. Replies are numbered from 0 in the order the unit sends them
 // (RepliesSent() tells the next number); -1 switches a fault off.
 struct UnitFaults {
@@ -44,7 +54,8 @@ struct UnitFaults {
   bool merge = false;           // pending replies are sent together in one chunk
   int64_t raw_stop_after = -1;  // a raw chip stream ends after this many bytes
   int bad_sum_at = -1;  // this burst pair of a bulk download is acknowledged with a wrong sum
-  FaultRates rates;     // faults at a rate, drawn from a seed (none by default)
+  ChipFault chip_fault = ChipFault::None;
+  FaultRates rates;  // faults at a rate, drawn from a seed (none by default)
 };
 
 // One packet as the unit received it.
@@ -130,6 +141,8 @@ class Unit {
   void TakeRaw(std::span<const uint8_t>& bytes);
   void HandlePacket(const std::vector<uint8_t>& p);
 
+  // Spoils the chip memory as chip_fault says (unit_commands.cpp).
+  void SpoilChip();
   // Commands (unit_commands.cpp).
   void Dispatch(const std::vector<uint8_t>& p);
   void DownloadConfig(const std::vector<uint8_t>& p);

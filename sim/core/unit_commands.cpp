@@ -123,6 +123,42 @@ void Unit::Reset(const std::vector<uint8_t>& p) {
   pending_cycles_ += std::max(options.cycles, 0);
 }
 
+void Unit::SpoilChip() {
+  const uint32_t size = std::min<uint32_t>(chip_size_, static_cast<uint32_t>(memory_.size()));
+  if (size == 0) return;
+  // A byte at the middle of the chip whose bits allow the fault.
+  auto find = [&](auto fits) -> uint8_t* {
+    for (uint32_t i = 0; i < size; ++i) {
+      uint8_t& b = memory_[(size / 2 + i) % size];
+      if (fits(b)) return &b;
+    }
+    return nullptr;
+  };
+  switch (faults.chip_fault) {
+    case ChipFault::None:
+      return;
+    case ChipFault::StuckBit:
+      if (auto* b = find([](uint8_t x) { return x != 0xFF; })) {
+        const auto zeros = static_cast<uint8_t>(~*b);
+        *b = static_cast<uint8_t>(*b | (zeros & (0x100 - zeros)));  // its lowest 0 bit
+      }
+      return;
+    case ChipFault::Unerased:
+      if (auto* b = find([](uint8_t x) { return x != 0x00; })) {
+        *b = static_cast<uint8_t>(*b & (*b - 1));  // its lowest 1 bit
+      }
+      return;
+    case ChipFault::BlocksLeftErased: {
+      const uint32_t first = size > 4096 ? 4096 : 0;
+      std::fill(memory_.begin() + first, memory_.begin() + std::min(size, first + 4096), 0xFF);
+      return;
+    }
+    case ChipFault::Mixed:
+      if (auto* b = find([](uint8_t x) { return ((x >> 7) ^ x) & 1; })) *b ^= 0x81;
+      return;
+  }
+}
+
 void Unit::ChipCommand(const std::vector<uint8_t>& p) {
   const uint16_t sub = Get16(&p[1]);
   const uint16_t len = Get16(&p[6]);
@@ -154,6 +190,7 @@ void Unit::ChipCommand(const std::vector<uint8_t>& p) {
       return;
     }
     case 0x33: {
+      SpoilChip();
       const uint32_t acc32 = Sum32(chip);
       const bool same =
           acc32 == chip_.acc32 && (acc32 & 0xFFFF) == chip_.acc16 && Check16(chip) == chip_.crc16;

@@ -72,6 +72,11 @@ const char kUsage[] =
     "  --merge              send pending replies together in one chunk\n"
     "  --raw-stop-after N   end a raw chip stream after N bytes\n"
     "  --bad-sum-at K       acknowledge burst pair K of a bulk download with a wrong sum\n"
+    "  --status-register S  the chip's status register, as its chip-ID read returns it\n"
+    "                       (default 0x00; 0x0C sets block protection BP1 and BP0)\n"
+    "  --chip-fault KIND    the chip programmed wrongly, found by each verify: stuck-bit\n"
+    "                       (a 0 bit stays 1), unerased (a 1 bit reads 0), blocks-erased\n"
+    "                       (a 4 KiB block stays 0xFF) or mixed (bits wrong both ways)\n"
     "\n"
     "Faults at a rate (a chance P from 0 to 1), drawn from one seed: the same seed and\n"
     "the same traffic give the same faults. Each reply carries at most one, the first\n"
@@ -256,6 +261,8 @@ int main(int argc, char** argv) {
     kMerge,
     kRawStop,
     kBadSum,
+    kChipFault,
+    kStatusRegister,
     kFaultSeed,
     kHangupRate,
     kHangupMs,
@@ -292,6 +299,8 @@ int main(int argc, char** argv) {
                                  {"merge", no_argument, nullptr, kMerge},
                                  {"raw-stop-after", required_argument, nullptr, kRawStop},
                                  {"bad-sum-at", required_argument, nullptr, kBadSum},
+                                 {"chip-fault", required_argument, nullptr, kChipFault},
+                                 {"status-register", required_argument, nullptr, kStatusRegister},
                                  {"fault-seed", required_argument, nullptr, kFaultSeed},
                                  {"hangup-rate", required_argument, nullptr, kHangupRate},
                                  {"hangup-ms", required_argument, nullptr, kHangupMs},
@@ -373,6 +382,26 @@ int main(int argc, char** argv) {
         break;
       case kBadSum:
         faults.bad_sum_at = static_cast<int>(Number(optarg, name.c_str()));
+        break;
+      case kChipFault: {
+        const std::string kind = optarg;
+        using F = nx::sim::ChipFault;
+        const std::pair<const char*, F> kinds[] = {{"stuck-bit", F::StuckBit},
+                                                   {"unerased", F::Unerased},
+                                                   {"blocks-erased", F::BlocksLeftErased},
+                                                   {"mixed", F::Mixed}};
+        const auto* k = std::find_if(std::begin(kinds), std::end(kinds),
+                                     [&](const auto& e) { return kind == e.first; });
+        if (k == std::end(kinds)) {
+          std::fprintf(stderr,
+                       "nxsim: --chip-fault takes stuck-bit, unerased, blocks-erased or mixed\n");
+          return 2;
+        }
+        faults.chip_fault = k->second;
+        break;
+      }
+      case kStatusRegister:
+        options.status = static_cast<uint8_t>(Number(optarg, name.c_str()));
         break;
       case kFaultSeed:
         faults.rates.seed = Seed(optarg, name.c_str());

@@ -12,8 +12,10 @@
 #include "chips/chip_catalogue.h"
 #include "chips/chip_options.h"
 #include "link/channel_ops.h"
+#include "link/compare_read.h"
 #include "link/packets.h"
 #include "link/serial_numbers.h"
+#include "link/verify_readback.h"
 #include "session/log_lines.h"
 #include "session/panels.h"
 #include "session/production_record.h"
@@ -304,8 +306,25 @@ void SpdBtnDownLoadClick(session::Session& s) {
   AfterDownloadClaims(s, claims);
 }
 
+namespace {
+
+// A chip too large to read back unasked after a failed verify: the operator answers once
+// per chip range, before any channel starts.
+void AskLargeReadBack(session::Session& s) {
+  const uint32_t length = link::ComparedLength(s);
+  auto& cmp = s.Cmp;
+  if (!s.Ctl.ChkBoxRdBack.Checked || length <= link::kReadBackLimit) return;
+  if (cmp.LargeReadBackFor == length) return;
+  cmp.LargeReadBackFor = length;
+  cmp.LargeReadBack =
+      s.ui.Ask(base::Format(text::kAskLargeReadBack, length / 1024, link::ReadBackSeconds(length)));
+}
+
+}  // namespace
+
 void SpdBtnAutoPClick(session::Session& s) {
   if (!HaveChipAndData(s) || !PrepareOperation(s)) return;
+  AskLargeReadBack(s);
   const auto starting = NumberChips(s);
   if (!starting) return;
   session::AddDirectLine(s, text::kAutoSeparator);
@@ -371,6 +390,7 @@ void SpdBtnProgClick(session::Session& s) {
 
 void SpdBtnVerifyClick(session::Session& s) {
   if (!HaveChipAndData(s) || !PrepareOperation(s)) return;
+  AskLargeReadBack(s);
   NoChannelLog(s, ForEachEligible(s, [&](int n) {
                  StartChipStep(s, n, session::kCmdVerify, text::kVerifyStart, ChipKB(s) / 3 + 500,
                                kSubVerify);
@@ -432,35 +452,8 @@ void CompareChip1Click(session::Session& s, int n) {
     return;
   }
   if (!PrepareOperation(s)) return;
-  const auto& chip = s.Chip;
-  const bool dataflash = chip.ChipFamily == chips::kFamilyDataFlash;
-  // The chip range, as the sums and Verify cover it: a load may have trimmed it to the data.
-  const uint32_t whole = dataflash ? BlockSpanKB(chip) * 1024 : chip.ChipFullSize;
-  const uint32_t length = std::min<uint32_t>(whole, s.Data.ChipEndAdr + uint64_t{1});
-  const uint32_t kb = (length + 1023) / 1024;
-  auto& cmp = s.Cmp;
-  cmp.Channel = n;
-  cmp.Length = length;
-  cmp.KeptReadLen = s.ReadLen;
-  cmp.Differing = 0;
-  cmp.First.clear();
-  auto& ch = s.Ch[n];
-  Arm(s, n, kReplyTicks, kb == 0 ? 1 : kb);
-  ch.GaugeTick = 0;
-  ch.AutoSeq = 0;
-  ch.RxCount = 0;
   session::AddInfoLine(s, Numbered(text::kCompareStart, n));
-  // Channel 1 streams a large flash as its read does; only channel 1 has the raw mode,
-  // so channel 2 takes the chip in blocks.
-  if (n == 0 && chip.ChipFamily < chips::kFamilyI2c && !dataflash && chip.LargeFlash) {
-    s.ReadLen = cmp.Length;
-    ch.CurCmd = session::kCmdBulkRead;
-    SendBulkRangeStart(s, 0, kPktBulkRead);
-  } else {
-    ch.CurCmd = session::kCmdCompareBlock;
-    SendChipCommand(s, n, kPktReadBlock, static_cast<uint16_t>(ch.CurAdr));
-  }
-  s.ui.Changed();
+  link::StartComparisonRead(s, n, kReplyTicks);
 }
 
 void ReadChipIDandStatus1Click(session::Session& s) {

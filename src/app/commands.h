@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
+#include "link/channel_ops.h"
 #include "session/session.h"
 
 namespace nx::app {
 
-// The standard wait for a reply, in Timer1 ticks.
-inline constexpr int32_t kReplyTicks = 500;
+inline constexpr int32_t kReplyTicks = link::kReplyTicks;
 
 // Copies the window's options into the session; false when a box holds no number (the
 // error box has been shown and no channel may be started).

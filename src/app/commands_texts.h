@@ -26,6 +26,9 @@ inline constexpr base::Text kVerifyStart = NX_TR("app", "芯片%d ：执行数�
 inline constexpr base::Text kReadStart = NX_TR("app", "芯片 1：读取芯片数据......");
 inline constexpr base::Text kCompareStart =
     NX_TR("app", "芯片 %d：读取芯片数据，与缓冲区比较......");
+// Asked once per chip range too large to read back unasked.
+inline constexpr base::Text kAskLargeReadBack =
+    NX_TR("app", "芯片为 %u KB，校验失败时读回芯片约需 %u 秒。校验失败时是否读回芯片以查明原因？");
 inline constexpr base::Text kChipIdStart = NX_TR("app", "芯片 1：读取芯片信息数据......");
 inline constexpr base::Text kDidStart = NX_TR("app", "芯片 1：读取芯片DID数据......");
 inline constexpr const char* kAddressWriteStart = "Chip 1 : Wrtie data to Specific Address......";

@@ -83,7 +83,7 @@ constexpr std::array kSyntax{
                "nxcli list-chips | grep W25"},
     StepSyntax{"list-ports", K::ListPorts, "",
                "Print every port searched, each with its state: the programmer found on it, no "
-               "programmer, or why it cannot be opened and how to mend that. Fails (status 1) "
+               "programmer, or why it cannot be opened and how to mend that. Fails (status 3) "
                "when no programmer is found, so a script can check a station.",
                "nxcli --port /dev/ttyUSB3 list-ports"},
 };

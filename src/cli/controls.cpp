@@ -115,6 +115,10 @@ std::vector<ControlSpec> BuildTable() {
   check("EnEraseChk", "erase before programming; Auto erases first", Field<&MC::EnEraseChk>);
   check("EnProgChk", "program step on (default 1)", Field<&MC::EnProgChk>);
   check("EnVerifyChk", "verify step on (default 1)", Field<&MC::EnVerifyChk>);
+  check(
+      "ChkBoxRdBack",
+      "a failed verify reads the chip back and names the cause; above 2 MiB once asked (default 1)",
+      Field<&MC::ChkBoxRdBack>);
   radio("RadioGroupSpd", "serial clock of EEPROM chips (default 3)",
         {"CLK=100KHz", "CLK=200KHz", "CLK=400KHz", "CLK=1MHz"}, Field<&MC::RadioGroupSpd>);
   check("ChkBoxCPES", "keep a loaded file's whole chip range (no trimming)",

@@ -30,7 +30,7 @@ Options:
   --port PATH     search PATH for a programmer (repeatable); without --port or --demo,
                   the USB serial ports are searched, as the window lists them
   --units N       the number of programmers (1 or 2) the search must find; fewer is a
-                  failure (status 1) before any chip is touched. Without it, one for each
+                  failure (status 3) before any chip is touched. Without it, one for each
                   port named by --port or --demo (at most two); with neither, any number
                   found will do
   --demo          start two programmer units in software (nxsim) and use them
@@ -39,7 +39,7 @@ Options:
                   PostgreSQL connection string without a password (which then comes from
                   ~/.pgpass), or a file only you can read that holds the string; every row
                   lands in the local file first. 'none' keeps no record (said in the log);
-                  otherwise a run whose record takes no rows ends with status 1 before any
+                  otherwise a run whose record takes no rows ends with status 3 before any
                   chip is touched
   --json          the run's events on standard output, one JSON object a line (see
                   below); the information log then goes to standard error
@@ -64,12 +64,14 @@ with the program's documentation.
 
 Exit status:
   0  every operation started on every programmer succeeded
-  1  a step failed: an operation failed or timed out, a blank check found data, a
-     programmer hung up, no programmer (or fewer than expected, see --units) was found
-     for a step that needs one or for list-ports, or a file could not be read or
-     written; the steps after it do not run
-  2  the command line is wrong (nothing has been sent); or a set step met a control the
-     window hides or disables at that point
+  1  a chip failed: a verify or an operation the chip's device error ended, a compare
+     that found differences, a blank check that found data, an off-line chip NG
+  2  the command line is wrong (nothing has been sent); or a step the window does not
+     offer at that point (a set step's hidden or disabled control, a refused value)
+  3  the station could not do the work: no programmer (or fewer than expected, see
+     --units) was found for a step that needs one or for list-ports, a programmer hung
+     up or timed out, a link error, or a file or the record could not be read or written
+  A failed step ends the run; the steps after it do not run.
 
 Steps:
 )";

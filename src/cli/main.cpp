@@ -114,7 +114,7 @@ int Run(int argc, char** argv, std::optional<cli::JsonEvents>& events) {
     std::string error;
     if (!demo_units.Start(QCoreApplication::applicationDirPath(), error)) {
       out.Reason("demo mode: " + error);
-      return cli::kExitFailed;
+      return cli::ExitStatus(cli::Failure::Station);
     }
     ports.insert(ports.end(), demo_units.Ports().begin(), demo_units.Ports().end());
   }
@@ -136,7 +136,7 @@ int Run(int argc, char** argv, std::optional<cli::JsonEvents>& events) {
       out.Reason(reason);
       if (events) events->Refused(cli::RunRefusal::Record, reason);
       keeping->Finish();
-      return cli::kExitFailed;
+      return cli::ExitStatus(cli::Failure::Station);
     }
   }
   QElapsedTimer clock;
@@ -189,9 +189,9 @@ int Run(int argc, char** argv, std::optional<cli::JsonEvents>& events) {
   runner.Start();
   poll();
   if (!runner.Finished()) app.exec();
-  const bool kept = !keeping || keeping->Finish();
-  const int status = runner.Close();
-  return !kept && status == cli::kExitOk ? cli::kExitFailed : status;
+  // Rows that reached no file: the record could not be written.
+  if (keeping && !keeping->Finish()) runner.NoteFailure(cli::Failure::Station);
+  return runner.Close();
 }
 
 }  // namespace

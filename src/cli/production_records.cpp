@@ -65,19 +65,19 @@ int ExportRows(const QSqlDatabase& db, const records::RecordFilter& f, const std
                std::ostream& out, std::ostream& err) {
   if (std::string why; !base::MayOpen(path, why)) {
     err << "records: " << why << "\n";
-    return kExitFailed;
+    return ExitStatus(Failure::Station);
   }
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     err << "records: " << path << ": " << file.errorString().toStdString() << "\n";
-    return kExitFailed;
+    return ExitStatus(Failure::Station);
   }
   QString error;
   const int64_t rows = records::ExportCsv(db, f, file, error);
   if (rows < 0 || !file.flush()) {
     err << "records: " << path << ": "
         << (error.isEmpty() ? file.errorString() : error).toStdString() << "\n";
-    return kExitFailed;
+    return ExitStatus(Failure::Station);
   }
   out << rows << " rows written to " << path << "\n";
   return kExitOk;
@@ -122,13 +122,13 @@ int PrintRows(const QSqlDatabase& db, const records::RecordFilter& f, bool newes
   write();
   if (!read) {
     err << "records: " << error.toStdString() << "\n";
-    return kExitFailed;
+    return ExitStatus(Failure::Station);
   }
   if (rows == 0) out << heading;
   QVector<records::YieldLine> yields;
   if (!records::Yields(db, f, records::YieldBy::Chip, yields, error)) {
     err << "records: " << error.toStdString() << "\n";
-    return kExitFailed;
+    return ExitStatus(Failure::Station);
   }
   out << rows << " rows\n";
   for (const auto& y : yields) {
@@ -158,7 +158,7 @@ int RunRecords(const RecordsQuery& query, const records::RecordTarget& target, s
     return kExitUsage;
   }
   records::RecordDb db("nxrecords-command");
-  if (!OpenRecord(db, target, err)) return kExitFailed;
+  if (!OpenRecord(db, target, err)) return ExitStatus(Failure::Station);
   return query.Csv.empty() ? PrintRows(db.Database(), f, query.NewestFirst, out, err)
                            : ExportRows(db.Database(), f, query.Csv, out, err);
 }
@@ -206,13 +206,13 @@ void PrintLedger(const records::Ledger& l, const SerialsQuery& query, std::ostre
 int RunSerials(const SerialsQuery& query, const records::RecordTarget& target, std::ostream& out,
                std::ostream& err) {
   records::RecordDb db("nxserials-command");
-  if (!OpenRecord(db, target, err)) return kExitFailed;
+  if (!OpenRecord(db, target, err)) return ExitStatus(Failure::Station);
   records::Ledger ledger;
   QString error;
   if (!records::ReadLedger(db.Database(), QString::fromStdString(query.Product),
                            records::UtcMinutesAgo(query.UnsettledMinutes), ledger, error)) {
     err << "serials: " << error.toStdString() << "\n";
-    return kExitFailed;
+    return ExitStatus(Failure::Station);
   }
   if (ledger.Entries.empty()) {
     // A mistyped product must not read as a clean ledger.
@@ -224,7 +224,7 @@ int RunSerials(const SerialsQuery& query, const records::RecordTarget& target, s
     } else {
       err << "; products with claims: " << products.join(", ").toStdString() << "\n";
     }
-    return kExitFailed;
+    return ExitStatus(Failure::Station);
   }
   if (query.Csv.empty()) {
     PrintLedger(ledger, query, out);
@@ -232,14 +232,14 @@ int RunSerials(const SerialsQuery& query, const records::RecordTarget& target, s
   }
   if (std::string why; !base::MayOpen(query.Csv, why)) {
     err << "serials: " << why << "\n";
-    return kExitFailed;
+    return ExitStatus(Failure::Station);
   }
   QFile file(QString::fromStdString(query.Csv));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
       !records::ExportLedgerCsv(ledger, file, error) || !file.flush()) {
     err << "serials: " << query.Csv << ": "
         << (error.isEmpty() ? file.errorString() : error).toStdString() << "\n";
-    return kExitFailed;
+    return ExitStatus(Failure::Station);
   }
   out << Counted(static_cast<int64_t>(ledger.Entries.size()), "number", "numbers") << " and "
       << Counted(static_cast<int64_t>(ledger.Gaps.size()), "gap", "gaps") << " written to "

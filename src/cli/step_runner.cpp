@@ -86,6 +86,20 @@ std::string Refusal(const seams::PortRefusal& r) {
   return r.SystemText;
 }
 
+// A failed verify's cause, one line a script can split at its spaces and '='.
+std::string DiagnosisLine(int n, const base::VerifyDiagnosis& d) {
+  std::string ranges;
+  for (const auto& r : d.First) {
+    ranges += (ranges.empty() ? "" : ",") + base::Format("0x%08x+%u", r.Address, r.Length);
+  }
+  return base::Format(
+      "verify-diagnosis channel=%d cause=%s differing=%llu bits-cleared=%llu bits-set=%llu "
+      "blocks-erased=%u protection=0x%02x first=%s\n",
+      n + 1, base::CauseKeyword(d.Cause), static_cast<unsigned long long>(d.Differing),
+      static_cast<unsigned long long>(d.BitsCleared), static_cast<unsigned long long>(d.BitsSet),
+      d.BlocksErased, d.Protection, ranges.empty() ? "-" : ranges.c_str());
+}
+
 std::vector<std::string> Paths(const std::vector<seams::CandidatePort>& ports) {
   std::vector<std::string> paths;
   for (const auto& p : ports) paths.push_back(p.Path);
@@ -154,25 +168,31 @@ void StepRunner::Advance() {
   if (ended == Wait::Operation) EndOperation();
   if (ended == Wait::Monitor) EndMonitor();
   out_.EndProgress();
-  while (status_ == kExitOk && next_ < steps_.size()) {
+  while (!outcome_.Failed() && next_ < steps_.size()) {
     if (RunStep(steps_[next_++])) return;
   }
   finished_ = true;
 }
 
-void StepRunner::EndWith(const std::string& reason, int status) {
+void StepRunner::EndWith(const std::string& reason, Failure kind) {
   out_.Log(s_.Log);
   out_.Reason(reason);
-  if (status_ == kExitOk) status_ = status;
+  outcome_.Note(kind);
 }
 
-void StepRunner::Fail(const std::string& reason, int status) {
-  EndWith(reason, status);
-  if (events_) events_->Failed(reason, status_);
+Failure StepRunner::FailureOf(int n) const {
+  // A firmware upgrade keeps no row and touches no chip.
+  if (current_ && current_->Kind == K::FirmwareUpgrade) return Failure::Station;
+  return ChannelFailure(s_.Rec.Ch[n].Code);
+}
+
+void StepRunner::Fail(const std::string& reason, Failure kind) {
+  EndWith(reason, kind);
+  if (events_) events_->Failed(reason, outcome_.Status());
 }
 
 void StepRunner::Refuse(RunRefusal kind, const std::string& reason) {
-  EndWith(reason, kExitFailed);
+  EndWith(reason, Failure::Station);
   if (events_) events_->Refused(kind, reason);
 }
 
@@ -243,7 +263,8 @@ bool StepRunner::RunLocal(const Step& step) {
       ui_.AnswerChip(step.Chip);
       chips::DevButtonClick(s_, {});
       if (!s_.ChipSelected || chips::ChosenEntry(s_.Chip) != step.Chip) {
-        Fail("chip " + std::string(step.Chip->Caption) + ": the chip was not taken");
+        Fail("chip " + std::string(step.Chip->Caption) + ": the chip was not taken",
+             Failure::Station);
         return false;
       }
       return true;
@@ -255,7 +276,8 @@ bool StepRunner::RunLocal(const Step& step) {
         return true;
       }
       const std::string why = Unreadable(step.Path);
-      Fail(head + (why.empty() ? "the file could not be loaded (see the message above)" : why));
+      Fail(head + (why.empty() ? "the file could not be loaded (see the message above)" : why),
+           Failure::Station);
       return false;
     }
     case K::Save:
@@ -267,11 +289,11 @@ bool StepRunner::RunLocal(const Step& step) {
         data::FileSaveBtnClick(s_);
       }
       if (!file_taken()) {
-        Fail(head + "nothing to save: no data loaded or read");
+        Fail(head + "nothing to save: no data loaded or read", Failure::Station);
         return false;
       }
       if (errors() > 0) {
-        Fail(head + "the file could not be written (see the message above)");
+        Fail(head + "the file could not be written (see the message above)", Failure::Station);
         return false;
       }
       return true;
@@ -283,24 +305,26 @@ bool StepRunner::RunLocal(const Step& step) {
         return true;
       }
       const std::string why = Unreadable(step.Path);
-      Fail(head + (why.empty() ? "not a whole project file (see the log above)" : why));
+      Fail(head + (why.empty() ? "not a whole project file (see the log above)" : why),
+           Failure::Station);
       return false;
     }
     case K::ProjectSave:
       ui_.AnswerFile(step.Path);
       data::SaveToQuorixProjectClick(s_);
       if (file_taken() && errors() == 0) return true;
-      Fail(head + "the file could not be written (see the message above)");
+      Fail(head + "the file could not be written (see the message above)", Failure::Station);
       return false;
     case K::Set: {
       const std::string why = WhyUnavailable(s_, *step.Control);
       if (!why.empty()) {
-        Fail("set " + std::string(step.Control->Name) + ": " + why, kExitUsage);
+        Fail("set " + std::string(step.Control->Name) + ": " + why, Failure::CommandLine);
         return false;
       }
       ApplyControl(s_, ui_.Answers(), *step.Control, step.Value);
       if (errors() > 0) {
-        Fail("set " + std::string(step.Control->Name) + ": refused (see the message above)");
+        Fail("set " + std::string(step.Control->Name) + ": refused (see the message above)",
+             Failure::Station);
         return false;
       }
       if (step.Control->Name == "SNEdit") counter_back_.reset();
@@ -310,14 +334,15 @@ bool StepRunner::RunLocal(const Step& step) {
       const auto& button = s_.Ctl.BitBtnFixSN;
       if (!button.Visible || !button.Enabled) {
         Fail("fixed-sn: the window offers it only with serial numbers on (set CheckBoxSN 1)",
-             kExitUsage);
+             Failure::CommandLine);
         return false;
       }
       s_.Ctl.ConfigSNForm.AddrEditSN.Text = step.Address;
       s_.Ctl.ConfigSNForm.EditDataSN.Text = step.Text;
       app::BitBtnFixSNClick(s_);
       if (boxes() == 0) return true;
-      Fail("fixed-sn: the text was not put into the buffer (see the message above)");
+      Fail("fixed-sn: the text was not put into the buffer (see the message above)",
+           Failure::Station);
       return false;
     }
     case K::ListChips:
@@ -344,7 +369,7 @@ std::string StepRunner::WhyNotOffered(const Step& step) const {
 
 bool StepRunner::StartOperation(const Step& step) {
   if (const std::string why = WhyNotOffered(step); !why.empty()) {
-    Fail(step.Word + ": " + why, kExitUsage);
+    Fail(step.Word + ": " + why, Failure::CommandLine);
     return false;
   }
   const bool numbers = step.Kind == K::Auto || step.Kind == K::Program || step.Kind == K::Download;
@@ -421,7 +446,8 @@ bool StepRunner::StartOperation(const Step& step) {
   if (!any) {
     const bool told = ui_.InfoBoxes() + ui_.ErrorBoxes() > boxes_before;
     Fail(step.Word + ": not started on any programmer" +
-         (told ? " (see the message above)" : " (see the log above)"));
+             (told ? " (see the message above)" : " (see the log above)"),
+         Failure::Station);
     return false;
   }
   wait_ = Wait::Operation;
@@ -457,20 +483,24 @@ void StepRunner::EndOperation() {
   bool told = false;
   for (int n = 0; n < session::kChannels; ++n) {
     if (!started_[n]) continue;
+    if (const auto& d = s_.Ch[n].Last.Diagnosis) out_.Out(DiagnosisLine(n, *d));
     const auto& gauge = link::GaugeOf(s_, n);
     if (gauge.Orange) {
-      Fail(step.Word + ": channel " + std::to_string(n + 1) + ": the chip is not blank");
+      Fail(step.Word + ": channel " + std::to_string(n + 1) + ": the chip is not blank",
+           Failure::Chip);
       told = true;
       continue;
     }
     const bool red = gauge.Red;
     const bool short_read = n == 0 && raw_read_ && s_.RawCount < s_.ReadLen;
     if (!red && !short_read) continue;
-    Fail(step.Word + ": channel " + std::to_string(n + 1) + " failed: " + ChannelReason(n));
+    // A raw read cut short lost its stream, whatever the row says.
+    Fail(step.Word + ": channel " + std::to_string(n + 1) + " failed: " + ChannelReason(n),
+         red && !short_read ? FailureOf(n) : Failure::Station);
     told = true;
   }
   if (!told && ui_.ErrorBoxes() > step_error_boxes_) {
-    Fail(step.Word + ": failed (see the message above)");
+    Fail(step.Word + ": failed (see the message above)", Failure::Station);
   }
 }
 
@@ -480,7 +510,8 @@ void StepRunner::EndCompare() {
   const std::string channel = "channel " + std::to_string(current_->Channel + 1);
   // Ended by nothing that told its outcome is no outcome either.
   if (cmp.Ended == compare_ended_ || cmp.Outcome == session::CompareOutcome::Failed) {
-    Fail("compare: " + channel + " failed: " + ChannelReason(current_->Channel));
+    Fail("compare: " + channel + " failed: " + ChannelReason(current_->Channel),
+         cmp.Ended == compare_ended_ ? Failure::Station : FailureOf(current_->Channel));
     return;
   }
   if (cmp.Outcome == session::CompareOutcome::Same) return;
@@ -492,14 +523,15 @@ void StepRunner::EndCompare() {
                           static_cast<unsigned long long>(cmp.Differing - cmp.First.size())));
   }
   Fail(base::Format("compare: %s: the chip differs from the buffer in %llu bytes", channel.c_str(),
-                    static_cast<unsigned long long>(cmp.Differing)));
+                    static_cast<unsigned long long>(cmp.Differing)),
+       Failure::Chip);
 }
 
 void StepRunner::EndMonitor() {
   const int32_t ng = s_.NgTotal - ng_before_;
   if (ng > 0) {
-    Fail("offline-monitor: " + std::to_string(ng) + " chip" + (ng == 1 ? "" : "s") +
-         " failed (NG)");
+    Fail("offline-monitor: " + std::to_string(ng) + " chip" + (ng == 1 ? "" : "s") + " failed (NG)",
+         Failure::Chip);
   }
   if (stop_after_monitor_) next_ = steps_.size();
 }
@@ -507,7 +539,8 @@ void StepRunner::EndMonitor() {
 void StepRunner::HangUp(int n) {
   const auto& ports = s_.Ctl.ComboBoxCOM.Items;
   Fail("channel " + std::to_string(n + 1) + ": the programmer hung up" +
-       (n < static_cast<int>(ports.size()) ? " (" + ports[n] + ")" : std::string()));
+           (n < static_cast<int>(ports.size()) ? " (" + ports[n] + ")" : std::string()),
+       Failure::Station);
 }
 
 void StepRunner::Interrupt(int signo) {
@@ -529,8 +562,9 @@ int StepRunner::Close() {
   const int errors = ui_.ErrorBoxes();
   app::FormClose(s_);
   out_.Log(s_.Log);
-  if (ui_.ErrorBoxes() > errors && status_ == kExitOk) status_ = kExitFailed;
-  return signal_ != 0 ? 128 + signal_ : status_;
+  // The log file could not be written.
+  if (ui_.ErrorBoxes() > errors) outcome_.Note(Failure::Station);
+  return outcome_.Status(signal_);
 }
 
 void StepRunner::ListChips() {
@@ -571,7 +605,7 @@ void StepRunner::ListPorts() {
   if (text.empty()) text = "no serial port to search\n";
   out_.Out(text);
   // A station is checked from a script by the status alone.
-  if (!any_found) Fail("list-ports: no programmer found");
+  if (!any_found) Fail("list-ports: no programmer found", Failure::Station);
 }
 
 void PrintChipList(Printer& out) {

@@ -13,17 +13,13 @@
 
 #include "cli/args.h"
 #include "cli/console_ui.h"
+#include "cli/exit_status.h"
 #include "cli/json_events.h"
 #include "cli/printer.h"
 #include "seams/serial_claims.h"
 #include "session/session.h"
 
 namespace nx::cli {
-
-// Exit statuses.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;
-inline constexpr int kExitUsage = 2;
 
 class StepRunner {
  public:
@@ -50,6 +46,9 @@ class StepRunner {
   void Interrupt(int signo);
   // The window's close: ports, then the log file. Returns the exit status.
   int Close();
+  // How the run has gone so far; a failure found outside the steps joins it.
+  const RunOutcome& Outcome() const { return outcome_; }
+  void NoteFailure(Failure f) { outcome_.Note(f); }
 
  private:
   enum class Wait { None, Search, Operation, Monitor };
@@ -66,14 +65,16 @@ class StepRunner {
   void ListChips();
   void ListPorts();
   std::string ChannelReason(int n) const;
-  // The comparison's differing addresses on standard output; status 1 unless the same.
+  // The comparison's differing addresses on standard output; a chip failure unless the same.
   void EndCompare();
-  // The reason on standard error; the first one sets the exit status.
-  void EndWith(const std::string& reason, int status);
-  void Fail(const std::string& reason, int status = kExitFailed);
-  // A run refused before any chip is touched.
+  // The reason on standard error; the gravest failure of the run sets the exit status.
+  void EndWith(const std::string& reason, Failure kind);
+  void Fail(const std::string& reason, Failure kind);
+  // A run refused before any chip is touched: the station cannot do the work.
   void Refuse(RunRefusal kind, const std::string& reason);
   void ReportProgress();
+  // Channel n's operation failed: judged by the result code its row noted.
+  Failure FailureOf(int n) const;
 
   session::Session& s_;
   ConsoleUi& ui_;
@@ -99,7 +100,7 @@ class StepRunner {
   int32_t ng_before_ = 0;
 
   bool finished_ = false;
-  int status_ = kExitOk;
+  RunOutcome outcome_;
   int signal_ = 0;
   bool monitor_until_signal_ = false;
   bool stop_after_monitor_ = false;

@@ -15,6 +15,7 @@
 #include "gui/gui_texts.h"
 #include "gui/widget_helpers.h"
 #include "link/compare_read.h"
+#include "link/verify_readback.h"
 
 namespace nx::gui {
 
@@ -95,8 +96,13 @@ void TCompareForm::Follow() {
 void TCompareForm::ShowResult() {
   const auto& cmp = ctx_.s.Cmp;
   running_ = false;
-  summary_->setText(
-      Q(text::kCompareResult).arg(cmp.EndedChannel + 1).arg(Q(link::CompareSummary(cmp))));
+  QString summary = Q(link::CompareSummary(cmp));
+  // A chip read back after its verify failed: what its bytes say about the cause.
+  if (cmp.EndedReadBack && cmp.Outcome != session::CompareOutcome::Failed) {
+    if (cmp.Diagnosis.Differing > 0) summary += "\n" + Q(link::CountsText(cmp.Diagnosis));
+    summary += "\n" + Q(link::CauseText(cmp.Diagnosis));
+  }
+  summary_->setText(Q(text::kCompareResult).arg(cmp.EndedChannel + 1).arg(summary));
   list_->clear();
   if (cmp.Outcome != session::CompareOutcome::Different) return;
   for (const auto& d : cmp.First) {

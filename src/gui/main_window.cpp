@@ -399,6 +399,10 @@ void TNXProgrammer::BuildProductionTab(QWidget* page) {
   auto* aut = Named(new QCheckBox(Q(NX_TR("gui", "自动检测芯片")), page), "CheckBoxAut");
   grid->addWidget(aut, r++, 0, 1, 2);
   b.Bind(aut, c.CheckBoxAut);
+  auto* rdback =
+      Named(new QCheckBox(Q(NX_TR("gui", "校验失败时读回芯片，查明原因")), page), "ChkBoxRdBack");
+  grid->addWidget(rdback, r++, 0, 1, 2);
+  b.Bind(rdback, c.ChkBoxRdBack);
   struct Spin {
     const char* name;
     const char* label;

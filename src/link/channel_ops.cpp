@@ -50,6 +50,18 @@ std::string ResultCodeMessage(uint8_t code) {
   }
 }
 
+bool CodeConcernsChip(uint8_t code) {
+  switch (code) {
+    case 0x20:  // packet error
+    case 0x23:  // packet check value
+    case 0x25:  // unknown command
+    case 0x43:  // the link timed out
+      return false;
+    default:
+      return true;
+  }
+}
+
 void StartChannelOp(session::Session& s, int n, int32_t timeout, int32_t size_kb) {
   auto& ch = s.Ch[n];
   auto& gauge = GaugeOf(s, n);
@@ -91,7 +103,7 @@ void ReportChannelResult(session::Session& s, int n, bool failed) {
 
 void EndChannelOp(session::Session& s, int n, bool failed) {
   // Whatever ends a comparison's read early leaves it without a result.
-  if (failed) EndComparison(s, n, true);
+  if (failed) EndComparison(s, n, true, true);
   // The row is taken while CurCmd still names the step that ended.
   const auto outcome =
       session::EndRecord(s, n, failed, failed ? text::kOpFailed : text::kOpSucceeded);

@@ -43,6 +43,38 @@ inline constexpr base::Text kCompareDifferent =
 inline constexpr base::Text kCompareFailed =
     NX_TR("link", "比较失败：芯片未能读完，没有比较结果！");
 
+// A failed verify: the chip read back and the cause its bytes name.
+inline constexpr base::Text kReadBackStart =
+    NX_TR("link", "校验失败，读回芯片数据以查明原因......");
+inline constexpr base::Text kReadBackTooLarge =
+    NX_TR("link", "芯片大于 %u KB，校验失败后未读回；要查明原因，请执行比较芯片。");
+inline constexpr base::Text kReadBackOtherChannel =
+    NX_TR("link", "编程器%d正在读回芯片，本通道校验失败后未读回；要查明原因，请执行比较芯片。");
+inline constexpr base::Text kReadBackCounts =
+    NX_TR("link", "读回比较：%llu 个字节不同，%llu 位应为1却为0，%llu 位应为0却为1；最先不同：%s");
+inline constexpr base::Text kReadBackRange = NX_TR("link", "0x%08x 起 %u 字节");
+// The cause on the channel's line, with what to do about it.
+inline constexpr base::Text kCauseNotErased =
+    NX_TR("link", "原因：有位应为1却为0，芯片未擦除或擦除不完全，请先擦除芯片！");
+inline constexpr base::Text kCauseNotProgrammed =
+    NX_TR("link", "原因：有位应为0却为1，未能写入（写保护、存储单元损坏或供电不足）！");
+inline constexpr base::Text kCauseBlocksLeftErased =
+    NX_TR("link", "原因：%u 个块整块为 0xFF，未被写入（区域写保护或写入中断）！");
+inline constexpr base::Text kCauseProtected = NX_TR(
+    "link", "原因：状态寄存器 0x%02x 的块保护位 %s 已置位，被保护的区域未写入，请解除写保护！");
+inline constexpr base::Text kCauseMixed =
+    NX_TR("link", "原因：数据位两个方向都不同，数据错误、芯片型号不符或接触不良！");
+inline constexpr base::Text kCauseNone =
+    NX_TR("link", "原因：读回的数据与缓冲区相同，校验时读数不稳定（接触不良或供电不足）！");
+// The cause in short, as the channel's panel and the record row show it.
+inline constexpr base::Text kShortNone = NX_TR("link", "读回与缓冲区相同，读数不稳定");
+inline constexpr base::Text kShortNotErased = NX_TR("link", "未擦除：有位应为1却为0");
+inline constexpr base::Text kShortNotProgrammed = NX_TR("link", "未写入：有位应为0却为1");
+inline constexpr base::Text kShortBlocksLeftErased = NX_TR("link", "%u 个块整块为 0xFF，未写入");
+inline constexpr base::Text kShortProtected = NX_TR("link", "块保护位 %s 已置位，未写入");
+inline constexpr base::Text kShortMixed = NX_TR("link", "数据错误：数据位两个方向都不同");
+inline constexpr base::Text kShortFirstAddress = NX_TR("link", "%s，首个不同地址 0x%08x");
+
 // A candidate port that would not open: the head with its path, then why.
 inline constexpr base::Text kPortRefused = NX_TR("link", "无法打开串口 %s：");
 inline constexpr base::Text kPortNoPermissionJoin =

@@ -11,6 +11,7 @@
 #include "link/link_texts.h"
 #include "link/reply_handlers.h"
 #include "link/reply_routes.h"
+#include "link/verify_readback.h"
 #include "session/log_lines.h"
 #include "session/production_record.h"
 
@@ -258,6 +259,8 @@ void HandleReplyFrame(session::Session& s, int n, uint16_t frame_len) {
   if (!IsSuccess(r)) {
     if (ch.CurCmd == session::kCmdBlankCheck) {
       BlankCheckDone(s, n, r);
+    } else if (ch.CurCmd == session::kCmdVerify && r == kResultChipSum) {
+      if (!StartVerifyReadBack(s, n)) ReportChannelError(s, n, r);
     } else if (ch.CurCmd != session::kCmdIdle) {
       ReportChannelError(s, n, r);
     }

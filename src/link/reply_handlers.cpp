@@ -17,6 +17,7 @@
 #include "link/receive_path.h"
 #include "link/reply_routes.h"
 #include "link/serial_numbers.h"
+#include "link/verify_readback.h"
 #include "session/log_lines.h"
 #include "session/panels.h"
 #include "session/production_record.h"
@@ -298,6 +299,11 @@ void CompareBlockDone(session::Session& s, int n) {
     SendChipCommand(s, n, kPktReadBlock, static_cast<uint16_t>(ch.CurAdr));
     return;
   }
+  // A read-back ends the verify it follows, as failed, once the cause is known.
+  if (s.Cmp.ReadBack) {
+    EndComparison(s, n, false);
+    return;
+  }
   // The summary says how it ended; "操作成功！" after differing bytes would read as "same".
   EndChannelOp(s, n, false);
   EndComparison(s, n, false);
@@ -350,6 +356,11 @@ void ChipIdDone(session::Session& s) {
                             std::string(text::kChipIdPrefix) +
                                 base::Format(text::kChipIdFormat, p[1], p[0], p[4]) +
                                 base::Format("0x%02x", p[5]));
+    // Asked by a failed verify's read-back, which goes on with the status register.
+    if (s.Cmp.ReadingStatus) {
+      VerifyStatusRead(s, p[4]);
+      return;
+    }
   }
   ReportChannelResult(s, 0, false);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/verify_diagnosis.h"
 #include "seams/serial_port.h"
 #include "session/widgets.h"
 
@@ -57,6 +58,8 @@ struct ChannelOutcome {
   std::string Failure;  // what went wrong, for NG
   // The number the channel's last good numbered chip took.
   std::optional<uint32_t> Serial;
+  // Why the last failed verify failed, when its chip was read back.
+  std::optional<base::VerifyDiagnosis> Diagnosis;
 };
 
 struct ChannelState {

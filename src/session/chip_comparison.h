@@ -2,9 +2,13 @@
 // read, but its bytes are only compared, never stored.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "base/verify_diagnosis.h"
 
 namespace nx::session {
 
@@ -29,6 +33,24 @@ struct ChipComparison {
   CompareOutcome Outcome = CompareOutcome::None;
   int EndedChannel = -1;
   uint32_t Ended = 0;
+
+  // A chip read back after its verify failed, to name the cause; the verify's row waits
+  // for it.
+  bool ReadBack = false;
+  base::VerifyTally Tally;
+  // The chip's own serial number in place of the buffer's bytes there, when it took one.
+  std::optional<uint32_t> SerialAt;
+  std::array<uint8_t, 4> SerialBytes{};
+  // The serial flash's status register, when it is known for the chip read back; channel 1
+  // reads it first (ReadingStatus), as its chip-ID read returns it.
+  std::optional<uint8_t> Status;
+  bool ReadingStatus = false;
+  // The operator's answer for a chip range too large to read back unasked, and its length.
+  uint32_t LargeReadBackFor = 0;
+  bool LargeReadBack = false;
+  // Of the last comparison that ended: whether it was a read-back, and what it found.
+  bool EndedReadBack = false;
+  base::VerifyDiagnosis Diagnosis;
 };
 
 }  // namespace nx::session

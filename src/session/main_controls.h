@@ -53,6 +53,8 @@ struct MainControls {
   CheckBox EnBlankChk, EnEraseChk;
   CheckBox EnProgChk{{.Checked = true}};
   CheckBox EnVerifyChk{{.Checked = true}};
+  // A failed verify reads the chip back to name the cause, on chips that read back quickly.
+  CheckBox ChkBoxRdBack{{.Checked = true}};
   RadioGroup RadioGroupSpd{{.Visible = false}, {.ItemIndex = 3}};
   CheckBox ChkBoxCPES{{.Visible = false}};
 

@@ -69,12 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     {0x10, 0x1000, 0xFFFF},
                     false,
-                    cli::kExitFailed,
+                    cli::kExitChip,
                     {" C2: 比较完成：芯片与缓冲区有 3 个字节不同", "0x00000010 chip ",
                      "0x00001000 chip ", "0x0000ffff chip "}},
-        CompareCase{"SilentUnit", 1, {}, true, cli::kExitFailed, {" C1: 比较失败"}},
+        CompareCase{"SilentUnit", 1, {}, true, cli::kExitStation, {" C1: 比较失败"}},
         CompareCase{
-            "SilentAfterADifference", 1, {0x20}, true, cli::kExitFailed, {" C1: 比较失败"}}),
+            "SilentAfterADifference", 1, {0x20}, true, cli::kExitStation, {" C1: 比较失败"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CompareStepWords, NameTheBytesAndTheReason) {
@@ -84,8 +84,7 @@ TEST(CompareStepWords, NameTheBytesAndTheReason) {
       .write(reinterpret_cast<const char*>(image.data()), k64K);
   rig.unit1.Memory().assign(image.begin(), image.end());
   rig.unit1.Memory()[0x30] ^= 1;
-  EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "compare"}),
-            cli::kExitFailed);
+  EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "compare"}), cli::kExitChip);
   char line[64];
   std::snprintf(line, sizeof line, "\n0x00000030 chip 0x%02x buffer 0x%02x\n", image[0x30] ^ 1,
                 image[0x30]);
@@ -103,7 +102,7 @@ TEST(CompareStepWords, ASilentUnitIsAFailedChannel) {
   rig.unit2.Memory().assign(image.begin(), image.end());
   rig.unit2.faults.silent_from = 3;
   EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "compare", "2"}),
-            cli::kExitFailed);
+            cli::kExitStation);
   EXPECT_TRUE(Holds(rig.Err(), "nxcli: compare: channel 2 failed: ")) << rig.Err();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -203,22 +204,22 @@ std::vector<std::string> With(std::vector<std::string> options,
 INSTANTIATE_TEST_SUITE_P(
     Cases, Ending,
     ::testing::Values(
-        EndCase{"SilentUnit", kAuto, [](CliRig& r) { r.unit2.faults.silent_from = 3; }, 1,
-                "nxcli: auto: channel 2 failed: 芯片2 ：操作超时！\n"},
+        EndCase{"SilentUnit", kAuto, [](CliRig& r) { r.unit2.faults.silent_from = 3; },
+                cli::kExitStation, "nxcli: auto: channel 2 failed: 芯片2 ：操作超时！\n"},
         EndCase{"ErrorCode", kAuto,
                 [](CliRig& r) {
                   r.unit1.faults.error_at = 4;
                   r.unit1.faults.error_code = 0x2D;
                 },
-                1, "nxcli: auto: channel 1 failed: 写Flash Memory错误！\n"},
-        EndCase{"NoPortAtAll", kAuto, [](CliRig& r) { r.platform.ports.clear(); }, 1,
-                "no programmer found; no serial port to search"},
+                cli::kExitChip, "nxcli: auto: channel 1 failed: 写Flash Memory错误！\n"},
+        EndCase{"NoPortAtAll", kAuto, [](CliRig& r) { r.platform.ports.clear(); },
+                cli::kExitStation, "no programmer found; no serial port to search"},
         EndCase{"OnlyRefusedPorts", kAuto,
                 [](CliRig& r) {
                   r.platform.ports.clear();
                   r.platform.refused = {NotInDialout("/dev/ttyACM0")};
                 },
-                1,
+                cli::kExitStation,
                 "nxcli: cannot open /dev/ttyACM0: no permission: the port belongs to group "
                 "dialout; run 'sudo usermod -aG dialout $USER', then log in again\n"
                 "nxcli: no programmer found; could not open /dev/ttyACM0\n"},
@@ -227,37 +228,39 @@ INSTANTIATE_TEST_SUITE_P(
                   r.unit1.faults.silent_from = r.unit2.faults.silent_from = 0;
                   r.platform.refused = {NotInDialout("/dev/ttyACM0")};
                 },
-                1, "nxcli: no programmer found; searched u1, u2; could not open /dev/ttyACM0\n"},
+                cli::kExitStation,
+                "nxcli: no programmer found; searched u1, u2; could not open /dev/ttyACM0\n"},
         EndCase{"ListPortsWithoutAProgrammer",
                 {"list-ports"},
                 [](CliRig& r) { r.unit1.faults.silent_from = r.unit2.faults.silent_from = 0; },
-                1,
+                cli::kExitStation,
                 "nxcli: list-ports: no programmer found\n"},
         EndCase{"ListPortsWithoutAPort",
                 {"list-ports"},
                 [](CliRig& r) { r.platform.ports.clear(); },
-                1,
+                cli::kExitStation,
                 "nxcli: list-ports: no programmer found\n"},
         EndCase{"NoUnitAnswers", kAuto,
-                [](CliRig& r) { r.unit1.faults.silent_from = r.unit2.faults.silent_from = 0; }, 1,
-                "nxcli: no programmer found; searched u1, u2\n"},
+                [](CliRig& r) { r.unit1.faults.silent_from = r.unit2.faults.silent_from = 0; },
+                cli::kExitStation, "nxcli: no programmer found; searched u1, u2\n"},
         EndCase{"OneOfTwoNamedPortsSilent", With({"--port", "u1", "--port", "u2"}, kAuto),
-                [](CliRig& r) { r.unit2.faults.silent_from = 0; }, 1,
+                [](CliRig& r) { r.unit2.faults.silent_from = 0; }, cli::kExitStation,
                 "nxcli: channel 2 (u2): no programmer answered the search\n"
                 "nxcli: expected 2 programmers, found 1; none on u2\n"},
         EndCase{"FewerUnitsThanExpectedFound", With({"--units", "2"}, kAuto),
-                [](CliRig& r) { r.platform.ports = {"u1"}; }, 1,
+                [](CliRig& r) { r.platform.ports = {"u1"}; }, cli::kExitStation,
                 "nxcli: expected 2 programmers, found 1; no other port to search\n"},
         EndCase{"ExpectedUnitOnARefusedPort", With({"--units", "2"}, kAuto),
                 [](CliRig& r) {
                   r.platform.ports = {"u1"};
                   r.platform.refused = {NotInDialout("/dev/ttyACM0")};
                 },
-                1, "nxcli: expected 2 programmers, found 1; none on /dev/ttyACM0\n"},
+                cli::kExitStation,
+                "nxcli: expected 2 programmers, found 1; none on /dev/ttyACM0\n"},
         EndCase{"NoDataLoaded",
                 {"chip", "W25x05xx", "auto"},
                 nullptr,
-                1,
+                cli::kExitStation,
                 "nxcli: info: 请加载目标文件！\nnxcli: auto: not started on any programmer "
                 "(see the message above)\n"},
         EndCase{"HiddenControl",
@@ -273,22 +276,22 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"MissingFile",
                 {"chip", "W25x05xx", "load", "/nonexistent/x.bin", "auto"},
                 nullptr,
-                1,
+                cli::kExitStation,
                 "load /nonexistent/x.bin: No such file or directory\n"},
         EndCase{"NothingToSave",
                 {"save", "/tmp/never.bin"},
                 nullptr,
-                1,
+                cli::kExitStation,
                 "save /tmp/never.bin: nothing to save"},
         EndCase{"FirmwareFileMissing",
                 {"firmware-upgrade"},
                 nullptr,
-                1,
+                cli::kExitStation,
                 "firmware-upgrade: not started on any programmer (see the message above)"},
         EndCase{"ShortRawRead",
                 {"chip", "W25x80xx", "read"},
                 [](CliRig& r) { r.unit1.faults.raw_stop_after = 4096; },
-                1,
+                cli::kExitStation,
                 "read: channel 1 failed: 读取芯片数据操作超时！"}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -345,7 +348,7 @@ TEST(Steps, ASerialNumberThatCannotBePlacedProgramsNoChip) {
   WriteFile(rig.Path("img.bin"), Random(32 * 1024, 5));
   EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "set", "CheckBoxSN", "1",
                      "set", "ChkBoxPCSN", "1", "set", "SNEdit", "0x100", "auto"}),
-            cli::kExitFailed);
+            cli::kExitStation);
   EXPECT_TRUE(Holds(rig.Err(), "序列号无法写入，操作未开始：地址 0x0000fff0 至 0x0000fff3"));
   EXPECT_TRUE(rig.unit1.Memory().empty() || rig.unit1.Memory()[0] == 0xFF);
   EXPECT_FALSE(Holds(rig.Out(), "操作成功"));
@@ -358,7 +361,7 @@ TEST(Steps, NothingRunsAfterAFailedStep) {
   WriteFile(rig.Path("img.bin"), Random(k64K, 3));
   EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "auto", "erase", "save",
                      rig.Path("out.bin")}),
-            cli::kExitFailed);
+            cli::kExitStation);
   EXPECT_FALSE(Holds(rig.Out(), "芯片擦除"));
   EXPECT_FALSE(std::ifstream(rig.Path("out.bin")).good());
 }
@@ -372,8 +375,8 @@ TEST(Steps, TheExpectedProgrammersMustAllAnswerBeforeAnyChip) {
     int status;
   };
   const Case cases[] = {
-      {{"--port", "u1", "--port", "u2"}, true, cli::kExitFailed},
-      {{"--units", "2"}, true, cli::kExitFailed},
+      {{"--port", "u1", "--port", "u2"}, true, cli::kExitStation},
+      {{"--units", "2"}, true, cli::kExitStation},
       {{"--port", "u1", "--port", "u2"}, false, cli::kExitOk},
       {{"--units", "1"}, true, cli::kExitOk},
       {{}, true, cli::kExitOk},
@@ -410,7 +413,7 @@ TEST(Steps, AHangUpMidOperationFailsTheRunWithTheReason) {
       link::SPxComm2RequestHangup(rig.s);
     }
   };
-  EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "auto"}), cli::kExitFailed);
+  EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "auto"}), cli::kExitStation);
   EXPECT_TRUE(Holds(rig.Err(), "nxcli: channel 2: the programmer hung up (u2)\n"));
   // Once the time-out that followed; the loss itself now ends the run, and names the unit.
   EXPECT_TRUE(Holds(rig.Err(), "auto: channel 2 failed: 编程器2已断开（u2）！")) << rig.Err();
@@ -427,7 +430,7 @@ TEST(Steps, AnOffLineFailureFailsTheMonitor) {
   };
   EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "download", "offline-monitor",
                      "2"}),
-            cli::kExitFailed);
+            cli::kExitChip);
   EXPECT_EQ(rig.s.NgTotal, 1);
   EXPECT_TRUE(Holds(rig.Err(), "nxcli: offline-monitor: 1 chip failed (NG)\n"));
 }
@@ -451,6 +454,88 @@ TEST(Steps, ASignalDuringAnOperationEndsTheRunAsTheWindowCloses) {
   EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "auto"}), 128 + SIGTERM);
   EXPECT_FALSE(rig.port1.IsOpen());
   EXPECT_EQ(rig.s.ExitSignal, SIGTERM);
+}
+
+// A script tells a chip that failed (1) from a station that could not do the work (3).
+TEST(ExitStatus, TellsABadChipFromAStationThatCouldNotWork) {
+  struct Case {
+    const char* name;
+    const char* step;
+    bool flip_a_byte;   // channel 1's chip differs from the buffer
+    int error_code;     // channel 1 answers its operation's next reply with this code
+    bool silent;        // channel 1 falls silent once the operation runs
+    bool missing_file;  // the image is not there
+    int status;
+  };
+  const Case cases[] = {
+      {"Passes", "verify", false, -1, false, false, cli::kExitOk},
+      {"VerifyDiffers", "verify", true, -1, false, false, cli::kExitChip},
+      {"ChipNotBlank", "blank", false, -1, false, false, cli::kExitChip},
+      {"NoChipInTheSocket", "verify", false, 0x60, false, false, cli::kExitChip},
+      {"PacketErrorOnTheLink", "verify", false, 0x20, false, false, cli::kExitStation},
+      {"UnitFallsSilent", "verify", false, -1, true, false, cli::kExitStation},
+      {"FileUnreadable", "verify", false, -1, false, true, cli::kExitStation},
+  };
+  const Bytes image = Random(k64K, 9);
+  auto arrange = [&image](CliRig& rig) {
+    WriteFile(rig.Path("img.bin"), image);
+    for (int n = 0; n < 2; ++n) rig.unit(n).Memory().assign(image.begin(), image.end());
+  };
+  // The run is the same up to its last reply, the operation's result.
+  int result_reply = 0;
+  {
+    CliRig rig;
+    arrange(rig);
+    ASSERT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), "verify"}), cli::kExitOk);
+    result_reply = rig.unit1.RepliesSent() - 1;
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CliRig rig;
+    arrange(rig);
+    if (c.missing_file) std::remove(rig.Path("img.bin").c_str());
+    if (c.flip_a_byte) rig.unit1.Memory()[0x1234] ^= 0x10;
+    if (c.error_code >= 0) {
+      rig.unit1.faults.error_at = result_reply;
+      rig.unit1.faults.error_code = static_cast<uint8_t>(c.error_code);
+    }
+    if (c.silent) rig.unit1.faults.silent_from = result_reply;
+    EXPECT_EQ(rig.Run({"chip", "W25x05xx", "load", rig.Path("img.bin"), c.step}), c.status)
+        << rig.Err();
+  }
+}
+
+TEST(ExitStatus, TheGravestFailureOfARunDecides) {
+  struct Case {
+    std::vector<cli::Failure> failures;
+    int signal;
+    int status;
+  };
+  using F = cli::Failure;
+  const Case cases[] = {
+      {{}, 0, cli::kExitOk},
+      {{F::Chip}, 0, cli::kExitChip},
+      {{F::Chip, F::Station}, 0, cli::kExitStation},
+      {{F::Station, F::Chip}, 0, cli::kExitStation},
+      {{F::CommandLine}, 0, cli::kExitUsage},
+      {{F::Chip}, SIGTERM, 128 + SIGTERM},
+  };
+  for (const auto& c : cases) {
+    cli::RunOutcome outcome;
+    for (F f : c.failures) outcome.Note(f);
+    EXPECT_EQ(outcome.Status(c.signal), c.status) << c.failures.size();
+  }
+}
+
+TEST(ExitStatus, ADeviceCodeCountsForTheChipUnlessItIsAboutTheLinkOrTheUnit) {
+  EXPECT_EQ(cli::ChannelFailure(std::nullopt), cli::Failure::Station);  // a time-out
+  EXPECT_EQ(cli::ChannelFailure(-1), cli::Failure::Station);
+  for (int code : {0x2C, 0x2D, 0x31, 0x34, 0x36, 0x38, 0x40, 0x60, 0x15}) {
+    EXPECT_EQ(cli::ChannelFailure(code), cli::Failure::Chip) << code;
+  }
+  for (int code : {0x20, 0x23, 0x25, 0x43}) {
+    EXPECT_EQ(cli::ChannelFailure(code), cli::Failure::Station) << code;
+  }
 }
 
 }  // namespace

@@ -61,10 +61,10 @@ TEST_F(ChannelPanels, FollowEachChannelFromTheSearchThroughAnAutoToItsLostUnit) 
     int channel;
     QString result, serial, counts;
   };
-  for (const Outcome& o :
-       {Outcome{1, "OK", "0x00001000", "1 / 0"},
-        Outcome{2, "NG：" + QString::fromStdString(nx::link::ResultCodeMessage(0x34)), "",
-                "0 / 1"}}) {
+  for (const Outcome& o : {Outcome{1, "OK", "0x00001000", "1 / 0"},
+                           // The unit failed a verify of a chip that holds the data: read back, it
+                           // names no difference.
+                           Outcome{2, "NG：读回与缓冲区相同，读数不稳定", "", "0 / 1"}}) {
     SCOPED_TRACE(o.channel);
     EXPECT_TRUE(Shows("ChannelState", o.channel, "空闲"));
     EXPECT_TRUE(Shows("ChannelResult", o.channel, o.result))

@@ -40,7 +40,7 @@ TEST_F(CliClaims, AProjectThatSetsTheCounterBackIsRefusedUntilSetSNEditMovesIt) 
   NumberFourChips();
 
   const Result back = Steps({"project-load", "line.qrp", "auto"});
-  EXPECT_EQ(back.status, 1);
+  EXPECT_EQ(back.status, 3);
   EXPECT_TRUE(Holds(back.err,
                     "nxcli: auto: the project set SNEdit to 0x100, at or below serial "
                     "number 0x00000103 already claimed for product 'board-5'"))
@@ -49,7 +49,7 @@ TEST_F(CliClaims, AProjectThatSetsTheCounterBackIsRefusedUntilSetSNEditMovesIt) 
 
   // A number still on the claimed ones is refused at the step that sets it.
   const Result low = Steps({"project-load", "line.qrp", "set", "SNEdit", "0x102", "auto"});
-  EXPECT_EQ(low.status, 1);
+  EXPECT_EQ(low.status, 3);
   EXPECT_TRUE(Holds(low.err,
                     "序列号初值 0x00000102 不大于产品 board-5 已领用的最大序列号 "
                     "0x00000103"))
@@ -81,7 +81,7 @@ TEST_F(CliClaims, NumbersNeverPassTheTopAndNoRefusalProposesOneThatWould) {
                              "1",    "set",    "AddrEdit",    "0x10",      "set", "ChkBoxPCSN",
                              "1",    "set",    "ProductEdit", "top-1"};
   const Result wraps = Steps(setup + QStringList{"set", "SNEdit", "0xFFFFFFFF", "auto"});
-  EXPECT_EQ(wraps.status, 1);
+  EXPECT_EQ(wraps.status, 3);
   EXPECT_TRUE(Holds(wraps.err,
                     "序列号会超过 0xFFFFFFFF，操作未开始：从 0xffffffff 起本次需要 2 "
                     "个序列号"))
@@ -98,7 +98,7 @@ TEST_F(CliClaims, NumbersNeverPassTheTopAndNoRefusalProposesOneThatWould) {
   const Result below = Steps(setup + QStringList{"set", "SNEdit", "0xFFFFFFFC", "auto"});
   const Result again = Steps(setup + QStringList{"auto"});
   for (const auto* r : {&below, &again}) {
-    EXPECT_EQ(r->status, 1);
+    EXPECT_EQ(r->status, 3);
     EXPECT_TRUE(Holds(r->err,
                       "产品 top-1 已领用到序列号 0xfffffffe，其后已无不超过 0xFFFFFFFF "
                       "的序列号"))
@@ -169,7 +169,7 @@ TEST_F(CliClaims, SerialsShowsWhereEveryNumberOfTheProductWent) {
   EXPECT_TRUE(Holds(text, "\r\n260,261,gap,,,,0\r\n262,262,ok,")) << text;
 
   const Result typo = Run({"serials", "--product", "board-6"});
-  EXPECT_EQ(typo.status, 1);
+  EXPECT_EQ(typo.status, 3);
   EXPECT_EQ(typo.out, "");
   EXPECT_TRUE(Holds(typo.err,
                     "serials: no number is claimed for product board-6; products with claims: "

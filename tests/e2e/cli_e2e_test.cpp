@@ -58,14 +58,14 @@ TEST_F(Cli, AWholeProductionRunEndsWithStatusZero) {
   }
 }
 
-TEST_F(Cli, ASilentUnitGivesStatusOneAndTheTimeOut) {
+TEST_F(Cli, ASilentUnitGivesStatusThreeAndTheTimeOut) {
   nxtest::FastTimers fast;
   auto sim = TwoUnits({"--fault-unit", "2", "--silent-from", "3"});
   ASSERT_EQ(sim->Ports().size(), 2u);
   WriteFile("image.bin", Random(64 * 1024, 12));
   const Result r =
       Run(PortArgs(sim->Ports()) + QStringList{"chip", "W25x05xx", "load", "image.bin", "auto"});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 3);
   EXPECT_TRUE(Holds(r.err, "nxcli: auto: channel 2 failed: 芯片2 ：操作超时！")) << r.err;
   EXPECT_TRUE(Holds(r.out, " C1: 操作成功！")) << "the other channel's run is untouched";
 }
@@ -78,7 +78,7 @@ TEST_F(Cli, ANamedPortWithoutAProgrammerFailsBeforeAnyChip) {
   WriteFile("image.bin", Random(64 * 1024, 13));
   const Result r =
       Run(PortArgs(sim->Ports()) + QStringList{"chip", "W25x05xx", "load", "image.bin", "auto"});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 3);
   EXPECT_TRUE(Holds(r.err, "expected 2 programmers, found 1; none on " + sim->Ports()[1])) << r.err;
   EXPECT_FALSE(Holds(r.out, "启动自动编程")) << r.out;
 }
@@ -100,7 +100,7 @@ TEST_F(Cli, AUnitKilledMidOperationGivesStatusOne) {
       10000));
   two.Kill();
   const Result r = Finish();
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 3);
   EXPECT_TRUE(Holds(r.err, "nxcli: channel 2: the programmer hung up")) << r.err;
   EXPECT_TRUE(Holds(r.err, "auto: channel 2 failed")) << r.err;
 }
@@ -152,6 +152,7 @@ TEST_F(Cli, VersionAndHelpNeedNoProgrammer) {
   EXPECT_EQ(h.status, 0);
   EXPECT_TRUE(Holds(h.out, "  address-write ADDR TEXT\n")) << h.out;
   EXPECT_TRUE(Holds(h.out, "Exit status:")) << h.out;
+  EXPECT_TRUE(Holds(h.out, "\n  3  the station could not do the work")) << h.out;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST_P(CliLanguage, LinesAndReasonsFollowTheLocale) {
   const Result r =
       Run(PortArgs(sim->Ports()) + QStringList{"chip", "W25x05xx", "load", "image.bin", "set",
                                                "RadioGrpSumDP", "显示文件校验和", "auto"});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 3);
   EXPECT_TRUE(Holds(r.out, c.ok_line)) << r.out;
   EXPECT_TRUE(Holds(r.err, std::string("nxcli: auto: channel 2 failed: ") + c.silent_note))
       << r.err;

@@ -1,5 +1,5 @@
 // Loading data files from a script: a file that is not wholly read, or holds no data, ends
-// the run with status 1 and the file, line and reason before any chip is touched; data
+// the run with status 3 and the file, line and reason before any chip is touched; data
 // beyond the chip are left out with a warning in the log.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -70,7 +70,7 @@ TEST_F(Cli, AFileNotWhollyReadIsRefusedBeforeAnyChipIsTouched) {
     WriteFile(c.name, Bytes(c.content.begin(), c.content.end()));
     const Result r =
         Run(PortArgs(sim->Ports()) + QStringList{"chip", "W25x40xx", "load", c.name, "auto"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(Holds(r.err, c.message)) << r.err;
     EXPECT_TRUE(Holds(r.out, c.message)) << "the log tells it too";
     EXPECT_FALSE(Holds(r.out, "启动自动编程")) << r.out;
@@ -115,7 +115,7 @@ TEST_F(Cli, NamesThatAreNoRegularFileAreRefusedWithoutWaiting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Result r = Run(QStringList{"set", "CheckBoxLog", "0"} + c.steps, 20000);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(Holds(r.err, std::string(c.name) + ": 不是普通文件")) << r.err;
   }
 }

@@ -52,15 +52,15 @@ TEST_F(Refused, ListPortsGivesEachPortsStateAndStatusZeroWithAProgrammer) {
   }
 }
 
-TEST_F(Refused, ListPortsWithoutAProgrammerGivesStatusOne) {
+TEST_F(Refused, ListPortsWithoutAProgrammerGivesStatusThree) {
   const Result r = Run(RefusedPortArgs() + QStringList{"list-ports"});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 3);
   EXPECT_TRUE(Holds(r.err, "nxcli: list-ports: no programmer found\n")) << r.err;
 }
 
 TEST_F(Refused, AStepThatNeedsAProgrammerNamesEachPortWithWhy) {
   const Result r = Run(RefusedPortArgs() + QStringList{"chip", "W25x05xx", "erase"});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 3);
   EXPECT_TRUE(Holds(r.err, "nxcli: cannot open " + Denied() + "nxcli: cannot open " + Busy() +
                                "nxcli: cannot open " + Gone()))
       << r.err;

@@ -1,4 +1,4 @@
-// Projects from a script: a damaged project is refused with the reason and status 1 before
+// Projects from a script: a damaged project is refused with the reason and status 3 before
 // any chip is touched, and a project comes back with its chip as large as it is.
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ TEST_F(Cli, ADamagedProjectIsRefusedBeforeAnyChipIsTouched) {
     WriteFile("bad.qrp", bad);
     const Result r =
         Run(PortArgs(sim->Ports()) + quiet + QStringList{"project-load", "bad.qrp", "auto"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(Holds(r.err, c.why)) << r.err;
     EXPECT_TRUE(Holds(r.out, c.why)) << "the log tells it too";
     EXPECT_FALSE(Holds(r.out, "操作成功")) << r.out;

@@ -60,7 +60,7 @@ TEST_F(CliRecordFiles, ASaveUnderAnyNameOfTheRecordIsRefusedAndChangesNothing) {
   };
   for (const auto& c : cases) {
     const Result r = Run({"load", "image.bin", "save", c.name});
-    EXPECT_EQ(r.status, 1) << c.name << "\n" << r.out;
+    EXPECT_EQ(r.status, 3) << c.name << "\n" << r.out;
     EXPECT_TRUE(Holds(r.err, "the production record")) << c.name << "\n" << r.err;
     EXPECT_EQ(File(kRecord), before) << c.name;
     if (c.side_file) EXPECT_FALSE(Exists(c.side_file)) << c.name;
@@ -71,7 +71,7 @@ TEST_F(CliRecordFiles, ASaveUnderAnyNameOfTheRecordIsRefusedAndChangesNothing) {
 // record that is an image.
 TEST_F(CliRecordFiles, TheRecordsNameIsKeptBeforeTheRecordExists) {
   const Result r = Run({"load", "image.bin", "save", kRecord});
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.status, 3) << r.out;
   EXPECT_TRUE(Holds(r.err, "the production record")) << r.err;
   EXPECT_FALSE(Exists(kRecord));
 }
@@ -127,7 +127,7 @@ class CliRecordRefusal : public Cli {
   }
 };
 
-// Each way a station's record fails: the run ends with status 1 before a chip starts, the
+// Each way a station's record fails: the run ends with status 3 before a chip starts, the
 // reason on standard error, and the record is left as it was.
 struct BrokenRecord {
   const char* name;
@@ -142,7 +142,7 @@ TEST_P(CliBrokenRecord, KeepsEveryChipUntouched) {
   const bool file = QFileInfo(QString::fromStdString(Path(kRecord))).isFile();
   const auto before = file ? File(kRecord) : nxtest::Bytes{};
   const Result r = Auto();
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.status, 3) << r.out;
   EXPECT_TRUE(Holds(r.err, "生产记录无法写入")) << r.err;
   EXPECT_TRUE(Holds(r.out, "无法写入")) << r.out;
   EXPECT_FALSE(Holds(r.out, "启动自动编程")) << r.out;
@@ -168,7 +168,7 @@ TEST_F(CliRecordRefusal, ADiskThatFillsMidRunStopsTheNextChipAndTellsLostRows) {
   WriteFile("image.bin", Random(64 * 1024, 33));
   const Result r = Run(PortArgs(sim->Ports()) +
                        QStringList{"chip", "W25x05xx", "load", "image.bin", "auto", "auto"});
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.status, 3) << r.out;
   int started = 0;
   for (size_t at = 0; (at = r.out.find("启动自动编程", at)) != std::string::npos; ++at) ++started;
   EXPECT_EQ(started, 2) << r.out;  // the first Auto's two chips only

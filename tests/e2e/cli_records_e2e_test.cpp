@@ -154,7 +154,7 @@ TEST_F(CliRecords, RunsThatReachNoChipLeaveNoDatabaseBehind) {
   EXPECT_FALSE(LocalFileExists());
 
   const Result read = Run({"records"});
-  EXPECT_EQ(read.status, 1);
+  EXPECT_EQ(read.status, 3);
   EXPECT_TRUE(Holds(read.err, "ProductionRecords.db: no production record here")) << read.err;
   EXPECT_FALSE(LocalFileExists()) << "reading made an empty record";
 }
@@ -163,7 +163,7 @@ TEST_F(CliRecords, RunsThatReachNoChipLeaveNoDatabaseBehind) {
 TEST_F(CliRecords, AFifoInPlaceOfTheLocalRecordIsRefusedAtOnce) {
   ASSERT_EQ(mkfifo(Path(kLocal).c_str(), 0600), 0);
   const Result read = Run({"records"}, 20000);
-  EXPECT_EQ(read.status, 1);
+  EXPECT_EQ(read.status, 3);
   EXPECT_TRUE(
       Holds(read.err, std::string(kLocal) + ": 不是普通文件（管道、设备或目录），不能打开！"))
       << read.err;

@@ -305,11 +305,11 @@ TEST_F(RecordReaders, NxcliRefusesTheRecordAsADataFile) {
   WriteFile("image.bin", Random(64 * 1024, 5));
   const Result r = Run(PortArgs(sim->Ports()) + QStringList{"chip", "W25x05xx", "load", "image.bin",
                                                             "auto", "load", kLocal});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 3);
   EXPECT_TRUE(Holds(r.err, "the production record, which this program holds open")) << r.err;
   EXPECT_EQ(SqliteCount(), 2);
   const Result csv = Run({"records", "--csv", kLocal});
-  EXPECT_EQ(csv.status, 1);
+  EXPECT_EQ(csv.status, 3);
   EXPECT_TRUE(Holds(csv.err, "the production record")) << csv.err;
   EXPECT_EQ(SqliteCount(), 2);
 }

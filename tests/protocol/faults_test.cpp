@@ -303,11 +303,81 @@ TEST_F(Faults, AVerifyThatFindsOtherDataFails) {
   std::copy(data.begin(), data.end(), rig.unit1.Memory().begin());
   std::copy(data.begin(), data.end(), rig.unit2.Memory().begin());
   rig.unit1.Memory()[4000] ^= 1;
+  s.Ctl.ChkBoxRdBack.Checked = false;
   app::SpdBtnVerifyClick(s);
   ASSERT_TRUE(rig.Busy(0) && rig.Busy(1));
   ASSERT_GE(rig.Run(), 0);
   ExpectFailed(0, "芯片校验和不正确！");
   ExpectSucceeded(1);
+}
+
+// With the read-back on (its default), the chip is read back before the result: the lines
+// tell the difference and the cause, the buffer stays, and the failure is the verify's.
+TEST_F(Faults, AVerifyThatFindsOtherDataReadsTheChipBackAndNamesTheCause) {
+  rig.unit2.SetChip(s.Chip.ChipFamily, 64 * 1024);
+  auto data = s.Data.DataBuf.View(0, 64 * 1024);
+  std::copy(data.begin(), data.end(), rig.unit2.Memory().begin());
+  const uint8_t held = data[0x1234];
+  rig.unit2.Memory()[0x1234] = static_cast<uint8_t>(held | 0x80 | 0x01) & ~0x02;
+  s.Data.DataBuf.Set(0x1234, static_cast<uint8_t>((held & ~0x81) | 0x02));
+  const std::vector<uint8_t> before(data.begin(), data.end());
+  rig.s.Ch[0].Connected = 0;
+  app::SpdBtnVerifyClick(s);
+  ASSERT_GE(rig.Run(), 0);
+  const auto& ch = s.Ch[1];
+  EXPECT_EQ(ch.Busy, 0);
+  EXPECT_TRUE(s.Ctl.GaugeBar2.Red);
+  ASSERT_EQ(rig.ui.error_boxes.size(), 1u);
+  EXPECT_EQ(rig.ui.error_boxes[0], "芯片校验和不正确！");
+  const auto lines = rig.ChannelLines(1);
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines.end()[-6], "芯片校验和不正确！");
+  EXPECT_EQ(lines.end()[-5], "校验失败，读回芯片数据以查明原因......");
+  EXPECT_TRUE(lines.end()[-4].starts_with("比较完成：芯片与缓冲区有 1 个字节不同"))
+      << lines.end()[-4];
+  EXPECT_EQ(
+      lines.end()[-3],
+      "读回比较：1 个字节不同，1 位应为1却为0，2 位应为0却为1；最先不同：0x00001234 起 1 字节");
+  EXPECT_EQ(lines.end()[-2], "原因：数据位两个方向都不同，数据错误、芯片型号不符或接触不良！");
+  EXPECT_EQ(lines.back(), "操作失败！");
+  EXPECT_EQ(ch.Last.Failure, "数据错误：数据位两个方向都不同，首个不同地址 0x00001234");
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), s.Data.DataBuf.View(0, 64 * 1024).begin()));
+  EXPECT_EQ(s.ChannelNg[1], 1);
+}
+
+// A chip too large to read back unasked: the operator is asked once for its range, before
+// any channel starts, and the answer holds for the runs after it.
+TEST(LargeReadBack, IsAskedOnceAndFollowsTheAnswer) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    Rig rig;
+    auto& s = rig.s;
+    constexpr uint32_t kSize = 4u * 1024 * 1024;
+    ChooseChip(s, "W25x32xx");
+    LoadPattern(s, kSize, 3);
+    SumChipRange(s);
+    rig.ui.answer = yes;
+    s.Ch[0].Connected = 0;
+    rig.unit2.SetChip(s.Chip.ChipFamily, kSize);
+    auto data = s.Data.DataBuf.View(0, kSize);
+    std::copy(data.begin(), data.end(), rig.unit2.Memory().begin());
+    rig.unit2.faults.chip_fault = sim::ChipFault::Unerased;
+    for (int run = 0; run < 2; ++run) {
+      app::SpdBtnVerifyClick(s);
+      ASSERT_GE(rig.Run(), 0);
+    }
+    ASSERT_EQ(rig.ui.questions.size(), 1u);
+    EXPECT_EQ(rig.ui.questions[0],
+              "芯片为 4096 KB，校验失败时读回芯片约需 24 秒。校验失败时是否读回芯片以查明原因？");
+    const auto lines = rig.ChannelLines(1);
+    const auto count = [&](const std::string& line) {
+      return std::count(lines.begin(), lines.end(), line);
+    };
+    EXPECT_EQ(count("校验失败，读回芯片数据以查明原因......"), yes ? 2 : 0);
+    EXPECT_EQ(count("芯片大于 2048 KB，校验失败后未读回；要查明原因，请执行比较芯片。"),
+              yes ? 0 : 2);
+    EXPECT_EQ(s.ChannelNg[1], 2);
+  }
 }
 
 TEST_F(Faults, AFrameThatNeverClosesCannotOverrunTheReceiveBuffer) {

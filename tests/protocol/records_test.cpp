@@ -92,6 +92,19 @@ TEST_F(Records, TwoChannelAutoGivesOnePassingAndOneFailingRow) {
   EXPECT_EQ(fail.DataSource, "image.bin");
 }
 
+// A failed verify's row waits for the chip read back and carries the cause and where.
+TEST_F(Records, AFailedVerifyCarriesTheCauseAndTheFirstDifferingAddress) {
+  rig.unit2.faults.chip_fault = sim::ChipFault::BlocksLeftErased;
+  Run(app::SpdBtnAutoPClick);
+
+  ASSERT_EQ(sink.rows.size(), 2u);
+  EXPECT_TRUE(RowOf(1).Ok);
+  const auto& fail = RowOf(2);
+  EXPECT_FALSE(fail.Ok);
+  EXPECT_EQ(fail.ResultCode, 0x34);
+  EXPECT_EQ(fail.Message, "芯片校验和不正确！1 个块整块为 0xFF，未写入，首个不同地址 0x00001000");
+}
+
 TEST_F(Records, ATimeOutIsAFailureWithoutADeviceCode) {
   rig.unit1.faults.silent_from = 3;
   rig.LeaveUnidentified(1);

@@ -260,7 +260,7 @@ TEST_F(Queries, TheRecordsCommandPrintsOrExports) {
   EXPECT_NE(err.str().find("--since"), std::string::npos);
   query.Since.clear();
   query.Csv = dir.path() + "/no/such/folder/out.csv";
-  EXPECT_EQ(nx::cli::RunRecords(query, target, out, err), 1);
+  EXPECT_EQ(nx::cli::RunRecords(query, target, out, err), 3);
 }
 
 TEST_F(Queries, OperationAndChannelFiltersNameTheirRowsAndYieldsFollowThem) {
