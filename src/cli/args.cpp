@@ -293,11 +293,13 @@ bool ParseRecords(Words& w, CommandLine& cl) {
                        : opt == "--chip"   ? &q.Chip
                        : opt == "--csv"    ? &q.Csv
                        : opt == "--serial" ? &q.Serial
+                       : opt == "--job"    ? &q.Job
+                       : opt == "--lot"    ? &q.Lot
                                            : nullptr;
     if (!out) {
       cl.Error = "records: unknown option " + Quoted(opt) +
-                 "; it takes --since DATE, --chip NAME, --serial N[-M], --csv FILE and "
-                 "--newest-first";
+                 "; it takes --since DATE, --chip NAME, --serial N[-M], --job ID, --lot LOT, "
+                 "--csv FILE and --newest-first";
       return false;
     }
     if (w.Done() || w.Peek().empty()) {

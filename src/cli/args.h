@@ -53,6 +53,8 @@ struct RecordsQuery {
   std::string Chip;          // a catalogue caption; empty for all
   std::string Csv;           // file to export to; empty to print
   std::string Serial;        // a serial number or a range; empty for all
+  std::string Job;           // a job's identity; empty for all
+  std::string Lot;           // a lot; empty for all
   bool NewestFirst = false;  // printed as the record window shows them; oldest first else
 };
 

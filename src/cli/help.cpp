@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kHead =
     R"(Usage: nxcli [--port PATH]... [--units N] [--demo] [--records DB] STEP...
        nxcli [--records DB] records [--since DATE] [--chip NAME] [--serial N[-M]] [--csv FILE]
-                                    [--newest-first]
+                                    [--job ID] [--lot LOT] [--newest-first]
 Runs the VarnixNX-Plus programmer from the command line, through the same routines as the
 window nxprog. The steps run in the order given, as an operator would click them; each
 operation runs on every programmer found and ends on all of them before the next step starts.
@@ -76,8 +76,9 @@ A whole production run on two programmers, with a serial number in each chip:
 
 Every operation on a chip, by this program or the window, is a row of the production record.
 records: those rows, printed with the yield per chip of the rows printed, or exported with
---csv FILE; --since DATE (YYYY-MM-DD), --chip NAME and --serial 0x500-0x50f choose rows. With
-a line's database set, its rows are read.
+--csv FILE; --since DATE (YYYY-MM-DD), --chip NAME, --serial 0x500-0x50f, --job ID (a
+released job's identity) and --lot LOT choose rows. With a line's database set, its rows are
+read.
 )";
 
 std::string ControlValues(const ControlSpec& c) {

@@ -223,8 +223,8 @@ void TRecordForm::Reload() {
     table_->setModel(model_.get());
     table_->horizontalHeader()->setSortIndicator(records::kColTime, Qt::DescendingOrder);
     table_->setSortingEnabled(true);
-    const int widths[] = {170, 90,  40,  100, 130, 110, 40, 90, 40,
-                          44,  190, 120, 60,  60,  70,  70, 70, 40};
+    const int widths[records::kColUid] = {170, 90, 40, 100, 130, 110, 40, 90,  40, 44, 190,
+                                          120, 60, 60, 70,  70,  70,  40, 120, 90, 90};
     for (int c = 0; c < records::kColUid; ++c) table_->setColumnWidth(c, widths[c]);
   } else {
     model_->SetFilter(CurrentFilter());

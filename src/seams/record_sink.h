@@ -82,6 +82,11 @@ struct ProductionRow {
   // Set where the chip's number was claimed for this product: wherever the row arrives,
   // the claim there is settled with the row's result, if it is still open.
   std::string ClaimProduct;
+  // The released job the chip was programmed under (its identity), the lot it belongs to
+  // and who ran it; empty outside a job.
+  std::string JobId;
+  std::string Lot;
+  std::string Operator;
 };
 
 // Takes finished rows. Write runs on the thread of the core and must return at once: the
