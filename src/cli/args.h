@@ -33,6 +33,15 @@ enum class StepKind {
   FirmwareUpgrade,
   ListChips,
   ListPorts,
+  JobSave,
+  JobRun,
+};
+
+// What job-save records beside the project, and the lot and operator of job-run.
+struct JobOptions {
+  std::string Product, Expires, Note;
+  int64_t Quantity = 0;
+  std::string Lot, Operator;
 };
 
 struct Step {
@@ -45,6 +54,7 @@ struct Step {
   std::string Address, Text;               // AddressWrite, FixedSerial
   int Seconds = -1;                        // OfflineMonitor; -1: until a signal
   int Channel = 0;                         // Compare, counted from 0
+  JobOptions Job;                          // JobSave, JobRun (Path: the job file)
 };
 
 // `nxcli records ...`: the production record, read back.

@@ -258,6 +258,30 @@ bool StepRunner::RunLocal(const Step& step) {
       Fail(head + (why.empty() ? "not a whole project file (see the log above)" : why));
       return false;
     }
+    case K::JobSave:
+    case K::JobRun: {
+      std::string id, error;
+      if (!jobs_) {
+        Fail(head + "job files cannot be read or written here");
+        return false;
+      }
+      if (step.Kind == K::JobSave) {
+        if (!jobs_->Save(s_, step, id, error)) {
+          Fail(head + error);
+          return false;
+        }
+        out_.Out("job saved: " + step.Path + ", identity " + id + "\n");
+        return true;
+      }
+      if (!jobs_->Open(s_, step, error)) {
+        Fail(error);
+        return false;
+      }
+      counter_back_ = app::CounterAtOrBelowClaimed(s_);
+      out_.Out("job " + s_.Rec.JobId + ", lot " + step.Job.Lot + ", operator " + step.Job.Operator +
+               "\n");
+      return true;
+    }
     case K::ProjectSave:
       ui_.AnswerFile(step.Path);
       data::SaveToQuorixProjectClick(s_);

@@ -24,6 +24,16 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
+// Job files, read and written with QtCore: given by main.
+class JobFiles {
+ public:
+  virtual ~JobFiles() = default;
+  // The session's set-up as the job `step` names; `id` its identity.
+  virtual bool Save(session::Session& s, const Step& step, std::string& id, std::string& error) = 0;
+  // Checks the job, then takes it, or refuses it with nothing applied.
+  virtual bool Open(session::Session& s, const Step& step, std::string& error) = 0;
+};
+
 class StepRunner {
  public:
   // `now_ms` reads a steady clock.
@@ -32,6 +42,7 @@ class StepRunner {
 
   // How many programmers the search must find before any step that needs one runs (0: any).
   void ExpectUnits(int n) { expected_units_ = n; }
+  void UseJobFiles(JobFiles* jobs) { jobs_ = jobs; }
   // Start-up and the device search; the first steps run once the search has been answered.
   void Start();
   // After every event: prints what is new; true when the awaited end has come and the
@@ -72,6 +83,7 @@ class StepRunner {
   Printer& out_;
   std::vector<Step> steps_;
   std::function<int64_t()> now_ms_;
+  JobFiles* jobs_ = nullptr;
   size_t next_ = 0;
   const Step* current_ = nullptr;
 
