@@ -941,9 +941,11 @@ bool WriteProjectFile(session::Session& s, const std::string& path, std::string&
       error);
 }
 
-bool ReadProjectFile(session::Session& s, const std::string& path, int64_t at) {
+bool ReadProjectFile(session::Session& s, const std::string& path, int64_t at,
+                     const std::function<bool()>& checked) {
   LoadedProject p;
   auto refused = ParseProject(s, path, at, p);
+  if (!refused && checked && !checked()) return false;
   if (!refused) refused = ApplyProject(s, p);
   if (!refused) return true;
   if (refused->box) {

@@ -1,11 +1,18 @@
 #include "qt/job_file.h"
 
-#include <QCryptographicHash>
+#include <openssl/evp.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "base/file_io.h"
 #include "data/project_file.h"
@@ -18,12 +25,33 @@ namespace {
 constexpr qint64 kMaxHeader = 64 * 1024;
 constexpr qint64 kHashBlock = 1 << 20;
 
+// SHA-256 by libcrypto, which uses the processor's SHA instructions where it has them.
+class Sha256 {
+ public:
+  Sha256() : ctx_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr); }
+  ~Sha256() { EVP_MD_CTX_free(ctx_); }
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+  void Add(const void* data, size_t n) { EVP_DigestUpdate(ctx_, data, n); }
+  std::string Hex() {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_DigestFinal_ex(ctx_, out, &n);
+    return QByteArray(reinterpret_cast<const char*>(out), static_cast<qsizetype>(n))
+        .toHex()
+        .toStdString();
+  }
+
+ private:
+  EVP_MD_CTX* ctx_;
+};
+
 QDateTime ParseUtc(const std::string& text) {
   QDateTime t = QDateTime::fromString(QString::fromStdString(text), Qt::ISODate);
   return t.isValid() && t.timeSpec() == Qt::UTC ? t : QDateTime();
 }
 
-QByteArray HeaderOf(const JobFacts& f, int64_t project_bytes, const QByteArray& project_sha) {
+QByteArray HeaderOf(const JobFacts& f, int64_t project_bytes, const std::string& project_sha) {
   QJsonObject o;
   o["product"] = QString::fromStdString(f.Product);
   o["quantity"] = static_cast<qint64>(f.Quantity);
@@ -32,7 +60,7 @@ QByteArray HeaderOf(const JobFacts& f, int64_t project_bytes, const QByteArray& 
   o["expires"] = QString::fromStdString(f.Expires);
   o["note"] = QString::fromStdString(f.Note);
   o["project_bytes"] = static_cast<qint64>(project_bytes);
-  o["project_sha256"] = QString::fromLatin1(project_sha.toHex());
+  o["project_sha256"] = QString::fromStdString(project_sha);
   return QByteArray(kJobMagic) + "\n" + QJsonDocument(o).toJson(QJsonDocument::Compact) + "\n";
 }
 
@@ -55,12 +83,12 @@ bool WriteJobFile(session::Session& s, const JobFacts& facts, const std::string&
   }
   data::PrjSink project;
   data::BuildProjectFile(s, project);
-  const QByteArrayView bytes(project.data(), static_cast<qsizetype>(project.size()));
-  const QByteArray head = HeaderOf(facts, static_cast<int64_t>(project.size()),
-                                   QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
-  QCryptographicHash whole(QCryptographicHash::Sha256);
-  whole.addData(head);
-  whole.addData(bytes);
+  Sha256 project_sum;
+  project_sum.Add(project.data(), project.size());
+  const QByteArray head = HeaderOf(facts, static_cast<int64_t>(project.size()), project_sum.Hex());
+  Sha256 whole;
+  whole.Add(head.constData(), static_cast<size_t>(head.size()));
+  whole.Add(project.data(), project.size());
   int part = 0;
   if (!base::WriteFileAtomically(
           path,
@@ -79,13 +107,57 @@ bool WriteJobFile(session::Session& s, const JobFacts& facts, const std::string&
           error)) {
     return false;
   }
-  id = whole.result().toHex().toStdString();
+  id = whole.Hex();
   return true;
 }
 
-bool CheckJobFile(const std::string& path, const QDateTime& now, CheckedJob& job,
-                  std::string& error) {
-  job = {};
+namespace {
+
+struct JobSums {
+  std::string whole, project, error;
+};
+
+// The SHA-256 of the file from `at` to its end; empty with `error` where it cannot be read.
+std::string SumFrom(const std::string& path, int64_t at, std::string& error) {
+  const int fd = base::OpenForReading(path, error);
+  if (fd < 0) return {};
+  Sha256 sum;
+  std::vector<uint8_t> block(kHashBlock);
+  for (off_t from = at;;) {
+    const ssize_t n = ::pread(fd, block.data(), block.size(), from);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = path + ": " + std::strerror(errno);
+      ::close(fd);
+      return {};
+    }
+    if (n == 0) break;
+    sum.Add(block.data(), static_cast<size_t>(n));
+    from += n;
+  }
+  ::close(fd);
+  return sum.Hex();
+}
+
+// Both sums at once, each on a thread of its own: the whole file, and its project.
+JobSums SumJob(const std::string& path, int64_t at) {
+  JobSums sums;
+  std::string project_error;
+  std::thread project([&] { sums.project = SumFrom(path, at, project_error); });
+  sums.whole = SumFrom(path, 0, sums.error);
+  project.join();
+  if (sums.error.empty()) sums.error = project_error;
+  return sums;
+}
+
+struct JobHead {
+  JobFacts facts;
+  int64_t project_at = 0;
+  std::string project_sha;
+};
+
+// The job's first two lines and what they promise of the rest, without reading the rest.
+bool CheckHead(const std::string& path, const QDateTime& now, JobHead& head, std::string& error) {
   // A FIFO or a device is never opened: reading one would wait for ever.
   if (std::string why; !base::IsRegularOrAbsent(path, why)) {
     error = why;
@@ -96,7 +168,6 @@ bool CheckJobFile(const std::string& path, const QDateTime& now, CheckedJob& job
     error = path + ": " + file.errorString().toStdString();
     return false;
   }
-  QCryptographicHash whole(QCryptographicHash::Sha256);
   const QByteArray magic = file.readLine(64);
   if (magic != QByteArray(kJobMagic) + "\n") {
     if (magic.startsWith("NXPROG-JOB ")) {
@@ -108,8 +179,6 @@ bool CheckJobFile(const std::string& path, const QDateTime& now, CheckedJob& job
   }
   const QByteArray header = file.readLine(kMaxHeader);
   if (!header.endsWith('\n')) return Refuse(error, path, "its header is cut short or too long");
-  whole.addData(magic);
-  whole.addData(header);
   QJsonParseError parse{};
   const QJsonDocument doc = QJsonDocument::fromJson(header, &parse);
   if (!doc.isObject()) {
@@ -128,58 +197,68 @@ bool CheckJobFile(const std::string& path, const QDateTime& now, CheckedJob& job
       return Refuse(error, path, std::string("its header lacks the count \"") + key + "\"");
     }
   }
-  JobFacts& f = job.Facts;
+  JobFacts& f = head.facts;
   f.Product = o.value("product").toString().toStdString();
   f.Quantity = o.value("quantity").toInteger();
   f.ReleasedBy = o.value("released_by").toString().toStdString();
   f.ReleasedAt = o.value("released_at").toString().toStdString();
   f.Expires = o.value("expires").toString().toStdString();
   f.Note = o.value("note").toString().toStdString();
-  job.ProjectAt = file.pos();
+  head.project_sha = o.value("project_sha256").toString().toStdString();
+  head.project_at = file.pos();
   const int64_t want_bytes = o.value("project_bytes").toInteger();
-  const int64_t have_bytes = file.size() - job.ProjectAt;
+  const int64_t have_bytes = file.size() - head.project_at;
   if (have_bytes != want_bytes) {
     return Refuse(error, path,
                   "the project inside has " + std::to_string(have_bytes) +
                       " bytes, the released one " + std::to_string(want_bytes));
-  }
-  QCryptographicHash project(QCryptographicHash::Sha256);
-  QByteArray block(kHashBlock, Qt::Uninitialized);
-  for (int64_t done = 0; done < have_bytes;) {
-    const qint64 n = file.read(block.data(), std::min<int64_t>(kHashBlock, have_bytes - done));
-    if (n <= 0) {
-      error = path + ": " + file.errorString().toStdString();
-      return false;
-    }
-    const QByteArrayView piece(block.constData(), n);
-    project.addData(piece);
-    whole.addData(piece);
-    done += n;
-  }
-  if (project.result().toHex() != o.value("project_sha256").toString().toLatin1()) {
-    return Refuse(error, path, "the project inside differs from the released one (its SHA-256)");
   }
   if (!f.Expires.empty()) {
     const QDateTime expires = ParseUtc(f.Expires);
     if (!expires.isValid()) return Refuse(error, path, "its expiry " + f.Expires + " is no time");
     if (now >= expires) return Refuse(error, path, "it expired at " + f.Expires);
   }
-  job.Id = whole.result().toHex().toStdString();
   return true;
 }
 
+}  // namespace
+
 bool OpenJob(session::Session& s, const std::string& path, const std::string& lot,
              const std::string& operator_name, CheckedJob& job, std::string& error) {
+  job = {};
   if (lot.empty() || operator_name.empty()) {
     error = "a job runs only with its lot and its operator named";
     return false;
   }
-  if (!CheckJobFile(path, QDateTime::currentDateTimeUtc(), job, error)) return false;
-  // The project checks its own fields and sums before it applies any of them.
-  if (!data::ReadProjectFile(s, path, job.ProjectAt)) {
-    error = path + ": the project inside was refused (see above); nothing of the job was taken";
+  JobHead head;
+  if (!CheckHead(path, QDateTime::currentDateTimeUtc(), head, error)) return false;
+  // The sums are taken while the project checks its own fields and sums, and both are
+  // in before anything of the job is applied.
+  JobSums sums;
+  std::thread summing([&] { sums = SumJob(path, head.project_at); });
+  bool joined = false;
+  auto sums_match = [&] {
+    if (!joined) summing.join();
+    joined = true;
+    if (!sums.error.empty()) {
+      error = sums.error;
+      return false;
+    }
+    if (sums.project != head.project_sha) {
+      return Refuse(error, path, "the project inside differs from the released one (its SHA-256)");
+    }
+    return true;
+  };
+  const bool taken = data::ReadProjectFile(s, path, head.project_at, sums_match);
+  if (!taken) {
+    if (sums_match()) {
+      Refuse(error, path, "the project inside was refused (see above)");
+    }
     return false;
   }
+  job.Id = sums.whole;
+  job.Facts = head.facts;
+  job.ProjectAt = head.project_at;
   s.Rec.DataSource = std::filesystem::path(path).filename().string();
   s.Data.FileStartAdr = s.Data.ChipStartAdr;
   s.Data.FileEndAdr = s.Data.ChipEndAdr;

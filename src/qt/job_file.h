@@ -38,11 +38,6 @@ struct CheckedJob {
 bool WriteJobFile(session::Session& s, const JobFacts& facts, const std::string& path,
                   std::string& id, std::string& error);
 
-// Everything of the job but its project's own fields and sums, which the project load
-// checks before it applies anything: false with `error` naming what differs.
-bool CheckJobFile(const std::string& path, const QDateTime& now, CheckedJob& job,
-                  std::string& error);
-
 // Checks the job, then takes its project; rows from then on name the job, `lot` and
 // `operator_name`. False, with nothing of the job applied where its checks refuse it.
 bool OpenJob(session::Session& s, const std::string& path, const std::string& lot,
