@@ -73,6 +73,10 @@ bool Refuse(std::string& error, const std::string& path, const std::string& why)
 
 bool WriteJobFile(session::Session& s, const JobFacts& facts, const std::string& path,
                   std::string& id, std::string& error) {
+  if (!s.ChipSelected || !s.DataLoaded) {
+    error = "nothing to release: choose the chip and load its data first";
+    return false;
+  }
   if (facts.Quantity < 0) {
     error = "the quantity cannot be negative";
     return false;

@@ -77,6 +77,11 @@ TEST_F(CliJob, EveryRowOfAJobsRunNamesTheJobTheLotAndTheOperator) {
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_TRUE(Holds(text, ",p7.nxjob,")) << text;
   EXPECT_TRUE(Holds(text, "," + Id(job_) + ",WO-1187,li,")) << text;
+
+  const Result nothing = Run({"chip", "W25x05xx", "job-save", "none.nxjob"});
+  EXPECT_EQ(nothing.status, 1);
+  EXPECT_TRUE(Holds(nothing.err, "nothing to release")) << nothing.err;
+  EXPECT_TRUE(File("none.nxjob").empty());
 }
 
 // Each job below differs from what was released, or is past its time: refused before any
