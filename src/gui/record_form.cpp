@@ -100,6 +100,11 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   channel_->addItem(Q(text::kRecordAllChannels), 0);
   channel_->addItem("1", 1);
   channel_->addItem("2", 2);
+  // A job's identity or a lot exactly, as a scanner or a paste gives it.
+  job_ = Named(new QLineEdit, "RecordJob");
+  job_->setMaximumWidth(180);
+  lot_ = Named(new QLineEdit, "RecordLot");
+  lot_->setMaximumWidth(140);
   auto* refresh = Named(new QPushButton(Q(NX_TR("gui", "刷新"))), "RecordRefresh");
   auto* exporter = Named(new QPushButton(Q(NX_TR("gui", "导出CSV"))), "RecordExport");
   filters->addWidget(date_on_);
@@ -124,6 +129,10 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   more->addWidget(operation_);
   more->addWidget(new QLabel(Q(text::kRecordChannel)));
   more->addWidget(channel_);
+  more->addWidget(new QLabel(records::ColumnTitle(records::kColJob)));
+  more->addWidget(job_);
+  more->addWidget(new QLabel(records::ColumnTitle(records::kColLot)));
+  more->addWidget(lot_);
   more->addStretch(1);
 
   table_ = Named(new QTableView, "RecordTable");
@@ -182,6 +191,8 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   connect(serial_, &QLineEdit::editingFinished, this, [this] { Apply(); });
   connect(operation_, &QComboBox::currentIndexChanged, this, [this] { Apply(); });
   connect(channel_, &QComboBox::currentIndexChanged, this, [this] { Apply(); });
+  connect(job_, &QLineEdit::editingFinished, this, [this] { Apply(); });
+  connect(lot_, &QLineEdit::editingFinished, this, [this] { Apply(); });
   connect(refresh, &QPushButton::clicked, this, [this] { Reload(); });
   connect(exporter, &QPushButton::clicked, this, [this] { Export(); });
 }
@@ -250,6 +261,8 @@ records::RecordFilter TRecordForm::CurrentFilter() const {
   if (!valid) f.serial_from = 1, f.serial_to = 0;
   f.operation = operation_->currentData().toString();
   f.channel = channel_->currentData().toInt();
+  f.job = job_->text().trimmed();
+  f.lot = lot_->text().trimmed();
   return f;
 }
 
