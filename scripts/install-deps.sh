@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-qpa-plugins
   qt6-l10n-tools qt6-tools-dev python3
-  libqt6sql6-sqlite libsqlite3-dev libqt6sql6-psql postgresql postgresql-common
+  libqt6sql6-sqlite libsqlite3-dev libqt6sql6-psql postgresql postgresql-common libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   valgrind

@@ -1415,6 +1415,18 @@
         <source>生产记录：%1 条记录未能写入任何文件，随程序结束而丢失</source>
         <translation>Production records: %1 rows could not be written to any file and are lost as the program ends</translation>
     </message>
+    <message>
+        <source>作业</source>
+        <translation>Job</translation>
+    </message>
+    <message>
+        <source>批号</source>
+        <translation>Lot</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation>Operator</translation>
+    </message>
 </context>
 <context>
     <name>session</name>

@@ -86,7 +86,36 @@ constexpr std::array kSyntax{
                "programmer, or why it cannot be opened and how to mend that. Fails (status 3) "
                "when no programmer is found, so a script can check a station.",
                "nxcli --port /dev/ttyUSB3 list-ports"},
+    StepSyntax{"job-save", K::JobSave,
+               "FILE [--product NAME] [--quantity N] [--expires TIME] [--note TEXT]",
+               "Save the chip, the options and the data as a released job: the project with the "
+               "product, the chips per lot (0: no limit), an expiry (UTC, "
+               "2027-03-31T00:00:00Z), a note, and who released it when. Prints the job's "
+               "identity, the SHA-256 of the file.",
+               "nxcli chip W25x40xx load image.bin job-save p7.nxjob --product P7 --quantity 500"},
+    StepSyntax{"job-run", K::JobRun, "FILE --lot LOT --operator NAME",
+               "Open a released job, first of all steps: a job that differs from the released "
+               "one in any byte, or has expired, is refused. Only download, auto, blank, "
+               "verify, compare and offline-monitor may follow; each row names the job, the lot "
+               "and the operator.",
+               "nxcli job-run p7.nxjob --lot WO-1187 --operator li auto"},
 };
+
+// The steps a job leaves to its operator: none changes what is programmed.
+bool RunsUnderAJob(StepKind kind) {
+  switch (kind) {
+    case K::Download:
+    case K::Auto:
+    case K::Blank:
+    case K::Verify:
+    case K::Compare:
+    case K::OfflineMonitor:
+    case K::ListPorts:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // Takes the words of one command line in turn.
 class Words {
@@ -234,6 +263,50 @@ bool ParseStep(Words& w, const StepSyntax& syntax, Step& step, std::string& erro
       step.Value = *v;
       return true;
     }
+    case K::JobSave:
+    case K::JobRun: {
+      if (!need("a FILE", step.Path)) return false;
+      if (step.Path.empty()) {
+        error = std::string(syntax.Word) + ": the FILE name is empty";
+        return false;
+      }
+      const bool save = syntax.Kind == K::JobSave;
+      JobOptions& j = step.Job;
+      while (!w.Done() && w.Peek().starts_with("--")) {
+        const std::string opt = w.Take();
+        std::string* out = !save                ? nullptr
+                           : opt == "--product" ? &j.Product
+                           : opt == "--expires" ? &j.Expires
+                           : opt == "--note"    ? &j.Note
+                                                : nullptr;
+        if (!save) out = opt == "--lot" ? &j.Lot : opt == "--operator" ? &j.Operator : nullptr;
+        std::string value;
+        if (save && opt == "--quantity") out = &value;
+        if (!out) {
+          error = std::string(syntax.Word) + ": unknown option " + Quoted(opt) + "; it takes " +
+                  std::string(syntax.Arguments.substr(5));
+          return false;
+        }
+        if (w.Done() || w.Peek().empty()) {
+          error = std::string(syntax.Word) + ": " + opt + " needs a value";
+          return false;
+        }
+        *out = w.Take();
+        if (out == &value) {
+          const auto n = Seconds(value);
+          if (!n || *n < 0) {
+            error = "job-save: --quantity " + Quoted(value) + " is not a count of chips";
+            return false;
+          }
+          j.Quantity = *n;
+        }
+      }
+      if (!save && (j.Lot.empty() || j.Operator.empty())) {
+        error = "job-run: needs --lot LOT and --operator NAME";
+        return false;
+      }
+      return true;
+    }
     case K::AddressWrite:
     case K::FixedSerial:
       if (!need("an ADDR and a TEXT", step.Address) || !need("a TEXT", step.Text)) return false;
@@ -299,11 +372,13 @@ bool ParseRecords(Words& w, CommandLine& cl) {
                        : opt == "--chip"   ? &q.Chip
                        : opt == "--csv"    ? &q.Csv
                        : opt == "--serial" ? &q.Serial
+                       : opt == "--job"    ? &q.Job
+                       : opt == "--lot"    ? &q.Lot
                                            : nullptr;
     if (!out) {
       cl.Error = "records: unknown option " + Quoted(opt) +
-                 "; it takes --since DATE, --chip NAME, --serial N[-M], --csv FILE and "
-                 "--newest-first";
+                 "; it takes --since DATE, --chip NAME, --serial N[-M], --job ID, --lot LOT, "
+                 "--csv FILE and --newest-first";
       return false;
     }
     if (w.Done() || w.Peek().empty()) {
@@ -458,6 +533,17 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
       const size_t from = w.Position();
       if (!ParseStep(w, *syntax, step, cl.Error)) return cl;
       step.Typed = w.Since(from);
+      const bool in_job = !cl.Steps.empty() && cl.Steps.front().Kind == K::JobRun;
+      if (step.Kind == K::JobRun && !cl.Steps.empty()) {
+        cl.Error = "job-run: comes first of all steps";
+        return cl;
+      }
+      if (in_job && !RunsUnderAJob(step.Kind)) {
+        cl.Error = (step.Kind == K::Set ? "set " + std::string(step.Control->Name) : word) +
+                   ": locked by the job; only download, auto, blank, verify, compare and "
+                   "offline-monitor run under it";
+        return cl;
+      }
       cl.Steps.push_back(std::move(step));
     }
   }

@@ -33,6 +33,15 @@ enum class StepKind {
   FirmwareUpgrade,
   ListChips,
   ListPorts,
+  JobSave,
+  JobRun,
+};
+
+// What job-save records beside the project, and the lot and operator of job-run.
+struct JobOptions {
+  std::string Product, Expires, Note;
+  int64_t Quantity = 0;
+  std::string Lot, Operator;
 };
 
 struct Step {
@@ -46,6 +55,7 @@ struct Step {
   int Seconds = -1;                        // OfflineMonitor; -1: until a signal
   int Channel = 0;                         // Compare, counted from 0
   std::vector<std::string> Typed;          // its arguments as typed
+  JobOptions Job;                          // JobSave, JobRun (Path: the job file)
 };
 
 // `nxcli records ...`: the production record, read back.
@@ -54,6 +64,8 @@ struct RecordsQuery {
   std::string Chip;          // a catalogue caption; empty for all
   std::string Csv;           // file to export to; empty to print
   std::string Serial;        // a serial number or a range; empty for all
+  std::string Job;           // a job's identity; empty for all
+  std::string Lot;           // a lot; empty for all
   bool NewestFirst = false;  // printed as the record window shows them; oldest first else
 };
 

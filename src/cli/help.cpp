@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kHead =
     R"(Usage: nxcli [--port PATH]... [--units N] [--demo] [--records DB] [--json] STEP...
        nxcli [--records DB] records [--since DATE] [--chip NAME] [--serial N[-M]] [--csv FILE]
-                                    [--newest-first]
+                                    [--job ID] [--lot LOT] [--newest-first]
        nxcli [--records DB] serials --product NAME [--csv FILE] [--unsettled-after MINUTES]
 Runs the VarnixNX-Plus programmer from the command line, through the same routines as the
 window nxprog. The steps run in the order given, as an operator would click them; each
@@ -90,8 +90,9 @@ A whole production run on two programmers, with a serial number in each chip:
 
 Every operation on a chip, by this program or the window, is a row of the production record.
 records: those rows, printed with the yield per chip of the rows printed, or exported with
---csv FILE; --since DATE (YYYY-MM-DD), --chip NAME and --serial 0x500-0x50f choose rows. With
-a line's database set, its rows are read.
+--csv FILE; --since DATE (YYYY-MM-DD), --chip NAME, --serial 0x500-0x50f, --job ID (a
+released job's identity) and --lot LOT choose rows. With a line's database set, its rows are
+read.
 serials: where every serial number of a product went: each number claimed with its state
 (claimed, ok, ng: burnt by a failed chip, offline: handed to a unit), station, channel and
 time, the gaps in the range, and the claims still open after --unsettled-after MINUTES

@@ -1,5 +1,6 @@
 // nxcli: wires the core to the console, the two timers and the serial ports, then runs the
 // steps of the command line in the event loop.
+#include <pwd.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include "link/receive_path.h"
 #include "qt/demo_units.h"
 #include "qt/exit_signals.h"
+#include "qt/job_file.h"
 #include "qt/language.h"
 #include "qt/qt_platform.h"
 #include "qt/qt_serial_port.h"
@@ -51,6 +53,26 @@ bool OnlyListsChips(const cli::CommandLine& cl) {
   }
   return true;
 }
+
+class QtJobFiles : public cli::JobFiles {
+ public:
+  bool Save(session::Session& s, const cli::Step& step, std::string& id,
+            std::string& error) override {
+    qt::JobFacts f;
+    f.Product = step.Job.Product;
+    f.Quantity = step.Job.Quantity;
+    f.Expires = step.Job.Expires;
+    f.Note = step.Job.Note;
+    const passwd* pw = ::getpwuid(::geteuid());
+    f.ReleasedBy = pw && pw->pw_name ? pw->pw_name : "";
+    f.ReleasedAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+    return qt::WriteJobFile(s, f, step.Path, id, error);
+  }
+  bool Open(session::Session& s, const cli::Step& step, std::string& error) override {
+    qt::CheckedJob job;
+    return qt::OpenJob(s, step.Path, step.Job.Lot, step.Job.Operator, job, error);
+  }
+};
 
 // Everything but the run's end event; returns the exit status. `events` is made once the
 // command line asks for them.
@@ -144,6 +166,8 @@ int Run(int argc, char** argv, std::optional<cli::JsonEvents>& events) {
   cli::StepRunner runner(s, ui, out, cl.Steps, [&clock] { return clock.elapsed(); });
   runner.ExpectUnits(cli::ExpectedUnits(cl));
   if (events) runner.ReportTo(&*events);
+  QtJobFiles jobs;
+  runner.UseJobFiles(&jobs);
   bool advance_posted = false;
   // After every event: a wait that is over ends outside the event that ended it.
   std::function<void()> poll = [&] {

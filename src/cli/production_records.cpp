@@ -152,6 +152,8 @@ int RunRecords(const RecordsQuery& query, const records::RecordTarget& target, s
     }
   }
   if (!query.Chip.empty()) f.chip = QString::fromStdString(query.Chip);
+  f.job = QString::fromStdString(query.Job);
+  f.lot = QString::fromStdString(query.Lot);
   QString serial_error;
   if (!records::ParseSerialFilter(QString::fromStdString(query.Serial), f, serial_error)) {
     err << "records: --serial " << serial_error.toStdString() << "\n";

@@ -309,6 +309,30 @@ bool StepRunner::RunLocal(const Step& step) {
            Failure::Station);
       return false;
     }
+    case K::JobSave:
+    case K::JobRun: {
+      std::string id, error;
+      if (!jobs_) {
+        Fail(head + "job files cannot be read or written here", Failure::Station);
+        return false;
+      }
+      if (step.Kind == K::JobSave) {
+        if (!jobs_->Save(s_, step, id, error)) {
+          Fail(head + error, Failure::Station);
+          return false;
+        }
+        out_.Out("job saved: " + step.Path + ", identity " + id + "\n");
+        return true;
+      }
+      if (!jobs_->Open(s_, step, error)) {
+        Fail(error, Failure::Station);
+        return false;
+      }
+      counter_back_ = app::CounterAtOrBelowClaimed(s_);
+      out_.Out("job " + s_.Rec.JobId + ", lot " + step.Job.Lot + ", operator " + step.Job.Operator +
+               "\n");
+      return true;
+    }
     case K::ProjectSave:
       ui_.AnswerFile(step.Path);
       data::SaveToQuorixProjectClick(s_);

@@ -21,6 +21,16 @@
 
 namespace nx::cli {
 
+// Job files, read and written with QtCore: given by main.
+class JobFiles {
+ public:
+  virtual ~JobFiles() = default;
+  // The session's set-up as the job `step` names; `id` its identity.
+  virtual bool Save(session::Session& s, const Step& step, std::string& id, std::string& error) = 0;
+  // Checks the job, then takes it, or refuses it with nothing applied.
+  virtual bool Open(session::Session& s, const Step& step, std::string& error) = 0;
+};
+
 class StepRunner {
  public:
   // `now_ms` reads a steady clock.
@@ -31,6 +41,7 @@ class StepRunner {
   void ExpectUnits(int n) { expected_units_ = n; }
   // The run's events as JSON lines as well (`--json`).
   void ReportTo(JsonEvents* events) { events_ = events; }
+  void UseJobFiles(JobFiles* jobs) { jobs_ = jobs; }
   // Start-up and the device search; the first steps run once the search has been answered.
   void Start();
   // After every event: prints what is new; true when the awaited end has come and the
@@ -83,6 +94,7 @@ class StepRunner {
   ProgressMeter meter_;
   std::vector<Step> steps_;
   std::function<int64_t()> now_ms_;
+  JobFiles* jobs_ = nullptr;
   size_t next_ = 0;
   const Step* current_ = nullptr;
 

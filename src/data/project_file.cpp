@@ -805,10 +805,11 @@ std::optional<Refusal> CheckFields(const session::Session& s, const ProjectField
   return std::nullopt;
 }
 
-std::optional<Refusal> ParseProject(const session::Session& s, const std::string& path,
+std::optional<Refusal> ParseProject(const session::Session& s, const std::string& path, int64_t at,
                                     LoadedProject& p) {
   auto& in = p.in;
   if (!in.Open(path)) return Refusal{in.Error(), true};
+  if (at > 0 && !in.SeekTo(at)) return Refusal{in.Error(), true};
   if (auto refused = ReadFields(in, p.fields)) return refused;
   const ProjectFields& f = p.fields;
   p.pairs = PairsAfterLoad(chips::ChosenName(s), f);
@@ -940,9 +941,11 @@ bool WriteProjectFile(session::Session& s, const std::string& path, std::string&
       error);
 }
 
-bool ReadProjectFile(session::Session& s, const std::string& path) {
+bool ReadProjectFile(session::Session& s, const std::string& path, int64_t at,
+                     const std::function<bool()>& checked) {
   LoadedProject p;
-  auto refused = ParseProject(s, path, p);
+  auto refused = ParseProject(s, path, at, p);
+  if (!refused && checked && !checked()) return false;
   if (!refused) refused = ApplyProject(s, p);
   if (!refused) return true;
   if (refused->box) {

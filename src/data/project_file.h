@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,11 @@ bool WriteProjectFile(session::Session& s, const std::string& path, std::string&
 // Reads a project back into the session and its controls, all of it or, for a file that
 // cannot be read to its end, is not a project, holds fields no save gives or data that
 // differ from its checksums, none of it (the reason in a box or a log line, or both). True
-// when it was applied.
-bool ReadProjectFile(session::Session& s, const std::string& path);
+// when it was applied. `at`: where the project starts in a file that holds it as its tail.
+// `checked`, when given, runs once the project passed its checks and before anything of it
+// is applied: false refuses it there, with no box or line (the caller says why).
+bool ReadProjectFile(session::Session& s, const std::string& path, int64_t at = 0,
+                     const std::function<bool()>& checked = {});
 
 // "Project" > "保存为Quorix工程文件" and "打开Quorix工程文件".
 void SaveToQuorixProjectClick(session::Session& s);

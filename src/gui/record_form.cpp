@@ -102,6 +102,11 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   channel_->addItem(Q(text::kRecordAllChannels), 0);
   channel_->addItem("1", 1);
   channel_->addItem("2", 2);
+  // A job's identity or a lot exactly, as a scanner or a paste gives it.
+  job_ = Named(new QLineEdit, "RecordJob");
+  job_->setMaximumWidth(180);
+  lot_ = Named(new QLineEdit, "RecordLot");
+  lot_->setMaximumWidth(140);
   auto* refresh = Named(new QPushButton(Q(NX_TR("gui", "刷新"))), "RecordRefresh");
   auto* exporter = Named(new QPushButton(Q(NX_TR("gui", "导出CSV"))), "RecordExport");
   filters->addWidget(date_on_);
@@ -126,6 +131,10 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   more->addWidget(operation_);
   more->addWidget(new QLabel(Q(text::kRecordChannel)));
   more->addWidget(channel_);
+  more->addWidget(new QLabel(records::ColumnTitle(records::kColJob)));
+  more->addWidget(job_);
+  more->addWidget(new QLabel(records::ColumnTitle(records::kColLot)));
+  more->addWidget(lot_);
   more->addStretch(1);
 
   table_ = Named(new QTableView, "RecordTable");
@@ -191,6 +200,8 @@ TRecordForm::TRecordForm(ShellContext& ctx, records::RecordTarget target, QWidge
   connect(serial_, &QLineEdit::editingFinished, this, [this] { Apply(); });
   connect(operation_, &QComboBox::currentIndexChanged, this, [this] { Apply(); });
   connect(channel_, &QComboBox::currentIndexChanged, this, [this] { Apply(); });
+  connect(job_, &QLineEdit::editingFinished, this, [this] { Apply(); });
+  connect(lot_, &QLineEdit::editingFinished, this, [this] { Apply(); });
   connect(refresh, &QPushButton::clicked, this, [this] { Reload(); });
   connect(exporter, &QPushButton::clicked, this, [this] { Export(); });
 }
@@ -232,8 +243,8 @@ void TRecordForm::Reload() {
     table_->setModel(model_.get());
     table_->horizontalHeader()->setSortIndicator(records::kColTime, Qt::DescendingOrder);
     table_->setSortingEnabled(true);
-    const int widths[] = {170, 90,  40,  100, 130, 110, 40, 90, 40,
-                          44,  190, 120, 60,  60,  70,  70, 70, 40};
+    const int widths[records::kColUid] = {170, 90, 40, 100, 130, 110, 40, 90,  40, 44, 190,
+                                          120, 60, 60, 70,  70,  70,  40, 120, 90, 90};
     for (int c = 0; c < records::kColUid; ++c) table_->setColumnWidth(c, widths[c]);
   } else {
     model_->SetFilter(CurrentFilter());
@@ -260,6 +271,8 @@ records::RecordFilter TRecordForm::CurrentFilter() const {
   if (!valid) f.serial_from = 1, f.serial_to = 0;
   f.operation = operation_->currentData().toString();
   f.channel = channel_->currentData().toInt();
+  f.job = job_->text().trimmed();
+  f.lot = lot_->text().trimmed();
   return f;
 }
 

@@ -58,6 +58,8 @@ class TRecordForm : public QDialog {
   QLineEdit* serial_ = nullptr;
   QComboBox* operation_ = nullptr;
   QComboBox* channel_ = nullptr;
+  QLineEdit* job_ = nullptr;
+  QLineEdit* lot_ = nullptr;
   QLabel* by_day_title_ = nullptr;
   QLabel* export_note_ = nullptr;
   QTableView* table_ = nullptr;

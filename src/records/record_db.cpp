@@ -88,8 +88,15 @@ QStringList SchemaStep2(bool postgres) {
           "UNIQUE (product, serial_number))"};
 }
 
+// Version 3: the job, lot and operator of each row; older rows keep them NULL.
+constexpr const char* kJobColumns[] = {"job_id", "lot", "operator"};
+
 QVariant Text(const std::string& s) {
   return QString::fromStdString(s);
+}
+
+QVariant TextOrNull(const std::string& s) {
+  return s.empty() ? QVariant(QMetaType::fromType<QString>()) : Text(s);
 }
 
 template <typename T>
@@ -128,28 +135,30 @@ QString YieldOperations() {
 }
 
 StoredRow ToStored(const seams::ProductionRow& row, const QString& uid) {
-  return {
-      uid,
-      Text(row.TimeUtc),
-      Text(row.Station),
-      row.Channel,
-      Text(row.Port),
-      Text(row.Programmer),
-      Text(row.Chip),
-      row.Family,
-      QString::fromUtf8(seams::OperationName(row.Op).data(),
-                        static_cast<qsizetype>(seams::OperationName(row.Op).size())),
-      row.Ok ? QStringLiteral("OK") : QStringLiteral("NG"),
-      Maybe(row.ResultCode),
-      Text(row.Message),
-      Text(row.DataSource),
-      Maybe(row.DataSum),
-      Maybe(row.DataCheck),
-      Maybe(row.SerialNumber),
-      static_cast<qlonglong>(row.Bytes),
-      static_cast<qlonglong>(row.DurationMs),
-      row.Offline ? 1 : 0,
-      row.ClaimProduct.empty() ? QVariant(QMetaType::fromType<QString>()) : Text(row.ClaimProduct)};
+  return {uid,
+          Text(row.TimeUtc),
+          Text(row.Station),
+          row.Channel,
+          Text(row.Port),
+          Text(row.Programmer),
+          Text(row.Chip),
+          row.Family,
+          QString::fromUtf8(seams::OperationName(row.Op).data(),
+                            static_cast<qsizetype>(seams::OperationName(row.Op).size())),
+          row.Ok ? QStringLiteral("OK") : QStringLiteral("NG"),
+          Maybe(row.ResultCode),
+          Text(row.Message),
+          Text(row.DataSource),
+          Maybe(row.DataSum),
+          Maybe(row.DataCheck),
+          Maybe(row.SerialNumber),
+          static_cast<qlonglong>(row.Bytes),
+          static_cast<qlonglong>(row.DurationMs),
+          row.Offline ? 1 : 0,
+          TextOrNull(row.ClaimProduct),
+          TextOrNull(row.JobId),
+          TextOrNull(row.Lot),
+          TextOrNull(row.Operator)};
 }
 
 RecordDb::RecordDb(QString connection_name) : name_(std::move(connection_name)) {}
@@ -384,6 +393,25 @@ bool RecordDb::EnsureSchema(std::string& error) {
       if (!Exec(sql, error)) return rollback(false);
     }
   }
+  if (version < 3) {
+    // Each column looked for first, so a database that has some of them already takes the
+    // rest.
+    for (const char* column : kJobColumns) {
+      bool yes = false;
+      if (!HasColumn(column, yes, error)) return rollback(false);
+      if (!yes &&
+          !Exec(QString("ALTER TABLE production_rows ADD COLUMN %1 TEXT").arg(column), error)) {
+        return rollback(false);
+      }
+    }
+    bool indexed = false;
+    if (!HasIndex("production_rows_job", indexed, error)) return rollback(false);
+    if (!indexed &&
+        !Exec("CREATE INDEX production_rows_job ON production_rows (job_id, lot, time_utc, id)",
+              error)) {
+      return rollback(false);
+    }
+  }
   // A file made when fewer operations counted: its yields take the rows they left out.
   if (!UncountedOperations(uncounted, error)) return rollback(false);
   if (!uncounted.isEmpty() && !CountOperations(uncounted, error)) return rollback(false);
@@ -407,20 +435,33 @@ void RecordDb::EnsureClaimColumn() {
   claim_column_ = AddClaimColumn(ignored);
 }
 
+bool RecordDb::HasColumn(const char* name, bool& yes, std::string& error) {
+  QSqlQuery q(Database());
+  q.prepare(kind_ == Kind::Line
+                ? "SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = "
+                  "current_schema() AND table_name = 'production_rows' AND column_name = ?"
+                : "SELECT COUNT(*) FROM pragma_table_info('production_rows') WHERE name = ?");
+  q.addBindValue(QString::fromLatin1(name));
+  if (!q.exec() || !q.next()) return Fail(q.lastError(), error);
+  yes = q.value(0).toInt() > 0;
+  return true;
+}
+
+bool RecordDb::HasIndex(const char* name, bool& yes, std::string& error) {
+  QSqlQuery q(Database());
+  q.prepare(kind_ == Kind::Line
+                ? "SELECT COUNT(*) FROM pg_catalog.pg_indexes WHERE schemaname = "
+                  "current_schema() AND indexname = ?"
+                : "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+  q.addBindValue(QString::fromLatin1(name));
+  if (!q.exec() || !q.next()) return Fail(q.lastError(), error);
+  yes = q.value(0).toInt() > 0;
+  return true;
+}
+
 bool RecordDb::AddClaimColumn(std::string& error) {
   const bool postgres = kind_ == Kind::Line;
-  const QString find =
-      postgres ? "SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = "
-                 "current_schema() AND table_name = 'production_rows' AND column_name = "
-                 "'claim_product'"
-               : "SELECT COUNT(*) FROM pragma_table_info('production_rows') WHERE name = "
-                 "'claim_product'";
-  auto present = [&](bool& yes) {
-    QSqlQuery q(Database());
-    if (!q.exec(find) || !q.next()) return Fail(q.lastError(), error);
-    yes = q.value(0).toInt() > 0;
-    return true;
-  };
+  auto present = [&](bool& yes) { return HasColumn("claim_product", yes, error); };
   bool yes = false;
   if (!present(yes)) return false;
   if (yes) return true;
@@ -517,11 +558,14 @@ bool RecordDb::Insert(const std::vector<StoredRow>& rows, std::string& error) {
       return Fail(e, error);
     }
   }
-  constexpr size_t kResult = 9, kSerial = 15, kClaimProduct = 19;
+  constexpr size_t kResult = 9, kSerial = 15, kClaimProduct = kClaimColumn;
   if (!Begin(error)) return false;
   for (const auto& row : rows) {
-    const int count = claim_column_ ? kRowColumnCount : kRowColumnCount - 1;
-    for (int i = 0; i < count; ++i) insert_->bindValue(i, row[static_cast<size_t>(i)]);
+    int mark = 0;
+    for (int i = 0; i < kRowColumnCount; ++i) {
+      if (i == kClaimColumn && !claim_column_) continue;
+      insert_->bindValue(mark++, row[static_cast<size_t>(i)]);
+    }
     bool ok = insert_->exec();
     QSqlError e = insert_->lastError();
     if (ok && !row[kClaimProduct].isNull() && !row[kSerial].isNull()) {
@@ -548,10 +592,15 @@ bool RecordDb::Insert(const std::vector<StoredRow>& rows, std::string& error) {
 }
 
 QString RecordDb::Columns(bool select) const {
-  const QString all = QString::fromLatin1(kRowColumns);
-  if (claim_column_) return all;
-  const QString without = all.left(all.lastIndexOf(QStringLiteral(", claim_product")));
-  return select ? without + QStringLiteral(", NULL") : without;
+  QStringList names = QString::fromLatin1(kRowColumns).split(QStringLiteral(", "));
+  if (!claim_column_) {
+    if (select) {
+      names[kClaimColumn] = QStringLiteral("NULL");
+    } else {
+      names.removeAt(kClaimColumn);
+    }
+  }
+  return names.join(QStringLiteral(", "));
 }
 
 bool RecordDb::TakesWrites(std::string& error) {

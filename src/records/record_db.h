@@ -18,14 +18,16 @@
 
 namespace nx::records {
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // The columns of a row after its id, in the order every query of this library uses.
 inline constexpr const char* kRowColumns =
     "row_uid, time_utc, station, channel, port, programmer, chip, family, operation, result, "
     "result_code, message, data_source, data_sum, data_check, serial_number, bytes, "
-    "duration_ms, offline, claim_product";
-inline constexpr int kRowColumnCount = 20;
+    "duration_ms, offline, claim_product, job_id, lot, operator";
+inline constexpr int kRowColumnCount = 23;
+// Where claim_product stands among them; a database may lack that one column.
+inline constexpr int kClaimColumn = 19;
 
 // The names of the operations that count a chip (seams::CountsChip), and the same as an
 // SQL list: ('auto', 'program', ...).
@@ -79,6 +81,8 @@ class RecordDb {
   // The row columns as this database has them: without claim_product where it lacks it
   // (selected as NULL).
   QString Columns(bool select) const;
+  bool HasColumn(const char* name, bool& yes, std::string& error);
+  bool HasIndex(const char* name, bool& yes, std::string& error);
   bool UncountedOperations(QStringList& names, std::string& error);
   bool CountOperations(const QStringList& names, std::string& error);
   bool Begin(std::string& error);

@@ -25,9 +25,10 @@ namespace nx::records {
 namespace {
 
 constexpr const char* kColumnSql[kColumnCount] = {
-    "time_utc",      "station", "channel",     "port",    "programmer",  "chip",     "family",
-    "operation",     "result",  "result_code", "message", "data_source", "data_sum", "data_check",
-    "serial_number", "bytes",   "duration_ms", "offline", "row_uid"};
+    "time_utc", "station",    "channel",       "port",        "programmer",  "chip",
+    "family",   "operation",  "result",        "result_code", "message",     "data_source",
+    "data_sum", "data_check", "serial_number", "bytes",       "duration_ms", "offline",
+    "job_id",   "lot",        "operator",      "row_uid"};
 
 QString SelectList() {
   QStringList names;
@@ -97,7 +98,8 @@ QString ColumnTitle(int column) {
       QT_TRANSLATE_NOOP("records", "校验和"),    QT_TRANSLATE_NOOP("records", "CRC"),
       QT_TRANSLATE_NOOP("records", "序列号"),    QT_TRANSLATE_NOOP("records", "字节"),
       QT_TRANSLATE_NOOP("records", "用时 (ms)"), QT_TRANSLATE_NOOP("records", "离线"),
-      QT_TRANSLATE_NOOP("records", "记录号"),
+      QT_TRANSLATE_NOOP("records", "作业"),      QT_TRANSLATE_NOOP("records", "批号"),
+      QT_TRANSLATE_NOOP("records", "操作员"),    QT_TRANSLATE_NOOP("records", "记录号"),
   };
   return column >= 0 && column < kColumnCount
              ? QCoreApplication::translate("records", kTitles[column])
@@ -242,6 +244,14 @@ Where WhereOf(const RecordFilter& f) {
   if (f.channel != 0) {
     terms << "channel = ?";
     w.values << f.channel;
+  }
+  if (!f.job.isEmpty()) {
+    terms << "job_id = ?";
+    w.values << f.job;
+  }
+  if (!f.lot.isEmpty()) {
+    terms << "lot = ?";
+    w.values << f.lot;
   }
   if (!terms.isEmpty()) w.sql = " WHERE " + terms.join(" AND ");
   return w;
@@ -417,11 +427,12 @@ bool EachRow(const QSqlDatabase& db, const RecordFilter& f, bool newest_first,
 
 namespace {
 
-// The daily table holds UTC days of every operation, channel and serial number: it answers
+// The daily table holds UTC days of every operation, channel, serial number, job and lot: it
+// answers
 // the yield per chip at once while no filter needs the rows themselves.
 bool DailyTableServes(const RecordFilter& f) {
   return f.from_day.isEmpty() && f.to_day.isEmpty() && f.operation.isEmpty() && f.channel == 0 &&
-         !f.serial_from && !f.serial_to;
+         !f.serial_from && !f.serial_to && f.job.isEmpty() && f.lot.isEmpty();
 }
 
 bool YieldsFromDailyTable(const QSqlDatabase& db, const RecordFilter& f, QVector<YieldLine>& out,

@@ -32,6 +32,8 @@ struct RecordFilter {
   std::optional<qint64> serial_to;
   QString operation;  // a row's operation name ("auto", "erase" ...); empty: every one
   int channel = 0;    // 1 or 2; 0: both
+  QString job;        // a job's identity exactly; empty: every row
+  QString lot;        // a lot exactly
 };
 
 // "0x100", "256" or a range "0x100-0x1FF" into the filter's serial bounds; false with
@@ -58,6 +60,9 @@ enum Column {
   kColBytes,
   kColDuration,
   kColOffline,
+  kColJob,
+  kColLot,
+  kColOperator,
   kColUid,
   kColumnCount
 };

@@ -85,6 +85,11 @@ struct ProductionRow {
   // The row's key in the record, for other programs to find it by; the writer makes one
   // when it is empty.
   std::string Uid;
+  // The released job the chip was programmed under (its identity), the lot it belongs to
+  // and who ran it; empty outside a job.
+  std::string JobId;
+  std::string Lot;
+  std::string Operator;
 };
 
 // Takes finished rows. Write runs on the thread of the core and must return at once: the

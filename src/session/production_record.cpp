@@ -59,6 +59,9 @@ seams::ProductionRow Head(Session& s, int n, int64_t now) {
   row.Channel = n + 1;
   row.Port = s.Rec.Ch[n].Port;
   row.Programmer = s.Rec.Ch[n].Programmer;
+  row.JobId = s.Rec.JobId;
+  row.Lot = s.Rec.Lot;
+  row.Operator = s.Rec.Operator;
   return row;
 }
 

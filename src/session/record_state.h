@@ -61,6 +61,10 @@ struct RecordState {
   std::string Station;
   // The file or project the data buffer came from.
   std::string DataSource;
+  // The open job's identity, and the lot and operator its rows name; empty without a job.
+  std::string JobId;
+  std::string Lot;
+  std::string Operator;
   // Why the last command found the record taking no rows; empty once it takes them.
   std::string Refusal;
   std::array<ChannelRecord, 2> Ch;

@@ -68,6 +68,60 @@ TEST_F(CliRecords, TheRowsOfARunArePrintedWithTheYieldAndExported) {
   EXPECT_TRUE(Holds(other.out, "\n0 rows\n")) << other.out;
 }
 
+// Rows of two jobs and their lots, and one from before jobs: the filters choose among them
+// and the file names each row's job, lot and operator.
+TEST_F(CliRecords, RowsAreChosenByTheirJobAndLotAndExportedWithThem) {
+  {
+    nx::records::RecordDb db("cli-records-jobs");
+    std::string error;
+    ASSERT_TRUE(db.OpenLocal(QString::fromStdString(Path(kLocal)), error)) << error;
+    std::vector<nx::records::StoredRow> rows;
+    const char* jobs[][3] = {
+        {"", "", ""}, {"job-A", "WO-1", "op1"}, {"job-A", "WO-2", "op2"}, {"job-B", "WO-1", "op1"}};
+    int n = 0;
+    for (const auto& j : jobs) {
+      nx::seams::ProductionRow r;
+      r.TimeUtc = "2026-12-15T08:00:0" + std::to_string(n) + ".000Z";
+      r.Station = "st-1";
+      r.Chip = "W25x05xx";
+      r.Ok = true;
+      r.JobId = j[0];
+      r.Lot = j[1];
+      r.Operator = j[2];
+      rows.push_back(nx::records::ToStored(r, QString("uid-%1").arg(n++)));
+    }
+    ASSERT_TRUE(db.Insert(rows, error)) << error;
+  }
+  struct Case {
+    QStringList filter;
+    const char* counted;
+  };
+  const Case cases[] = {
+      {{}, "\n4 rows\n"},
+      {{"--job", "job-A"}, "\n2 rows\n"},
+      {{"--lot", "WO-1"}, "\n2 rows\n"},
+      {{"--job", "job-A", "--lot", "WO-2"}, "\n1 rows\n"},
+      {{"--job", "job-C"}, "\n0 rows\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = Run(QStringList{"records"} + c.filter);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Holds(r.out, c.counted)) << c.filter.join(' ').toStdString() << "\n" << r.out;
+  }
+  const Result csv = Run({"records", "--lot", "WO-1", "--csv", "lot.csv"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  const auto bytes = File("lot.csv");
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_TRUE(Holds(text, ",offline,job_id,lot,operator,row_uid\r\n")) << text;
+  EXPECT_TRUE(Holds(text, ",0,job-B,WO-1,op1,uid-3\r\n")) << text;
+  EXPECT_TRUE(Holds(text, ",0,job-A,WO-1,op1,uid-1\r\n")) << text;
+  EXPECT_EQ(CountLines(text), 3) << text;
+
+  const Result bad = Run({"records", "--lot"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_TRUE(Holds(bad.err, "records: --lot needs a value")) << bad.err;
+}
+
 // With serial numbers from the PC, each chip holds data of its own, and its row carries the
 // sums of that data.
 TEST_F(CliRecords, EachNumberedChipsRowCarriesTheSumsOfItsOwnData) {

@@ -357,7 +357,7 @@ TEST(ClaimsSchema, AVersionOneFileIsUpgradedWithItsRowsIntact) {
   ASSERT_TRUE(db.OpenLocal(QString::fromStdString(path), error)) << error;
   QSqlQuery q(db.Database());
   ASSERT_TRUE(q.exec("SELECT version FROM nx_schema") && q.next());
-  EXPECT_EQ(q.value(0).toInt(), 2);
+  EXPECT_EQ(q.value(0).toInt(), nx::records::kSchemaVersion);
   ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM production_rows") && q.next());
   EXPECT_EQ(q.value(0).toInt(), 2);
   EXPECT_TRUE(q.exec("SELECT COUNT(*) FROM serial_claims"));

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <fstream>
 
+#include "job_columns.h"
 #include "pg_cluster.h"
 #include "records/record_query.h"
 #include "writer_fixture.h"
@@ -143,6 +144,11 @@ TEST_F(PostgresRecords, ALineKeptBeforeVerifyCountedTakesItsVerifyRowsIntoTheYie
   };
   EXPECT_EQ(yields(), "1/1");
   EXPECT_EQ(yields(), "1/1");
+}
+
+TEST_F(PostgresRecords, AVersion2LineTakesTheJobLotAndOperatorColumnsInPlace) {
+  ExpectJobColumnsAddedToAVersion2Record(
+      [&](RecordDb& db, std::string& error) { return db.OpenLine(pg.Connection(), error); });
 }
 
 TEST_F(PostgresRecords, AServerStoppedMidRunGetsEveryRowOnceAndInOrder) {

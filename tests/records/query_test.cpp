@@ -224,7 +224,7 @@ TEST_F(Queries, CsvExportWritesTheFilteredRowsNewestFirst) {
   const QStringList lines = QString::fromUtf8(out.data().mid(3)).split("\r\n");
   ASSERT_EQ(lines.size(), 4);  // header, two rows, and the empty end after the last break
   EXPECT_TRUE(lines[0].startsWith("time_utc,station,channel,port,"));
-  EXPECT_TRUE(lines[0].endsWith(",offline,row_uid"));
+  EXPECT_TRUE(lines[0].endsWith(",offline,job_id,lot,operator,row_uid"));
   EXPECT_TRUE(lines[1].startsWith("2026-12-16T01:00:00.000Z,st-1,2,"));
   EXPECT_TRUE(lines[2].contains(",\"a, \"\"quoted\"\"\nline\",\"'=HYPERLINK(\"\"x\"\")\",0x1a2b,"))
       << lines[2].toStdString();

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <fstream>
 
+#include "job_columns.h"
 #include "records/record_query.h"
 #include "records/record_texts.h"
 #include "session/production_record.h"
@@ -119,8 +120,9 @@ TEST_F(SqliteRecords, TheSchemaCarriesItsVersionAndIndexesAndRefusesANewerOne) {
              "'production_rows_%' ORDER BY name"));
   QStringList indexes;
   while (q.next()) indexes << q.value(0).toString();
-  EXPECT_EQ(indexes, (QStringList{"production_rows_chip", "production_rows_result",
-                                  "production_rows_station", "production_rows_time"}));
+  EXPECT_EQ(indexes,
+            (QStringList{"production_rows_chip", "production_rows_job", "production_rows_result",
+                         "production_rows_station", "production_rows_time"}));
   // Opening again finds the schema as it is.
   ASSERT_TRUE(db.OpenLocal(QString::fromStdString(path), error)) << error;
   {
@@ -204,6 +206,12 @@ TEST_F(SqliteRecords, AFileKeptBeforeVerifyCountedTakesItsVerifyRowsIntoTheYield
         << error;
   }
   EXPECT_EQ(yields(), "2/1");
+}
+
+TEST_F(SqliteRecords, AVersion2FileTakesTheJobLotAndOperatorColumnsInPlace) {
+  ExpectJobColumnsAddedToAVersion2Record([&](RecordDb& db, std::string& error) {
+    return db.OpenLocal(QString::fromStdString(path), error);
+  });
 }
 
 // A record that takes no rows keeps every chip from starting, with the reason in a box,
