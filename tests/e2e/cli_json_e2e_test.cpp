@@ -140,7 +140,7 @@ TEST_F(CliJson, ARunRefusedBeforeAnyChipIsARefusalOfItsKind) {
     const Result r =
         Run(PortArgs(sim->Ports()) + QStringList{"--records", c.records, "--json", "chip",
                                                  "W25x05xx", "load", "image.bin", "auto"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 3);  // the station could not work
     ExpectSchemaHolds(r.out);
     const auto events = Events(r.out);
     const auto refusals = Of(events, "refusal");
@@ -149,7 +149,7 @@ TEST_F(CliJson, ARunRefusedBeforeAnyChipIsARefusalOfItsKind) {
     EXPECT_TRUE(Of(events, "result").empty());
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back()["event"].toString(), "end");
-    EXPECT_EQ(events.back()["status"].toInt(), 1);
+    EXPECT_EQ(events.back()["status"].toInt(), 3);
   }
 }
 
