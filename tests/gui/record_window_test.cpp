@@ -394,6 +394,54 @@ TEST(RecordWindow, CountsTheOperationsThatJudgeAChipAndShowsANotBlankChip) {
   EXPECT_EQ(sh.Cell(table, 2, nx::records::kColResult), "NG");
 }
 
+// The job and lot boxes take what a scanner types, once it ends with Enter; rows of other
+// jobs and lots, and those from before jobs, leave the table, and the cells name each row's.
+TEST(RecordWindow, FiltersByJobAndLotAsAScannerTypesThem) {
+  RecordShell sh;
+  auto rows = Day();
+  const char* jobs[][3] = {
+      {"job-A", "WO-1", "li"}, {"job-A", "WO-2", "wang"}, {"job-B", "WO-1", "li"}};
+  for (size_t i = 0; i < 3 && i < rows.size(); ++i) {
+    rows[i].JobId = jobs[i][0];
+    rows[i].Lot = jobs[i][1];
+    rows[i].Operator = jobs[i][2];
+  }
+  sh.Store(rows);
+  auto* form = sh.Open();
+  auto* table = sh.In<QTableView>(form, "RecordTable");
+  auto* job = sh.In<QLineEdit>(form, "RecordJob");
+  auto* lot = sh.In<QLineEdit>(form, "RecordLot");
+  struct Case {
+    const char* job;
+    const char* lot;
+    int rows;
+  };
+  const Case cases[] = {{"job-A", "", 2},
+                        {"job-A", "WO-2", 1},
+                        {"", "WO-1", 2},
+                        {"job-C", "", 0},
+                        {"", "", static_cast<int>(rows.size())}};
+  auto scan = [](QLineEdit* box, const char* text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+  };
+  for (const auto& c : cases) {
+    scan(job, c.job);
+    scan(lot, c.lot);
+    EXPECT_EQ(table->model()->rowCount(), c.rows) << c.job << " " << c.lot;
+  }
+  scan(job, "job-A");
+  scan(lot, "WO-2");
+  ASSERT_EQ(table->model()->rowCount(), 1);
+  EXPECT_EQ(sh.Cell(table, 0, nx::records::kColJob), "job-A");
+  EXPECT_EQ(sh.Cell(table, 0, nx::records::kColLot), "WO-2");
+  EXPECT_EQ(sh.Cell(table, 0, nx::records::kColOperator), "wang");
+  EXPECT_EQ(table->model()->headerData(nx::records::kColLot, Qt::Horizontal).toString(), "批号");
+}
+
 // The ledger tab: the station's product at first, each number with its state in the order of
 // the range, the hole between claims, and an open claim with no row unsettled once it is
 // older than the limit.
@@ -496,51 +544,4 @@ TEST(RecordWindow, TheLedgerTabShowsWhereEachNumberOfTheProductWent) {
   QTest::keyClicks(product->lineEdit(), "board-X");
   EXPECT_EQ(table->model()->rowCount(), 0);
   EXPECT_EQ(sh.In<QLabel>(form, "LedgerSummary")->text(), "产品 board-X 没有领用过序列号");
-
-  // The job and lot boxes take what a scanner types, once it ends with Enter; rows of other
-  // jobs and lots, and those from before jobs, leave the table, and the cells name each row's.
-  TEST(RecordWindow, FiltersByJobAndLotAsAScannerTypesThem) {
-    RecordShell sh;
-    auto rows = Day();
-    const char* jobs[][3] = {
-        {"job-A", "WO-1", "li"}, {"job-A", "WO-2", "wang"}, {"job-B", "WO-1", "li"}};
-    for (size_t i = 0; i < 3 && i < rows.size(); ++i) {
-      rows[i].JobId = jobs[i][0];
-      rows[i].Lot = jobs[i][1];
-      rows[i].Operator = jobs[i][2];
-    }
-    sh.Store(rows);
-    auto* form = sh.Open();
-    auto* table = sh.In<QTableView>(form, "RecordTable");
-    auto* job = sh.In<QLineEdit>(form, "RecordJob");
-    auto* lot = sh.In<QLineEdit>(form, "RecordLot");
-    struct Case {
-      const char* job;
-      const char* lot;
-      int rows;
-    };
-    const Case cases[] = {{"job-A", "", 2},
-                          {"job-A", "WO-2", 1},
-                          {"", "WO-1", 2},
-                          {"job-C", "", 0},
-                          {"", "", static_cast<int>(rows.size())}};
-    auto scan = [](QLineEdit* box, const char* text) {
-      box->setFocus();
-      box->selectAll();
-      QTest::keyClick(box, Qt::Key_Delete);
-      QTest::keyClicks(box, text);
-      QTest::keyClick(box, Qt::Key_Return);
-    };
-    for (const auto& c : cases) {
-      scan(job, c.job);
-      scan(lot, c.lot);
-      EXPECT_EQ(table->model()->rowCount(), c.rows) << c.job << " " << c.lot;
-    }
-    scan(job, "job-A");
-    scan(lot, "WO-2");
-    ASSERT_EQ(table->model()->rowCount(), 1);
-    EXPECT_EQ(sh.Cell(table, 0, nx::records::kColJob), "job-A");
-    EXPECT_EQ(sh.Cell(table, 0, nx::records::kColLot), "WO-2");
-    EXPECT_EQ(sh.Cell(table, 0, nx::records::kColOperator), "wang");
-    EXPECT_EQ(table->model()->headerData(nx::records::kColLot, Qt::Horizontal).toString(), "批号");
-  }
+}
