@@ -111,6 +111,7 @@ void JsonEvents::Result(const seams::ProductionRow& row, std::string_view row_ui
 void JsonEvents::Refused(RunRefusal kind, std::string_view message) {
   const char* name = kind == RunRefusal::MissingUnit ? "missing unit"
                      : kind == RunRefusal::Claims    ? "claims"
+                     : kind == RunRefusal::Job       ? "job"
                                                      : "record";
   Emit("refusal", "\"kind\":" + JsonString(name) + ",\"message\":" + JsonString(message));
 }

@@ -20,7 +20,7 @@ namespace nx::cli {
 inline constexpr int kEventsVersion = 1;
 
 // The kinds of run a refusal ends before any chip is touched.
-enum class RunRefusal { MissingUnit, Claims, Record };
+enum class RunRefusal { MissingUnit, Claims, Record, Job };
 
 // A JSON string literal of `text`, quotes included; bytes that are not UTF-8 become U+FFFD.
 std::string JsonString(std::string_view text);

@@ -325,7 +325,7 @@ bool StepRunner::RunLocal(const Step& step) {
         return true;
       }
       if (!jobs_->Open(s_, step, error)) {
-        Fail(error, Failure::Station);
+        Refuse(RunRefusal::Job, error);
         return false;
       }
       counter_back_ = app::CounterAtOrBelowClaimed(s_);

@@ -153,6 +153,32 @@ TEST_F(CliJson, ARunRefusedBeforeAnyChipIsARefusalOfItsKind) {
   }
 }
 
+// A released job changed after its release is refused as a job, before any step of it runs.
+TEST_F(CliJson, AJobChangedAfterItsReleaseIsARefusalOfTheJob) {
+  auto sim = TwoUnits({});
+  ASSERT_EQ(sim->Ports().size(), 2u);
+  WriteFile("image.bin", Random(64 * 1024, 43));
+  const Result saved =
+      Run({"chip", "W25x05xx", "load", "image.bin", "job-save", "p7.nxjob", "--product", "P7"});
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  auto job = File("p7.nxjob");
+  ASSERT_GT(job.size(), 4096u);
+  job[job.size() - 100] ^= 0x01;  // a byte of the project's data
+  WriteFile("p7.nxjob", job);
+  const Result r =
+      Run(PortArgs(sim->Ports()) + QStringList{"--records", "none", "--json", "job-run", "p7.nxjob",
+                                               "--lot", "WO-1", "--operator", "li", "auto"});
+  EXPECT_EQ(r.status, 3) << r.err;
+  ExpectSchemaHolds(r.out);
+  const auto events = Events(r.out);
+  const auto refusals = Of(events, "refusal");
+  ASSERT_EQ(refusals.size(), 1u) << r.out;
+  EXPECT_EQ(refusals[0]["kind"].toString(), "job");
+  EXPECT_TRUE(Of(events, "result").empty());
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back()["status"].toInt(), 3);
+}
+
 // Standard output under --json holds events only, for every kind of run, listings too.
 TEST_F(CliJson, StandardOutputHoldsEventsOnly) {
   const Result r = Run({"--json", "list-chips"});
