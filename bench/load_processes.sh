@@ -17,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 nx="$cli chip GD25B512ME set CheckBoxLog 0"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)   commit: $(git -C "$root" rev-parse --short HEAD)"
-taskset -c 0,1 hyperfine -N --warmup 2 --runs "$runs" --export-json times.json \
+taskset -c "${NX_BENCH_CPUS:-0,1}" hyperfine -N --warmup 2 --runs "$runs" --export-json times.json \
   -n "nxcli --version" "$cli --version" \
   -n "nxcli start-up" "$nx" \
   -n "nxcli load .bin" "$nx load image.bin" \

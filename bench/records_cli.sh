@@ -27,7 +27,8 @@ csv_sql="SELECT time_utc, station, channel, port, programmer, chip, family, oper
   iif(result_code IS NULL, '', printf('0x%02x', result_code)), message, data_source,
   iif(data_sum IS NULL, '', printf('0x%04x', data_sum)),
   iif(data_check IS NULL, '', printf('0x%04x', data_check)), serial_number, bytes,
-  duration_ms, offline, row_uid FROM production_rows ORDER BY time_utc DESC, id DESC"
+  duration_ms, offline, job_id, lot, operator, row_uid FROM production_rows
+  ORDER BY time_utc DESC, id DESC"
 printf '%s' "$print_sql" >print.sql
 printf '%s' "$csv_sql" >csv.sql
 
@@ -46,7 +47,7 @@ add "nxcli records --csv file" "$cli records --csv $work/out.csv"
 
 args=()
 for i in "${!cmds[@]}"; do args+=(-n "${names[$i]}" "${cmds[$i]}"); done
-taskset -c 0,1 hyperfine --warmup 1 --runs "$runs" --export-json "$out/records.json" \
+taskset -c "${NX_BENCH_CPUS:-0,1}" hyperfine --warmup 1 --runs "$runs" --export-json "$out/records.json" \
   "${args[@]}" >"$out/hyperfine.txt"
 python3 - "$out/records.json" <<'PY'
 import json, sys

@@ -10,6 +10,7 @@ cd "$root"
 commit=$(git rev-parse --short HEAD)
 out=${1:-$root/bench-out-$commit}
 cpus=${NX_BENCH_CPUS:-0,1}
+export NX_BENCH_CPUS=$cpus
 only=${NX_BENCH_ONLY:-}
 mkdir -p "$out"
 export QT_QPA_PLATFORM=offscreen
@@ -42,6 +43,8 @@ part data_gui "$b/data_gui_bench" "${reps[@]}"
 part startup_fill "$b/startup_bench" "${reps[@]}"
 part startup bash bench/startup.sh
 part project env TMPDIR=/dev/shm "$b/project_bench" "${reps[@]}"
+part job env TMPDIR=/dev/shm "$b/job_bench" "${reps[@]}"
+part memory "$b/memory_bench"
 part records "$b/records_bench" "${reps[@]}"
 part records_gui "$b/records_gui_bench" "${reps[@]}"
 part cli env RUNS=41 bash bench/cli_run.sh
