@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/file_io.h"
 #include "gui/widget_helpers.h"
 
 namespace nx::gui {
@@ -154,6 +155,16 @@ std::optional<std::string> QtUi::OpenFile(const seams::FileFilter& filter) {
 
 std::optional<std::string> QtUi::SaveFile(const seams::FileFilter& filter) {
   return FileDialog(filter, true);
+}
+
+std::optional<std::string> QtUi::CsvExportFile(std::string_view title) {
+  auto path = SaveFile({"CSV(*.csv)|*.csv", "csv", std::string(title), 1});
+  if (!path) return std::nullopt;
+  if (std::string why; !base::MayOpen(*path, why)) {
+    ErrorBox(why);
+    return std::nullopt;
+  }
+  return path;
 }
 
 void QtUi::SetClipboard(std::string_view text) {

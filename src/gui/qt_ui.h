@@ -64,6 +64,9 @@ class QtUi : public QObject, public seams::Ui {
   bool Ask(std::string_view text) override;
   std::optional<std::string> OpenFile(const seams::FileFilter& filter) override;
   std::optional<std::string> SaveFile(const seams::FileFilter& filter) override;
+  // A CSV file to export into, as the operator names it; none when cancelled, or when the
+  // name may not be written (told in a box: the production record, a FIFO ...).
+  std::optional<std::string> CsvExportFile(std::string_view title);
   void SetClipboard(std::string_view text) override;
   void BusyCursor(bool on) override;
   void CloseMainWindow() override;

@@ -16,7 +16,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "base/file_io.h"
 #include "base/text.h"
 #include "gui/gui_texts.h"
 #include "gui/serial_ledger_page.h"
@@ -323,13 +322,8 @@ void TRecordForm::ShowCount() {
 
 void TRecordForm::Export() {
   if (!model_) return;
-  const auto path =
-      ctx_.ui.SaveFile({"CSV(*.csv)|*.csv", "csv", std::string(NX_TR("gui", "导出生产记录")), 1});
+  const auto path = ctx_.ui.CsvExportFile(NX_TR("gui", "导出生产记录"));
   if (!path) return;
-  if (std::string why; !base::MayOpen(*path, why)) {
-    ctx_.ui.ErrorBox(why);
-    return;
-  }
   QFile file(QString::fromStdString(*path));
   QString error;
   int64_t rows = -1;

@@ -15,7 +15,6 @@
 #include <utility>
 
 #include "app/claimed_serials.h"
-#include "base/file_io.h"
 #include "base/number_text.h"
 #include "gui/serial_texts.h"
 #include "gui/widget_helpers.h"
@@ -221,13 +220,8 @@ void TSerialLedgerPage::Show() {
 
 void TSerialLedgerPage::Export() {
   if (ledger_.Entries.empty()) return;
-  const auto path =
-      ctx_.ui.SaveFile({"CSV(*.csv)|*.csv", "csv", std::string(text::kLedgerExport), 1});
+  const auto path = ctx_.ui.CsvExportFile(text::kLedgerExport);
   if (!path) return;
-  if (std::string why; !base::MayOpen(*path, why)) {
-    ctx_.ui.ErrorBox(why);
-    return;
-  }
   QFile file(QString::fromStdString(*path));
   QString error;
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
