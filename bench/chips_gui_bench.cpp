@@ -29,7 +29,8 @@ struct ShownShell : nxbench::BenchShell {
 };
 
 ShownShell& Shell() {
-  static ShownShell shown;
+  // Never destroyed: after main returns the window would outlive parts of Qt it reaches.
+  static ShownShell& shown = *new ShownShell;
   return shown;
 }
 

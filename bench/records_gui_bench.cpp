@@ -109,7 +109,8 @@ struct Shown {
 };
 
 Shown& Get() {
-  static Shown shown;
+  // Never destroyed: after main returns the window would outlive parts of Qt it reaches.
+  static Shown& shown = *new Shown;
   return shown;
 }
 
