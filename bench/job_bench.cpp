@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -47,6 +48,8 @@ nxtest::Harness& Rig() {
     s.Data.ChipEndAdr = kRange - 1;
     s.Chip.ChipSize = kRange;
     s.Chip.ChipFamily = 7;
+    s.ChipSelected = 1;
+    s.DataLoaded = 1;
     return rig;
   }();
   return *h;
@@ -63,7 +66,10 @@ const std::string& Saved(bool job) {
   static const std::string job_file = [] {
     const std::string p = Dir() + "/p.nxjob";
     std::string id, error;
-    qt::WriteJobFile(Rig().s, {"P7", 500, "eng", "2027-01-05T00:00:00Z", "", ""}, p, id, error);
+    if (!qt::WriteJobFile(Rig().s, {"P7", 500, "eng", "2027-01-05T00:00:00Z", "", ""}, p, id,
+                          error)) {
+      std::fprintf(stderr, "job_bench: %s\n", error.c_str());
+    }
     return p;
   }();
   return job ? job_file : project;
