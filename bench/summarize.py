@@ -6,6 +6,10 @@ import os
 import re
 import sys
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__))) + "/"
+# A scratch folder a script made for its files; the figures name the file, not the machine.
+SCRATCH = re.compile(r"/tmp/tmp\.[A-Za-z0-9]+/(?:db/)?")
+
 NOISE = ("This plugin", "QStandardPaths", "***WARNING***", "Run on (", "CPU Caches", "  L1 ",
          "  L2 ", "  L3 ", "Running ", "Load Average", "-----", "Benchmark  ", "20")
 
@@ -29,7 +33,7 @@ def main(folder):
         if not name.endswith(".txt"):
             continue
         lines = open(os.path.join(folder, name), encoding="utf-8", errors="replace").read()
-        lines = lines.splitlines()
+        lines = SCRATCH.sub("", lines.replace(ROOT, "")).splitlines()
         head = [l[2:] for l in lines if l.startswith("# ")]
         print(f"### {name[:-4]}\n")
         print(f"{head[0]}; `{head[1]}`; {head[-1]}\n" if len(head) >= 3 else "")
