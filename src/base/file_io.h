@@ -36,10 +36,10 @@ bool WriteNewFile(const std::string& path, std::string_view text, bool& existed,
 // open of a path the operator names asks here first. Counted: each hold needs its release.
 void HoldLockedFile(const std::string& path);
 void ReleaseLockedFile(const std::string& path);
-// False, with `error` saying why, when `path` is (a link to) a held file or its sibling, or
-// one that does not exist yet, or names something that is not a regular file: a FIFO or a
-// device would block the open or the reads with no end, a directory holds no data. Only
-// stat()s, never opens.
+// False, with `error` saying why, when `path` is (a link to) a held file or its sibling,
+// also one not made yet, or names something that is not a regular file: a FIFO or a device
+// would block the open or the reads with no end, a directory holds no data. A path that
+// does not exist passes. Only stat()s, never opens.
 bool MayOpen(const std::string& path, std::string& error);
 // The part of MayOpen for a file that the program holds itself (the production record).
 bool IsRegularOrAbsent(const std::string& path, std::string& error);

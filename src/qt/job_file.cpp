@@ -162,13 +162,11 @@ struct JobHead {
 
 // The job's first two lines and what they promise of the rest, without reading the rest.
 bool CheckHead(const std::string& path, const QDateTime& now, JobHead& head, std::string& error) {
-  // A FIFO or a device is never opened: reading one would wait for ever.
-  if (std::string why; !base::IsRegularOrAbsent(path, why)) {
-    error = why;
-    return false;
-  }
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) {
+  const int fd = base::OpenForReading(path, error);
+  if (fd < 0) return false;
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
     error = path + ": " + file.errorString().toStdString();
     return false;
   }
