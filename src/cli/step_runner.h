@@ -57,8 +57,7 @@ class StepRunner {
   void Interrupt(int signo);
   // The window's close: ports, then the log file. Returns the exit status.
   int Close();
-  // How the run has gone so far; a failure found outside the steps joins it.
-  const RunOutcome& Outcome() const { return outcome_; }
+  // A failure found outside the steps joins the run's outcome.
   void NoteFailure(Failure f) { outcome_.Note(f); }
 
  private:

@@ -33,13 +33,6 @@ bool ChannelWorking(const Session& s, int n) {
   return ch.Busy || ch.RawPush || (n == 0 && s.RawRead);
 }
 
-bool AnyChannelWorking(const Session& s) {
-  for (int n = 0; n < kChannels; ++n) {
-    if (ChannelWorking(s, n)) return true;
-  }
-  return false;
-}
-
 const char* WorkOf(const Session& s, int n) {
   if (s.Ch[n].FwUpgrade) return NX_TR("session", "固件升级");
   if (s.Cmp.Channel == n) return NX_TR("session", "比较芯片与缓冲区");

@@ -22,7 +22,6 @@ void CountChip(Session& s, int n, bool ok);
 // operation there would restart its transfer, and a change of the buffer or the chip would
 // change the data it is taking.
 bool ChannelWorking(const Session& s, int n);
-bool AnyChannelWorking(const Session& s);
 inline constexpr base::Text kChannelBusy = NX_TR("session", "编程器%d正忙，请等待当前操作结束！");
 inline constexpr const char* kChannelBusyEn = "Device %d is busy, wait until its operation ends!";
 // What working channel n is doing, in the words of its command.
